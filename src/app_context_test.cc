@@ -1,0 +1,42 @@
+#include "app_context.h"
+
+#include <gtest/gtest.h>
+
+namespace orvelline {
+namespace {
+
+TEST(AppContextTest, IdentityAndWindowComeFromTheConfiguration) {
+  auto context = create_context();
+  ASSERT_TRUE(context.ok()) << context.error();
+  EXPECT_EQ(context->identifier, "com.orvelline.pos");
+  EXPECT_EQ(context->version, "1.1.3");
+  EXPECT_EQ(context->window.label, "main");
+  EXPECT_EQ(context->window.title, "Orvelline POS — Fine Jewellery & Watch Billing");
+  EXPECT_EQ(context->window.width, 1360);
+  EXPECT_EQ(context->window.min_height, 720);
+  EXPECT_EQ(context->content_security_policy.rfind(
+                "default-src 'self'; script-src 'self'; style-src 'self' 'unsafe-inline'; img-src "
+                "'self' data: "
+                "blob:; font-src 'self' data:; connect-src 'self' https://",
+                0),
+            0u)
+      << context->content_security_policy;
+}
+
+TEST(AppContextTest, ScriptHashesJoinTheScriptDirective) {
+  EXPECT_EQ(with_script_hashes("default-src 'self'; script-src 'self'; img-src 'self'",
+                               {"'sha256-AA='", "'sha256-BB='"}),
+            "default-src 'self'; script-src 'self' 'sha256-AA=' 'sha256-BB='; img-src 'self'");
+  EXPECT_EQ(with_script_hashes("script-src 'self'", {"'sha256-AA='"}),
+            "script-src 'self' 'sha256-AA='");
+  EXPECT_EQ(with_script_hashes("script-src 'self'", {}), "script-src 'self'");
+}
+
+TEST(AppContextTest, OriginOfAnAddress) {
+  EXPECT_EQ(origin_of("https://api.example.com/v6/latest"), "https://api.example.com");
+  EXPECT_EQ(origin_of("https://api.example.com:8443"), "https://api.example.com:8443");
+  EXPECT_EQ(origin_of("not an address"), "");
+}
+
+}  // namespace
+}  // namespace orvelline

@@ -1,0 +1,44 @@
+// The program's command table: the page names a command and sends a JSON argument object.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+
+#include "result.h"
+
+namespace orvelline {
+
+// Where a command's body must run: database, crypto and backup bodies on the one worker
+// thread, in request order; bodies that touch the window on the main loop.
+enum class CommandThread { kWorker, kMainLoop };
+
+using CommandBody = std::function<Result<nlohmann::json>(const nlohmann::json& args)>;
+
+struct Command {
+  CommandThread thread = CommandThread::kWorker;
+  CommandBody body;
+};
+
+class Dispatcher {
+ public:
+  // Adds a command; a name added twice replaces the earlier body.
+  void add(std::string name, Command command);
+
+  // The command of exactly this name (case-sensitive), or nullptr.
+  const Command* find(std::string_view name) const;
+
+  // Runs the named command on the calling thread. Unknown names, refused arguments and any
+  // exception inside a body answer an error text; nothing escapes.
+  Result<nlohmann::json> dispatch(std::string_view name, const nlohmann::json& args) const;
+
+  static Result<nlohmann::json> run(const Command& command, const nlohmann::json& args);
+  static std::string not_found_text(std::string_view name);
+
+ private:
+  std::map<std::string, Command, std::less<>> commands_;
+};
+
+}  // namespace orvelline

@@ -1,0 +1,164 @@
+#include "sql_commands.h"
+
+#include <cctype>
+#include <cstring>
+
+#include "sql_value.h"
+
+namespace orvelline {
+namespace {
+
+constexpr char kTrailingStatementReason[] =
+    "the SQL text holds more than one statement; send each statement on its own";
+
+// Prepares the first statement of `sql`; refuses a second statement after it.
+Result<SqliteStatement> prepare_single(sqlite3* db, const std::string& sql) {
+  sqlite3_stmt* raw = nullptr;
+  const char* tail = nullptr;
+  const int rc = sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size() + 1), &raw, &tail);
+  SqliteStatement stmt(raw);
+  if (rc != SQLITE_OK) return Error{sqlite_message(db)};
+  if (has_trailing_statement(tail)) return Error{kTrailingStatementReason};
+  if (!stmt) return Error{"the SQL text holds no statement"};
+  return stmt;
+}
+
+Status bind_params(sqlite3* db, sqlite3_stmt* stmt, const nlohmann::json& params) {
+  const int expected = sqlite3_bind_parameter_count(stmt);
+  if (static_cast<int>(params.size()) != expected) {
+    return Error{"Wrong number of parameters passed to query. Got " +
+                 std::to_string(params.size()) + ", needed " + std::to_string(expected)};
+  }
+  for (int i = 0; i < expected; ++i) {
+    if (bind_json_value(stmt, i + 1, params[static_cast<std::size_t>(i)]) != SQLITE_OK) {
+      return Error{sqlite_message(db)};
+    }
+  }
+  return ok_status();
+}
+
+nlohmann::json exec_result(sqlite3* db) {
+  nlohmann::ordered_json result;
+  result["changes"] = static_cast<std::uint64_t>(sqlite3_changes64(db));
+  result["last_insert_rowid"] = static_cast<std::int64_t>(sqlite3_last_insert_rowid(db));
+  return nlohmann::json::parse(result.dump());
+}
+
+// Runs one statement that must not return rows; the error is the bare reason.
+Result<nlohmann::json> execute_statement(sqlite3* db, const std::string& sql,
+                                         const nlohmann::json& params) {
+  auto stmt = prepare_single(db, sql);
+  if (!stmt) return Error{stmt.error()};
+  if (auto bound = bind_params(db, stmt->get(), params); !bound) return Error{bound.error()};
+  const int rc = sqlite3_step(stmt->get());
+  if (rc == SQLITE_ROW) return Error{"Execute returned results - did you mean to call query?"};
+  if (rc != SQLITE_DONE) return Error{sqlite_message(db)};
+  return exec_result(db);
+}
+
+nlohmann::json read_row(sqlite3_stmt* stmt) {
+  nlohmann::json row = nlohmann::json::object();
+  const int columns = sqlite3_column_count(stmt);
+  for (int c = 0; c < columns; ++c) {
+    const char* name = sqlite3_column_name(stmt, c);
+    // A later column of the same name overwrites the earlier one.
+    row[name != nullptr ? name : ""] = column_to_json(stmt, c);
+  }
+  return row;
+}
+
+}  // namespace
+
+bool has_trailing_statement(const char* tail) {
+  const char* p = tail;
+  while (p != nullptr && *p != '\0') {
+    if (std::isspace(static_cast<unsigned char>(*p)) || *p == ';') {
+      ++p;
+    } else if (p[0] == '-' && p[1] == '-') {
+      while (*p != '\0' && *p != '\n') ++p;
+    } else if (p[0] == '/' && p[1] == '*') {
+      const char* end = std::strstr(p + 2, "*/");
+      if (end == nullptr) return false;  // an unterminated comment runs to the end of the text
+      p = end + 2;
+    } else {
+      return true;
+    }
+  }
+  return false;
+}
+
+Result<nlohmann::json> db_query(DbState& state, const std::string& sql,
+                                const nlohmann::json& params) {
+  return state.with_connection<nlohmann::json>([&](sqlite3* db) -> Result<nlohmann::json> {
+    auto stmt = prepare_single(db, sql);
+    if (!stmt) return Error{"SQL preparation error: " + stmt.error()};
+    if (auto bound = bind_params(db, stmt->get(), params); !bound) {
+      return Error{"Query execution error: " + bound.error()};
+    }
+    nlohmann::json rows = nlohmann::json::array();
+    for (;;) {
+      const int rc = sqlite3_step(stmt->get());
+      if (rc == SQLITE_DONE) break;
+      if (rc != SQLITE_ROW) return Error{"Row read error: " + sqlite_message(db)};
+      rows.push_back(read_row(stmt->get()));
+    }
+    return rows;
+  });
+}
+
+Result<nlohmann::json> db_exec(DbState& state, const std::string& sql,
+                               const nlohmann::json& params) {
+  return state.with_connection<nlohmann::json>([&](sqlite3* db) -> Result<nlohmann::json> {
+    auto result = execute_statement(db, sql, params);
+    if (!result) return Error{"Execution error: " + result.error()};
+    return result;
+  });
+}
+
+Result<nlohmann::json> db_tx(DbState& state, const std::vector<StatementInput>& statements) {
+  return state.with_connection<nlohmann::json>([&](sqlite3* db) -> Result<nlohmann::json> {
+    if (sqlite3_exec(db, "BEGIN IMMEDIATE;", nullptr, nullptr, nullptr) != SQLITE_OK) {
+      return Error{"Failed to begin immediate transaction: " + sqlite_message(db)};
+    }
+    nlohmann::json results = nlohmann::json::array();
+    for (std::size_t i = 0; i < statements.size(); ++i) {
+      auto result = execute_statement(db, statements[i].sql, statements[i].params);
+      if (!result) {
+        sqlite3_exec(db, "ROLLBACK;", nullptr, nullptr, nullptr);
+        return Error{"Statement at index " + std::to_string(i) + " failed: " + result.error() +
+                     ". Query: " + statements[i].sql};
+      }
+      results.push_back(std::move(result.value()));
+    }
+    if (sqlite3_exec(db, "COMMIT;", nullptr, nullptr, nullptr) != SQLITE_OK) {
+      std::string reason = sqlite_message(db);
+      // A COMMIT that fails (busy, disk full) leaves the transaction open; close it so the next
+      // request starts clean and none of these statements takes effect.
+      DbState::rollback_if_open(db);
+      return Error{"Failed to commit transaction: " + reason};
+    }
+    return results;
+  });
+}
+
+Result<nlohmann::json> db_path(DbState& state) {
+  return state.with_connection<nlohmann::json>([&](sqlite3* db) -> Result<nlohmann::json> {
+    sqlite3_stmt* raw = nullptr;
+    if (sqlite3_prepare_v2(db, "PRAGMA database_list;", -1, &raw, nullptr) != SQLITE_OK) {
+      return Error{"Failed to query db path: " + sqlite_message(db)};
+    }
+    SqliteStatement stmt(raw);
+    const int rc = sqlite3_step(stmt.get());
+    if (rc != SQLITE_ROW) {
+      return Error{"Failed to query db path: " + (rc == SQLITE_DONE
+                                                      ? std::string("Query returned no rows")
+                                                      : sqlite_message(db))};
+    }
+    if (sqlite3_column_type(stmt.get(), 2) != SQLITE_TEXT) {
+      return Error{"Failed to query db path: the file column is not text"};
+    }
+    return nlohmann::json(reinterpret_cast<const char*>(sqlite3_column_text(stmt.get(), 2)));
+  });
+}
+
+}  // namespace orvelline

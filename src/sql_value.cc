@@ -1,0 +1,143 @@
+#include "sql_value.h"
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+#include "base64.h"
+
+namespace orvelline {
+namespace {
+
+constexpr double kTwoPow63 = 9223372036854775808.0;
+
+int bind_floating(sqlite3_stmt* stmt, int index, double value) {
+  // Whole numbers within 2^63 are bound as INTEGER, clamped at the 64-bit ends.
+  if (std::isfinite(value) && value == std::trunc(value) && std::fabs(value) <= kTwoPow63) {
+    if (value >= kTwoPow63)
+      return sqlite3_bind_int64(stmt, index, std::numeric_limits<std::int64_t>::max());
+    if (value <= -kTwoPow63)
+      return sqlite3_bind_int64(stmt, index, std::numeric_limits<std::int64_t>::min());
+    return sqlite3_bind_int64(stmt, index, static_cast<std::int64_t>(value));
+  }
+  if (!std::isfinite(value)) return sqlite3_bind_null(stmt, index);
+  return sqlite3_bind_double(stmt, index, value);
+}
+
+int bind_unsigned(sqlite3_stmt* stmt, int index, std::uint64_t value) {
+  // Integers above the signed range are bound as INTEGER when they fit, else as the clamped
+  // maximum.
+  if (value <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
+    return sqlite3_bind_int64(stmt, index, static_cast<std::int64_t>(value));
+  }
+  return sqlite3_bind_int64(stmt, index, std::numeric_limits<std::int64_t>::max());
+}
+
+// Length of the valid UTF-8 sequence at `p` (1 to 4), or 0 when it is not one.
+std::size_t utf8_sequence_length(const unsigned char* p, std::size_t available) {
+  const unsigned char c = p[0];
+  if (c < 0x80) return 1;
+  std::size_t length = 0;
+  unsigned char low = 0x80, high = 0xBF;
+  if (c >= 0xC2 && c <= 0xDF) {
+    length = 2;
+  } else if (c >= 0xE0 && c <= 0xEF) {
+    length = 3;
+    if (c == 0xE0) low = 0xA0;
+    if (c == 0xED) high = 0x9F;  // no surrogates
+  } else if (c >= 0xF0 && c <= 0xF4) {
+    length = 4;
+    if (c == 0xF0) low = 0x90;
+    if (c == 0xF4) high = 0x8F;
+  } else {
+    return 0;
+  }
+  if (available < length) return 0;
+  if (p[1] < low || p[1] > high) return 0;
+  for (std::size_t k = 2; k < length; ++k) {
+    if (p[k] < 0x80 || p[k] > 0xBF) return 0;
+  }
+  return length;
+}
+
+}  // namespace
+
+std::string sanitize_utf8(std::string_view bytes) {
+  std::string out;
+  out.reserve(bytes.size());
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+  std::size_t i = 0;
+  while (i < bytes.size()) {
+    const std::size_t length = utf8_sequence_length(p + i, bytes.size() - i);
+    if (length == 0) {
+      out += "\xEF\xBF\xBD";
+      ++i;
+    } else {
+      out.append(bytes.data() + i, length);
+      i += length;
+    }
+  }
+  return out;
+}
+
+std::string compact_json_text(const nlohmann::json& value) {
+  // nlohmann::json keeps objects in a std::map, so keys come out in ascending byte order.
+  return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+int bind_json_value(sqlite3_stmt* stmt, int index, const nlohmann::json& value) {
+  using Type = nlohmann::json::value_t;
+  switch (value.type()) {
+    case Type::null:
+    case Type::discarded:
+      return sqlite3_bind_null(stmt, index);
+    case Type::boolean:
+      return sqlite3_bind_int64(stmt, index, value.get<bool>() ? 1 : 0);
+    case Type::number_integer:
+      return sqlite3_bind_int64(stmt, index, value.get<std::int64_t>());
+    case Type::number_unsigned:
+      return bind_unsigned(stmt, index, value.get<std::uint64_t>());
+    case Type::number_float:
+      return bind_floating(stmt, index, value.get<double>());
+    case Type::string: {
+      const auto& text = value.get_ref<const std::string&>();
+      return sqlite3_bind_text64(stmt, index, text.data(), text.size(), SQLITE_TRANSIENT,
+                                 SQLITE_UTF8);
+    }
+    case Type::array:
+    case Type::object:
+    case Type::binary: {
+      const std::string text = compact_json_text(value);
+      return sqlite3_bind_text64(stmt, index, text.data(), text.size(), SQLITE_TRANSIENT,
+                                 SQLITE_UTF8);
+    }
+  }
+  return sqlite3_bind_null(stmt, index);
+}
+
+nlohmann::json column_to_json(sqlite3_stmt* stmt, int column) {
+  switch (sqlite3_column_type(stmt, column)) {
+    case SQLITE_INTEGER:
+      return static_cast<std::int64_t>(sqlite3_column_int64(stmt, column));
+    case SQLITE_FLOAT: {
+      const double value = sqlite3_column_double(stmt, column);
+      if (!std::isfinite(value)) return nullptr;
+      return value;
+    }
+    case SQLITE_TEXT: {
+      const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
+      const int size = sqlite3_column_bytes(stmt, column);
+      return sanitize_utf8(
+          std::string_view(text != nullptr ? text : "", static_cast<std::size_t>(size)));
+    }
+    case SQLITE_BLOB: {
+      const auto* blob = static_cast<const std::uint8_t*>(sqlite3_column_blob(stmt, column));
+      const int size = sqlite3_column_bytes(stmt, column);
+      return base64_encode(blob, static_cast<std::size_t>(size));
+    }
+    default:
+      return nullptr;
+  }
+}
+
+}  // namespace orvelline

@@ -1,0 +1,98 @@
+#include "sql_value.h"
+
+#include <gtest/gtest.h>
+
+#include "sql_commands.h"
+#include "test_support.h"
+
+namespace orvelline {
+namespace {
+
+using nlohmann::json;
+
+class ValueMappingTest : public testing::DatabaseFixture {
+ protected:
+  // Binds `param` and answers what SQLite stored: its type name and its value as the page reads it.
+  std::pair<std::string, json> round_trip(const json& param) {
+    auto rows = db_query(state(), "SELECT typeof(?1) AS t, ?1 AS v", json::array({param}));
+    EXPECT_TRUE(rows.ok()) << rows.error();
+    return {(*rows)[0]["t"].get<std::string>(), (*rows)[0]["v"]};
+  }
+};
+
+TEST_F(ValueMappingTest, ParametersBindAsThePageExpects) {
+  struct Case {
+    std::string param_json;
+    std::string stored_type;
+    json read_back;
+  };
+  const Case cases[] = {
+      {"null", "null", nullptr},
+      {"true", "integer", 1},
+      {"false", "integer", 0},
+      {"5.0", "integer", 5},
+      {"5.5", "real", 5.5},
+      {"1e300", "real", 1e300},
+      {"-0.0", "integer", 0},
+      {"9223372036854775807", "integer", 9223372036854775807LL},
+      {"-9223372036854775808", "integer", json::number_integer_t(-9223372036854775807LL - 1)},
+      {"9223372036854775808.0", "integer", 9223372036854775807LL},  // 2^63 clamps to the maximum
+      {"-9223372036854775808.0", "integer", json::number_integer_t(-9223372036854775807LL - 1)},
+      {"18446744073709551615", "integer",
+       9223372036854775807LL},  // unsigned beyond the signed range
+      {"1e19", "real", 1e19},   // whole, but above 2^63
+      {"\"text\"", "text", "text"},
+      {"{\"b\":1,\"a\":[true,null]}", "text", "{\"a\":[true,null],\"b\":1}"},
+      {"[1, 2.5, \"x\"]", "text", "[1,2.5,\"x\"]"},
+  };
+  for (const auto& c : cases) {
+    auto [type, value] = round_trip(json::parse(c.param_json));
+    EXPECT_EQ(type, c.stored_type) << c.param_json;
+    EXPECT_EQ(value, c.read_back) << c.param_json;
+  }
+}
+
+TEST_F(ValueMappingTest, ColumnsReadAsThePageExpects) {
+  struct Case {
+    std::string select;
+    json expected;
+  };
+  const Case cases[] = {
+      {"SELECT NULL AS v", nullptr},
+      {"SELECT 9223372036854775807 AS v", 9223372036854775807LL},
+      {"SELECT 2.25 AS v", 2.25},
+      {"SELECT 1e308 * 10 AS v", nullptr},     // infinity
+      {"SELECT -(1e308 * 10) AS v", nullptr},  // negative infinity
+      {"SELECT X'' AS v", ""},                 // empty blob
+      {"SELECT X'00FF10' AS v", "AP8Q"},
+      {"SELECT X'41' AS v", "QQ=="},  // padded
+      {"SELECT X'4142' AS v", "QUI="},
+      {"SELECT CAST(X'61FF62' AS TEXT) AS v",
+       "a\xEF\xBF\xBD"
+       "b"},                                                // invalid UTF-8 replaced
+      {"SELECT CAST(X'C3' AS TEXT) AS v", "\xEF\xBF\xBD"},  // cut sequence
+      {"SELECT 'Façade ₹' AS v", "Façade ₹"},
+  };
+  for (const auto& c : cases) {
+    auto rows = db_query(state(), c.select, json::array());
+    ASSERT_TRUE(rows.ok()) << c.select << ": " << rows.error();
+    EXPECT_EQ((*rows)[0]["v"], c.expected) << c.select;
+  }
+}
+
+TEST_F(ValueMappingTest, RowKeysAreSortedAndDuplicateNamesKeepTheLaterColumn) {
+  auto rows =
+      db_query(state(), "SELECT 1 AS b, 2 AS a, 3 AS B, 4 AS ab, 5 AS x, 6 AS x", json::array());
+  ASSERT_TRUE(rows.ok()) << rows.error();
+  EXPECT_EQ((*rows)[0].dump(), R"({"B":3,"a":2,"ab":4,"b":1,"x":6})");
+}
+
+TEST(Utf8Test, SanitizeKeepsValidTextAndReplacesEachBadByte) {
+  EXPECT_EQ(sanitize_utf8("plain"), "plain");
+  EXPECT_EQ(sanitize_utf8("\xED\xA0\x80"), "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD");  // a surrogate
+  EXPECT_EQ(sanitize_utf8("\xF0\x9F\x92\x8E"), "\xF0\x9F\x92\x8E");                  // gem stone
+  EXPECT_EQ(sanitize_utf8("\xC0\xAF"), "\xEF\xBF\xBD\xEF\xBF\xBD");                  // overlong
+}
+
+}  // namespace
+}  // namespace orvelline

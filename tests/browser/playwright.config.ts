@@ -1,0 +1,37 @@
+import { defineConfig } from "@playwright/test";
+import { fileURLToPath } from "node:url";
+
+const repo = fileURLToPath(new URL("../..", import.meta.url));
+
+// The built page in browser-preview mode, driven in Debian's Chromium (never a downloaded browser).
+export default defineConfig({
+  testDir: ".",
+  testMatch: "**/*.spec.ts",
+  outputDir: `${repo}/build/test-results/browser-output`,
+  fullyParallel: true,
+  workers: 4,
+  timeout: 30_000,
+  use: {
+    baseURL: "http://127.0.0.1:4173",
+    launchOptions: {
+      executablePath: "/usr/bin/chromium",
+      args: [
+        "--no-sandbox",
+        "--disable-gpu",
+        "--disable-quic",
+        "--no-first-run",
+        "--disable-background-networking",
+        "--disable-component-update",
+        "--disable-sync",
+      ],
+    },
+    viewport: { width: 1360, height: 860 },
+  },
+  webServer: {
+    command: "npx vite preview --host 127.0.0.1 --port 4173 --strictPort",
+    cwd: repo,
+    url: "http://127.0.0.1:4173/",
+    reuseExistingServer: false,
+    timeout: 60_000,
+  },
+});

@@ -1,0 +1,33 @@
+// The desktop host's command bridge, as the page sees it.
+//
+// The host defines `window.__ORVELLINE__` before any page script runs. `invoke` resolves with the
+// command's JSON answer or rejects with the host's plain error text (a string, not an Error).
+
+export interface HostBridge {
+  invoke<T = unknown>(command: string, args?: Record<string, unknown>): Promise<T>;
+}
+
+declare global {
+  interface Window {
+    __ORVELLINE__?: HostBridge;
+  }
+}
+
+/** The one test of "is the desktop host present" that every caller uses. */
+export function isDesktopHost(): boolean {
+  return typeof window !== "undefined" && typeof window.__ORVELLINE__?.invoke === "function";
+}
+
+/** Calls a host command; throws when the page runs without the host. */
+export function invokeHost<T = unknown>(command: string, args: Record<string, unknown> = {}): Promise<T> {
+  const bridge = typeof window !== "undefined" ? window.__ORVELLINE__ : undefined;
+  if (!bridge) return Promise.reject(new Error(`The desktop host is not present to run ${command}`));
+  return bridge.invoke<T>(command, args);
+}
+
+/** The text of anything a host call or a driver threw. */
+export function errorText(error: unknown): string {
+  if (typeof error === "string") return error;
+  if (error instanceof Error) return error.message;
+  return String(error);
+}
