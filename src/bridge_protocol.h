@@ -1,0 +1,33 @@
+// The command bridge between the page and the host, as data: the page's `invoke(command, args)`
+// posts {"command", "args"} to the script-message handler "orvelline"; the host answers one JSON
+// text, {"ok": true, "value": <answer>} or {"ok": false, "error": <text>}, which the bridge
+// script turns into a resolved Promise or a rejection with the plain error text.
+#pragma once
+
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+
+#include "result.h"
+
+namespace orvelline {
+
+inline constexpr char kBridgeHandlerName[] = "orvelline";
+
+struct BridgeRequest {
+  std::string command;
+  nlohmann::json args;  // as the page sent it; an absent `args` is an empty object
+};
+
+// Reads a posted message (its JSON text). A message that is not an object with a text
+// `command` is refused with a text saying so.
+Result<BridgeRequest> parse_bridge_request(std::string_view message_json);
+
+// The answer to a request, as the JSON text the bridge script reads.
+std::string bridge_answer_text(const Result<nlohmann::json>& answer);
+
+// The script that runs at the start of every document of the page's origin and defines
+// `window.__ORVELLINE__` before any page script.
+const char* bridge_user_script();
+
+}  // namespace orvelline
