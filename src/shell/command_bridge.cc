@@ -1,0 +1,144 @@
+#include "shell/command_bridge.h"
+
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "app_address.h"
+#include "bridge_protocol.h"
+
+namespace orvelline::shell {
+
+// One request on its way: what it asked, whom to answer, and the view that asked.
+struct CommandBridge::PendingRequest {
+  PendingRequest(BridgeRequest asked, WebKitScriptMessageReply* reply_to, JSCContext* js,
+                 WebKitWebView* view)
+      : request(std::move(asked)),
+        reply(webkit_script_message_reply_ref(reply_to)),
+        script_context(ref_object(js)),
+        caller(view) {}
+
+  // Must run on the main loop.
+  void answer(const Result<nlohmann::json>& result) {
+    const std::string text = bridge_answer_text(result);
+    GObjectPtr<JSCValue> value(jsc_value_new_string(script_context.get(), text.c_str()));
+    webkit_script_message_reply_return_value(reply.get(), value.get());
+  }
+
+  BridgeRequest request;
+  ScriptReplyPtr reply;
+  GObjectPtr<JSCContext> script_context;
+  WeakRef<WebKitWebView> caller;
+};
+
+namespace {
+
+constexpr char kBridgeKey[] = "orvelline-command-bridge";
+
+// Runs `task` on the GTK main loop and destroys it there. Tasks posted at the same priority run
+// in the order they were posted, which keeps the answers in the order of the requests.
+template <class Task>
+void post_to_main_loop(Task task) {
+  g_idle_add_full(
+      G_PRIORITY_DEFAULT,
+      [](gpointer data) -> gboolean {
+        (*static_cast<Task*>(data))();
+        return G_SOURCE_REMOVE;
+      },
+      new Task(std::move(task)), [](gpointer data) { delete static_cast<Task*>(data); });
+}
+
+void refuse(WebKitScriptMessageReply* reply, JSCValue* message, const std::string& text) {
+  const std::string answer = bridge_answer_text(Error{text});
+  GObjectPtr<JSCValue> value(jsc_value_new_string(jsc_value_get_context(message), answer.c_str()));
+  webkit_script_message_reply_return_value(reply, value.get());
+}
+
+}  // namespace
+
+GObjectPtr<WebKitUserContentManager> CommandBridge::new_content_manager() const {
+  GObjectPtr<WebKitUserContentManager> manager(webkit_user_content_manager_new());
+  UserScriptPtr script(
+      webkit_user_script_new(bridge_user_script(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr));
+  webkit_user_content_manager_add_script(manager.get(), script.get());
+  return manager;
+}
+
+void CommandBridge::serve(WebKitWebView* view) {
+  g_object_set_data(G_OBJECT(view), kBridgeKey, this);
+  WebKitUserContentManager* manager = webkit_web_view_get_user_content_manager(view);
+  const std::string signal =
+      std::string("script-message-with-reply-received::") + kBridgeHandlerName;
+  // Connected to the view's lifetime: no message reaches a view that is gone.
+  g_signal_connect_object(manager, signal.c_str(), G_CALLBACK(on_message), view, G_CONNECT_DEFAULT);
+  webkit_user_content_manager_register_script_message_handler_with_reply(
+      manager, kBridgeHandlerName, nullptr);
+}
+
+gboolean CommandBridge::on_message(WebKitUserContentManager*, JSCValue* message,
+                                   WebKitScriptMessageReply* reply, gpointer view) {
+  auto* bridge = static_cast<CommandBridge*>(g_object_get_data(G_OBJECT(view), kBridgeKey));
+  bridge->handle(WEBKIT_WEB_VIEW(view), message, reply);
+  return TRUE;
+}
+
+void CommandBridge::handle(WebKitWebView* view, JSCValue* message,
+                           WebKitScriptMessageReply* reply) {
+  GCharPtr message_json(jsc_value_to_json(message, 0));
+  auto request = parse_bridge_request(message_json != nullptr ? message_json.get() : "");
+  if (!request) {
+    refuse(reply, message, request.error());
+    return;
+  }
+  // The page's own origin only: a page that got into the view by any other road gets nothing.
+  const char* page = webkit_web_view_get_uri(view);
+  if (page == nullptr || !is_app_address(page)) {
+    refuse(reply, message,
+           "Command " + request->command + " refused: the page " +
+               (page != nullptr ? page : "(none)") + " is not the program's own page");
+    return;
+  }
+  const Command* command = dispatcher_.find(request->command);
+  if (command == nullptr) {
+    refuse(reply, message, Dispatcher::not_found_text(request->command));
+    return;
+  }
+  // The request's WebKit handles are let go on the main loop only: the worker side holds a copy
+  // of the arguments and a plain pointer, and the main-loop task that answers owns the request.
+  auto* pending =
+      new PendingRequest(std::move(request.value()), reply, jsc_value_get_context(message), view);
+  if (command->thread == CommandThread::kWorker) {
+    queue_.submit(
+        [command, args = pending->request.args] { return Dispatcher::run(*command, args); },
+        [pending](Result<nlohmann::json> answer) {
+          post_to_main_loop([owned = std::unique_ptr<PendingRequest>(pending),
+                             answer = std::move(answer)] { owned->answer(answer); });
+        });
+    return;
+  }
+  // A main-loop command still takes its turn in the queue: the worker reaches it once every
+  // earlier request has run, and hands it to the main loop behind their answers.
+  queue_.submit(
+      [] { return Result<nlohmann::json>(nlohmann::json()); },
+      [this, command, pending](const Result<nlohmann::json>&) {
+        post_to_main_loop([this, command, owned = std::unique_ptr<PendingRequest>(pending)] {
+          run_on_main_loop(*command, *owned);
+        });
+      });
+}
+
+void CommandBridge::run_on_main_loop(const Command& command, PendingRequest& request) {
+  auto view = request.caller.get();
+  if (!view) {
+    request.answer(Error{"Command " + request.request.command +
+                         " not run: the window that asked for it has closed"});
+    return;
+  }
+  calling_view_ = view.get();
+  const auto result = Dispatcher::run(command, request.request.args);
+  calling_view_ = nullptr;
+  request.answer(result);
+}
+
+}  // namespace orvelline::shell

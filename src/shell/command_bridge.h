@@ -1,0 +1,50 @@
+// The page's command bridge: `window.__ORVELLINE__.invoke(command, args)` reaches the
+// dispatcher through a script-message handler that answers, and the answer comes back as a
+// resolved Promise or a rejection with the plain error text.
+//
+// Every request goes through the one command queue, in the order the page sent it. Commands
+// marked kWorker run on the queue's worker thread; commands marked kMainLoop run on the GTK main
+// loop once every earlier request has been answered, so answers keep the order of requests either
+// way. A main-loop command learns the web view that called it from `calling_view()`.
+#pragma once
+
+#include <webkit2/webkit2.h>
+
+#include "command_queue.h"
+#include "dispatcher.h"
+#include "shell/glib_handles.h"
+
+namespace orvelline::shell {
+
+class CommandBridge {
+ public:
+  CommandBridge(const Dispatcher& dispatcher, CommandQueue& queue)
+      : dispatcher_(dispatcher), queue_(queue) {}
+  CommandBridge(const CommandBridge&) = delete;
+  CommandBridge& operator=(const CommandBridge&) = delete;
+
+  // A content manager for a new web view: the bridge script runs at the start of every document
+  // and the answering handler is registered.
+  GObjectPtr<WebKitUserContentManager> new_content_manager() const;
+
+  // Answers the requests that `view` posts through its content manager (the one made above). Only
+  // a page of the origin "orvelline://app" is answered; any other is refused.
+  void serve(WebKitWebView* view);
+
+  // While a kMainLoop command runs: the web view whose page called it. Null otherwise.
+  WebKitWebView* calling_view() const { return calling_view_; }
+
+ private:
+  struct PendingRequest;
+
+  static gboolean on_message(WebKitUserContentManager* manager, JSCValue* message,
+                             WebKitScriptMessageReply* reply, gpointer view);
+  void handle(WebKitWebView* view, JSCValue* message, WebKitScriptMessageReply* reply);
+  void run_on_main_loop(const Command& command, PendingRequest& request);
+
+  const Dispatcher& dispatcher_;
+  CommandQueue& queue_;
+  WebKitWebView* calling_view_ = nullptr;
+};
+
+}  // namespace orvelline::shell
