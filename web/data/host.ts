@@ -18,6 +18,11 @@ export function isDesktopHost(): boolean {
   return typeof window !== "undefined" && typeof window.__ORVELLINE__?.invoke === "function";
 }
 
+/** True when the page runs in a plain browser: a window, but no desktop host behind it. */
+export function isBrowserPreview(): boolean {
+  return typeof window !== "undefined" && !isDesktopHost();
+}
+
 /** Calls a host command; throws when the page runs without the host. */
 export function invokeHost<T = unknown>(command: string, args: Record<string, unknown> = {}): Promise<T> {
   const bridge = typeof window !== "undefined" ? window.__ORVELLINE__ : undefined;
