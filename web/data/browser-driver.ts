@@ -91,7 +91,7 @@ export class BrowserSqlDriver implements DbDriver {
     return this.initialisation.then(() => undefined);
   }
 
-  async query<T extends Row = Row>(sql: string, params?: SqlParams): Promise<T[]> {
+  async query<T = Row>(sql: string, params?: SqlParams): Promise<T[]> {
     const db = await this.ready();
     return asError(() => queryRows(db, sql, params) as T[]);
   }

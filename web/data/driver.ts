@@ -25,7 +25,7 @@ export interface ExecOutcome {
 
 export interface DbDriver {
   /** Runs one statement and answers every row it returns. */
-  query<T extends Row = Row>(sql: string, params?: SqlParams): Promise<T[]>;
+  query<T = Row>(sql: string, params?: SqlParams): Promise<T[]>;
   /** Runs one statement that returns no rows; a statement that returns rows is refused. */
   exec(sql: string, params?: SqlParams): Promise<ExecOutcome>;
   /** Runs the statements in order in one transaction, all or nothing. */

@@ -18,7 +18,7 @@ export class HostDriver implements DbDriver {
   /** `bridge` defaults to the window's; tests hand in one that reaches the host core directly. */
   constructor(private readonly bridge?: HostBridge) {}
 
-  query<T extends Row = Row>(sql: string, params?: SqlParams): Promise<T[]> {
+  query<T = Row>(sql: string, params?: SqlParams): Promise<T[]> {
     return this.invoke<T[]>("db_query", { sql, params: bridgeParams(params) });
   }
 

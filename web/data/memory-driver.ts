@@ -49,7 +49,7 @@ export class MemoryDriver implements DbDriver {
     return new MemoryDriver(connection);
   }
 
-  async query<T extends Row = Row>(sql: string, params?: SqlParams): Promise<T[]> {
+  async query<T = Row>(sql: string, params?: SqlParams): Promise<T[]> {
     const statement = this.prepare(sql);
     const values = normaliseParams(params);
     return this.bound(sql, values, () => {
