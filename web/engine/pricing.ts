@@ -134,6 +134,14 @@ export function newLineId(): string {
   return `line_${Date.now()}_${randomBase36(5)}`;
 }
 
+/** A stone whose price field was emptied keeps no price rather than carrying NaN into the record. */
+function cleanStone(stone: GemstoneDetail): GemstoneDetail {
+  if (stone === null || typeof stone !== "object" || !("price" in stone)) return stone;
+  if (finiteOrUndefined(stone.price) !== undefined || stone.price === undefined) return stone;
+  const { price: _dropped, ...rest } = stone;
+  return rest;
+}
+
 function moneyOf(value: Ratio, currency: string | undefined): number {
   return roundRatio(value, currencyDecimals(currency));
 }
@@ -220,7 +228,7 @@ export function priceLine(line: LineInput, options: PriceLineOptions = {}): Pric
     currency,
   );
 
-  const stones = Array.isArray(line.stones) ? line.stones : [];
+  const stones = Array.isArray(line.stones) ? line.stones.map(cleanStone) : [];
   const stonesAmount = exactSum(
     stones.map((stone) => finiteOr(stone?.price, 0)),
     currency,

@@ -299,8 +299,11 @@ export function computeTotals<L extends TotalsLineInput = PricedLine>(
       lineNet: calc.major(lineNet),
       lineGross: calc.major(lineGross),
     };
-    const cleanBase = existingBase === undefined || existingBase < 0 ? { lineBase: 0 } : {};
-    return { ...line, ...cleanBase, ...totals };
+    // Emptied fields (NaN) are cleaned out of the returned line too, as it is stored with the document.
+    const cleaned: { lineBase?: number; purchaseCost?: undefined } = {};
+    if (existingBase === undefined || existingBase < 0) cleaned.lineBase = 0;
+    if (line.purchaseCost !== undefined && finite(line.purchaseCost) === undefined) cleaned.purchaseCost = undefined;
+    return { ...line, ...cleaned, ...totals };
   });
 
   // 6. Summary rows in order of first appearance.
