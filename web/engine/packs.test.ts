@@ -167,7 +167,7 @@ describe("regional packs", () => {
 
   it("cannot be changed at run time", () => {
     expect(() => {
-      (COUNTRY_PACKS.IN.tax.codes[0].components as { rate: number }[])[0].rate = 18;
+      (COUNTRY_PACKS.IN.tax.codes[0].components[0] as { rate: number }).rate = 18;
     }).toThrow(TypeError);
   });
 });
