@@ -49,19 +49,27 @@ describe("roundTo", () => {
     expect(Object.is(roundTo(-0.001, 2), 0)).toBe(true);
     expect(Object.is(roundTo(-0, 2), 0)).toBe(true);
     fc.assert(
-      fc.property(fc.double({ min: -1, max: 1, noNaN: true }), fc.integer({ min: 0, max: 4 }), (value, places) => {
-        expect(Object.is(roundTo(value, places), -0)).toBe(false);
-      }),
+      fc.property(
+        fc.double({ min: -1, max: 1, noNaN: true }),
+        fc.integer({ min: 0, max: 4 }),
+        (value, places) => {
+          expect(Object.is(roundTo(value, places), -0)).toBe(false);
+        },
+      ),
     );
   });
 
   it("is symmetric about zero and idempotent", () => {
     fc.assert(
-      fc.property(fc.double({ min: -1e12, max: 1e12, noNaN: true }), fc.integer({ min: 0, max: 4 }), (value, places) => {
-        const rounded = roundTo(value, places);
-        expect(roundTo(-value, places)).toBe(rounded === 0 ? 0 : -rounded);
-        expect(roundTo(rounded, places)).toBe(rounded);
-      }),
+      fc.property(
+        fc.double({ min: -1e12, max: 1e12, noNaN: true }),
+        fc.integer({ min: 0, max: 4 }),
+        (value, places) => {
+          const rounded = roundTo(value, places);
+          expect(roundTo(-value, places)).toBe(rounded === 0 ? 0 : -rounded);
+          expect(roundTo(rounded, places)).toBe(rounded);
+        },
+      ),
     );
   });
 
@@ -118,9 +126,13 @@ describe("toMinor and fromMinor", () => {
 
   it("round-trips any amount of whole minor units exactly", () => {
     fc.assert(
-      fc.property(fc.integer({ min: -1e15, max: 1e15 }), fc.constantFrom("USD", "JPY", "KWD"), (minor, currency) => {
-        expect(toMinor(fromMinor(minor, currency), currency)).toBe(minor);
-      }),
+      fc.property(
+        fc.integer({ min: -1e15, max: 1e15 }),
+        fc.constantFrom("USD", "JPY", "KWD"),
+        (minor, currency) => {
+          expect(toMinor(fromMinor(minor, currency), currency)).toBe(minor);
+        },
+      ),
     );
   });
 });

@@ -302,7 +302,8 @@ export function computeTotals<L extends TotalsLineInput = PricedLine>(
     // Emptied fields (NaN) are cleaned out of the returned line too, as it is stored with the document.
     const cleaned: { lineBase?: number; purchaseCost?: undefined } = {};
     if (existingBase === undefined || existingBase < 0) cleaned.lineBase = 0;
-    if (line.purchaseCost !== undefined && finite(line.purchaseCost) === undefined) cleaned.purchaseCost = undefined;
+    if (line.purchaseCost !== undefined && finite(line.purchaseCost) === undefined)
+      cleaned.purchaseCost = undefined;
     return { ...line, ...cleaned, ...totals };
   });
 
