@@ -5,10 +5,9 @@ import { formatMoney, fromMinor, roundMoney, roundTo, sumMoney, toMinor } from "
 
 describe("currency table", () => {
   it("holds the 20 currencies in wizard order with their decimals", () => {
-    expect(CURRENCY_CODES).toEqual([
-      "USD", "CAD", "AUD", "NZD", "GBP", "EUR", "CHF", "AED", "SAR", "QAR",
-      "KWD", "BHD", "OMR", "INR", "SGD", "HKD", "JPY", "ZAR", "MYR", "THB",
-    ]); // prettier-ignore
+    expect(CURRENCY_CODES).toEqual(
+      "USD CAD AUD NZD GBP EUR CHF AED SAR QAR KWD BHD OMR INR SGD HKD JPY ZAR MYR THB".split(" "),
+    );
     const decimals = Object.fromEntries(CURRENCY_CODES.map((code) => [code, CURRENCIES[code].decimals]));
     expect(decimals).toMatchObject({ JPY: 0, KWD: 3, BHD: 3, OMR: 3, INR: 2, USD: 2 });
     expect(currencyOptionLabel(CURRENCIES.INR)).toBe("INR (₹) - Rupees");

@@ -5,9 +5,7 @@ import { PURITIES, PURITY_CODES } from "./purities";
 
 describe("purities", () => {
   it("holds the eleven purities in table order", () => {
-    expect(PURITY_CODES).toEqual([
-      "24K", "22K", "21K", "18K", "14K", "10K", "9K", "925_SILVER", "999_SILVER", "PT950", "PT900",
-    ]); // prettier-ignore
+    expect(PURITY_CODES).toEqual("24K 22K 21K 18K 14K 10K 9K 925_SILVER 999_SILVER PT950 PT900".split(" "));
     expect(PURITY_CODES.map((code) => PURITIES[code].fineness)).toEqual([
       999, 916.6, 875, 750, 585, 417, 375, 925, 999, 950, 900,
     ]);
