@@ -133,6 +133,8 @@ describe("estimateBlockHeight", () => {
   const hsn = (count: number) => ({
     rows: Array.from({ length: count }, () => ({
       hsn: "7113",
+      description: "Ring",
+      uqc: "PCS",
       totalQty: 1,
       taxableValue: 1,
       cgstRate: 1.5,
