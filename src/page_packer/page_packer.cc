@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +17,7 @@
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -105,22 +107,53 @@ std::vector<fs::path> files_below(const fs::path& folder) {
   return files;
 }
 
+// Compresses every file, several at a time: the highest quality is slow on a large bundle.
+std::vector<std::string> compress_all(const std::vector<std::string>& plains,
+                                      const std::vector<PackedFile>& files) {
+  std::vector<std::string> compressed(plains.size());
+  std::vector<std::string> failures(plains.size());
+  std::atomic<std::size_t> next{0};
+  const auto work = [&] {
+    for (std::size_t i = next++; i < plains.size(); i = next++) {
+      try {
+        compressed[i] = brotli(plains[i], files[i].path);
+      } catch (const Failure& failure) {
+        failures[i] = failure.text;
+      }
+    }
+  };
+  std::vector<std::thread> workers;
+  const unsigned count = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+  for (unsigned i = 0; i < count; ++i) workers.emplace_back(work);
+  for (auto& worker : workers) worker.join();
+  for (const auto& failure : failures) {
+    if (!failure.empty()) throw Failure{failure};
+  }
+  return compressed;
+}
+
 std::vector<PackedFile> pack(const fs::path& page_folder, std::string& blob) {
   std::vector<PackedFile> packed;
   for (const auto& file : files_below(page_folder)) {
     PackedFile entry;
     entry.path = "/" + fs::relative(file, page_folder).generic_string();
-    const std::string plain = read_file(file);
-    const std::string compressed = brotli(plain, entry.path);
-    entry.offset = blob.size();
-    entry.compressed_size = compressed.size();
-    entry.plain_size = plain.size();
-    if (is_script(entry.path)) entry.script_hash = script_hash(plain);
-    blob += compressed;
     packed.push_back(std::move(entry));
   }
   std::sort(packed.begin(), packed.end(),
             [](const PackedFile& a, const PackedFile& b) { return a.path < b.path; });
+  std::vector<std::string> plains;
+  plains.reserve(packed.size());
+  for (auto& entry : packed) {
+    plains.push_back(read_file(page_folder / entry.path.substr(1)));
+    entry.plain_size = plains.back().size();
+    if (is_script(entry.path)) entry.script_hash = script_hash(plains.back());
+  }
+  const auto compressed = compress_all(plains, packed);
+  for (std::size_t i = 0; i < packed.size(); ++i) {
+    packed[i].offset = blob.size();
+    packed[i].compressed_size = compressed[i].size();
+    blob += compressed[i];
+  }
   return packed;
 }
 

@@ -7,7 +7,7 @@
 namespace orvelline::shell {
 namespace {
 
-constexpr std::size_t kContextStackBytes = 8 * 1024 * 1024;
+constexpr std::size_t kContextStackBytes = std::size_t{8} * 1024 * 1024;
 
 void* build_context(void* outcome) {
   static_cast<ContextOutcome*>(outcome)->context = create_context();
@@ -23,7 +23,7 @@ std::string thread_error(const char* step, int code) {
 
 ContextOutcome create_context_on_context_thread() {
   ContextOutcome outcome;
-  pthread_attr_t attributes;
+  pthread_attr_t attributes{};
   if (int code = pthread_attr_init(&attributes); code != 0) {
     outcome.thread_failure = thread_error("pthread_attr_init", code);
     return outcome;

@@ -71,7 +71,7 @@ class WeakRef {
   GObjectPtr<T> get() { return GObjectPtr<T>(static_cast<T*>(g_weak_ref_get(&ref_))); }
 
  private:
-  GWeakRef ref_;
+  GWeakRef ref_{};
 };
 
 }  // namespace orvelline::shell

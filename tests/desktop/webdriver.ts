@@ -1,0 +1,249 @@
+// A small W3C WebDriver client over fetch, and the WebKitWebDriver process that drives the real
+// build/orvelline. The program runs with its own HOME, so its data folder, and with it its
+// single-instance claim, belongs to the test alone.
+import { spawn, type ChildProcess } from "node:child_process";
+import { createServer } from "node:net";
+import { once } from "node:events";
+
+export const repoRoot = new URL("../..", import.meta.url).pathname;
+export const programPath = process.env.ORVELLINE_BINARY ?? `${repoRoot}build/orvelline`;
+
+/** The environment of a program run whose every XDG folder derives from `home`. */
+export function programEnvironment(home: string, extra: NodeJS.ProcessEnv = {}): NodeJS.ProcessEnv {
+  const env: NodeJS.ProcessEnv = { ...process.env, HOME: home, NO_AT_BRIDGE: "1", ...extra };
+  for (const name of ["XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_CONFIG_HOME", "XDG_DATA_DIRS"]) {
+    if (!(name in extra)) delete env[name];
+  }
+  return env;
+}
+
+async function freePort(): Promise<number> {
+  const server = createServer();
+  server.listen(0, "127.0.0.1");
+  await once(server, "listening");
+  const address = server.address();
+  server.close();
+  if (address === null || typeof address === "string") throw new Error("no free port");
+  return address.port;
+}
+
+function pause(ms: number): Promise<void> {
+  return new Promise((resolve) => setTimeout(resolve, ms));
+}
+
+/** What a script run in the page settled with: its value, or what it threw (as text). */
+export type ScriptOutcome<T> = { value: T } | { thrown: string; kind: string };
+
+export type Json = null | boolean | number | string | Json[] | { [key: string]: Json };
+
+export class WebDriverError extends Error {}
+
+export class Session {
+  constructor(
+    private readonly base: string,
+    readonly id: string,
+  ) {}
+
+  private async call<T>(method: string, path: string, body?: Json): Promise<T> {
+    const response = await fetch(`${this.base}/session/${this.id}${path}`, {
+      method,
+      headers: { "Content-Type": "application/json" },
+      body: body === undefined ? undefined : JSON.stringify(body),
+    });
+    const reply = (await response.json()) as { value: T & { error?: string; message?: string } };
+    if (!response.ok) {
+      throw new WebDriverError(`${method} ${path}: ${reply.value.error}: ${reply.value.message}`);
+    }
+    return reply.value;
+  }
+
+  navigate(url: string): Promise<null> {
+    return this.call("POST", "/url", { url });
+  }
+
+  url(): Promise<string> {
+    return this.call("GET", "/url");
+  }
+
+  back(): Promise<null> {
+    return this.call("POST", "/back", {});
+  }
+
+  execute<T>(script: string, ...args: Json[]): Promise<T> {
+    return this.call("POST", "/execute/sync", { script, args });
+  }
+
+  /**
+   * Runs `body` as the body of an async function in the page, with `args` as `args`; answers its
+   * value, or what it threw as text with the thrown value's type.
+   */
+  run<T>(body: string, ...args: Json[]): Promise<ScriptOutcome<T>> {
+    const script = `
+      const done = arguments[arguments.length - 1];
+      const args = Array.prototype.slice.call(arguments, 0, -1);
+      (async () => { ${body} })().then(
+        (value) => done({ value: value === undefined ? null : value }),
+        (error) => done({ thrown: typeof error === "string" ? error : String(error), kind: typeof error }),
+      );`;
+    return this.call("POST", "/execute/async", { script, args });
+  }
+
+  /** The value of `body`, failing the test when it throws. */
+  async value<T>(body: string, ...args: Json[]): Promise<T> {
+    const outcome = await this.run<T>(body, ...args);
+    if ("thrown" in outcome) throw new Error(`script threw ${outcome.kind}: ${outcome.thrown}`);
+    return outcome.value;
+  }
+
+  async findElement(css: string): Promise<string> {
+    const found = await this.call<Record<string, string>>("POST", "/element", {
+      using: "css selector",
+      value: css,
+    });
+    return Object.values(found)[0];
+  }
+
+  elementText(element: string): Promise<string> {
+    return this.call("GET", `/element/${element}/text`);
+  }
+
+  click(element: string): Promise<null> {
+    return this.call("POST", `/element/${element}/click`, {});
+  }
+
+  /** A click on `element` with the Control key held. */
+  async controlClick(element: string): Promise<void> {
+    const control = "\uE009";
+    await this.call("POST", "/actions", {
+      actions: [
+        {
+          type: "key",
+          id: "keyboard",
+          actions: [
+            { type: "keyDown", value: control },
+            { type: "pause", duration: 0 },
+            { type: "pause", duration: 0 },
+            { type: "pause", duration: 0 },
+            { type: "keyUp", value: control },
+          ],
+        },
+        {
+          type: "pointer",
+          id: "mouse",
+          parameters: { pointerType: "mouse" },
+          actions: [
+            { type: "pause", duration: 0 },
+            { type: "pointerMove", origin: { "element-6066-11e4-a52e-4f735466cecf": element }, x: 0, y: 0 },
+            { type: "pointerDown", button: 0 },
+            { type: "pointerUp", button: 0 },
+            { type: "pause", duration: 0 },
+          ],
+        },
+      ],
+    });
+    await this.call("DELETE", "/actions");
+  }
+
+  windowHandles(): Promise<string[]> {
+    return this.call("GET", "/window/handles");
+  }
+
+  windowRect(): Promise<{ x: number; y: number; width: number; height: number }> {
+    return this.call("GET", "/window/rect");
+  }
+
+  setWindowRect(rect: { width: number; height: number }): Promise<unknown> {
+    return this.call("POST", "/window/rect", rect);
+  }
+
+  async end(): Promise<void> {
+    await this.call("DELETE", "");
+  }
+}
+
+/** Polls `probe` until it answers something other than undefined. */
+export async function waitFor<T>(
+  what: string,
+  probe: () => Promise<T | undefined>,
+  timeoutMs = 20_000,
+): Promise<T> {
+  const deadline = Date.now() + timeoutMs;
+  let lastError: unknown;
+  while (Date.now() < deadline) {
+    try {
+      const value = await probe();
+      if (value !== undefined) return value;
+    } catch (error) {
+      lastError = error;
+    }
+    await pause(100);
+  }
+  throw new Error(`Timed out waiting for ${what}${lastError ? `: ${String(lastError)}` : ""}`);
+}
+
+/** A WebKitWebDriver process and the one session it runs the program in. */
+export class DesktopDriver {
+  private constructor(
+    private readonly process: ChildProcess,
+    private readonly base: string,
+    private readonly log: string[],
+  ) {}
+
+  static async start(env: NodeJS.ProcessEnv): Promise<DesktopDriver> {
+    const port = await freePort();
+    const log: string[] = [];
+    const child = spawn("WebKitWebDriver", [`--port=${port}`], { env, stdio: ["ignore", "pipe", "pipe"] });
+    child.stdout?.on("data", (chunk: Buffer) => log.push(chunk.toString()));
+    child.stderr?.on("data", (chunk: Buffer) => log.push(chunk.toString()));
+    const driver = new DesktopDriver(child, `http://127.0.0.1:${port}`, log);
+    await waitFor("WebKitWebDriver to listen", async () => {
+      const response = await fetch(`${driver.base}/status`);
+      const status = (await response.json()) as { value: { ready: boolean } };
+      return status.value.ready ? true : undefined;
+    });
+    return driver;
+  }
+
+  async newSession(): Promise<Session> {
+    const response = await fetch(`${this.base}/session`, {
+      method: "POST",
+      headers: { "Content-Type": "application/json" },
+      body: JSON.stringify({
+        capabilities: {
+          alwaysMatch: {
+            "webkitgtk:browserOptions": { binary: programPath, args: ["--automation"] },
+          },
+        },
+      }),
+    });
+    const reply = (await response.json()) as { value: { sessionId?: string; message?: string } };
+    if (!response.ok || !reply.value.sessionId) {
+      throw new WebDriverError(`Failed to start a session: ${reply.value.message}\n${this.log.join("")}`);
+    }
+    return new Session(this.base, reply.value.sessionId);
+  }
+
+  async stop(): Promise<void> {
+    if (this.process.exitCode !== null || this.process.signalCode !== null) return;
+    const exited = once(this.process, "exit");
+    this.process.kill("SIGTERM");
+    await exited;
+  }
+}
+
+/** Runs the program directly (not through the driver) and answers how it ended. */
+export async function runProgram(
+  args: string[],
+  env: NodeJS.ProcessEnv,
+  timeoutMs = 30_000,
+): Promise<{ code: number | null; stdout: string; stderr: string }> {
+  const child = spawn(programPath, args, { env, stdio: ["ignore", "pipe", "pipe"] });
+  let stdout = "";
+  let stderr = "";
+  child.stdout.on("data", (chunk: Buffer) => (stdout += chunk.toString()));
+  child.stderr.on("data", (chunk: Buffer) => (stderr += chunk.toString()));
+  const timer = setTimeout(() => child.kill("SIGKILL"), timeoutMs);
+  const [code] = (await once(child, "close")) as [number | null];
+  clearTimeout(timer);
+  return { code, stdout, stderr };
+}
