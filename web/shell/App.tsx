@@ -1,43 +1,137 @@
-import { useEffect, useState } from "react";
-import { errorText, invokeHost, isDesktopHost } from "../data/host";
+import { useCallback, useEffect, useRef, useState } from "react";
+import { getDriver } from "../data/get-driver";
+import { isBrowserPreview } from "../data/host";
+import { runMigrations } from "../data/schema/run-migrations";
+import { PreviewBanner } from "./Banners";
+import { initLocale } from "./i18n/locale";
 import { LoadingCard } from "./LoadingCard";
+import { CommandPalette } from "./nav/CommandPalette";
+import { Header } from "./nav/Header";
+import { KeyboardShortcutsDialog } from "./nav/KeyboardShortcutsDialog";
+import { Sidebar } from "./nav/Sidebar";
+import { headerTitle, type AppRoute } from "./routes";
+import { loadShellData, type ShopProfile, type ShopRates } from "./shellData";
+import type { ShortcutAction } from "./shortcuts";
+import { StartupErrorCard } from "./StartupErrorCard";
+import { useGlobalShortcuts } from "./useGlobalShortcuts";
 
-type Status = { kind: "loading" } | { kind: "ready"; engine: string } | { kind: "error"; message: string };
+export type AppStatus = "loading" | "ready" | "error";
 
-async function describeEngine(): Promise<string> {
-  if (!isDesktopHost()) return "Browser preview (no desktop host)";
-  const rows = await invokeHost<Array<{ version: string }>>("db_query", {
-    sql: "SELECT sqlite_version() AS version",
-    params: [],
-  });
-  return `SQLite ${rows[0]?.version ?? "unknown"}`;
+function messageOf(error: unknown): string {
+  return error instanceof Error ? error.message : String(error);
 }
 
+/** The application root: start-up, the shared state of every screen, the shell and its overlays. */
 export function App() {
-  const [status, setStatus] = useState<Status>({ kind: "loading" });
+  const [status, setStatus] = useState<AppStatus>("loading");
+  const [errorMessage, setErrorMessage] = useState("");
+  const [browserPreview, setBrowserPreview] = useState(false);
+  const [profile, setProfile] = useState<ShopProfile>({});
+  const [rates, setRates] = useState<ShopRates>({});
+  const [route, setRoute] = useState<AppRoute>("dashboard");
+  const [paletteOpen, setPaletteOpen] = useState(false);
+  const [shortcutsOpen, setShortcutsOpen] = useState(false);
+  const [rateBoardOpen, setRateBoardOpen] = useState(false);
+  const [locked, setLocked] = useState(false);
 
-  useEffect(() => {
-    describeEngine().then(
-      (engine) => setStatus({ kind: "ready", engine }),
-      (error: unknown) => setStatus({ kind: "error", message: errorText(error) }),
-    );
+  const loadData = useCallback(async (atStartUp: boolean) => {
+    try {
+      const driver = await getDriver();
+      await loadShellData(driver, { setProfile, setRates }, { atStartUp });
+    } catch (error) {
+      console.error("Failed to load data from DB:", error);
+    }
   }, []);
 
-  if (status.kind === "loading") return <LoadingCard />;
+  const startUp = useCallback(async () => {
+    setStatus("loading");
+    setErrorMessage("");
+    setBrowserPreview(isBrowserPreview());
+    try {
+      const driver = await getDriver();
+      await runMigrations(driver);
+      await loadData(true);
+      setStatus("ready");
+    } catch (error) {
+      console.error("Database initialization failed:", error);
+      setErrorMessage(messageOf(error));
+      setStatus("error");
+    }
+  }, [loadData]);
+
+  const started = useRef(false);
+  useEffect(() => {
+    // Strict mode mounts twice in development; the start-up must run once.
+    if (started.current) return;
+    started.current = true;
+    initLocale();
+    void startUp();
+  }, [startUp]);
+
+  const openNewInvoice = useCallback(() => setRoute("create"), []);
+
+  useGlobalShortcuts((action: ShortcutAction) => {
+    switch (action) {
+      case "closeOverlays":
+        setPaletteOpen(false);
+        setShortcutsOpen(false);
+        setRateBoardOpen(false);
+        break;
+      case "togglePalette":
+        setPaletteOpen((open) => !open);
+        break;
+      case "newInvoice":
+        openNewInvoice();
+        break;
+      case "lockTerminal":
+        setLocked(true);
+        break;
+      case "toggleShortcuts":
+        setShortcutsOpen((open) => !open);
+        break;
+    }
+  });
+
+  if (status === "loading") return <LoadingCard />;
+  if (status === "error") return <StartupErrorCard message={errorMessage} onRetry={() => void startUp()} />;
+
   return (
-    <main className="flex min-h-screen items-center justify-center">
-      <section className="w-[420px] rounded-2xl border border-[#E6E0D4] bg-white p-8 shadow-sm">
-        <h1 className="text-lg font-semibold">Orvelline POS</h1>
-        {status.kind === "ready" ? (
-          <p data-testid="engine" className="mt-2 text-sm">
-            {status.engine}
-          </p>
-        ) : (
-          <p role="alert" className="mt-2 font-mono text-sm text-red-700">
-            {status.message}
-          </p>
-        )}
-      </section>
-    </main>
+    <div
+      className="flex h-full"
+      data-locked={locked || undefined}
+      data-rate-board={rateBoardOpen || undefined}
+    >
+      <a
+        href="#main-content"
+        className="sr-only z-[200] rounded-md bg-[#252923] px-3 py-2 text-[12.5px] font-semibold text-white focus:not-sr-only focus:fixed focus:start-3 focus:top-3"
+      >
+        Skip to content
+      </a>
+      <Sidebar
+        currentRoute={route}
+        onRouteChange={setRoute}
+        profile={profile}
+        rates={rates}
+        onOpenRateEditor={() => setRateBoardOpen(true)}
+        onLockTerminal={() => setLocked(true)}
+      />
+      <div className="flex min-w-0 flex-1 flex-col">
+        {browserPreview && <PreviewBanner />}
+        <Header
+          pageTitle={headerTitle(route)}
+          onOpenSearch={() => setPaletteOpen(true)}
+          onNewInvoice={openNewInvoice}
+        />
+        <main id="main-content" tabIndex={-1} className="min-h-0 flex-1 overflow-auto outline-none" />
+      </div>
+      <CommandPalette
+        isOpen={paletteOpen}
+        onClose={() => setPaletteOpen(false)}
+        onNavigate={(next) => setRoute(next)}
+        onOpenRates={() => setRateBoardOpen(true)}
+        onNewInvoice={openNewInvoice}
+      />
+      <KeyboardShortcutsDialog isOpen={shortcutsOpen} onClose={() => setShortcutsOpen(false)} />
+    </div>
   );
 }

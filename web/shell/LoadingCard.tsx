@@ -1,22 +1,28 @@
 /** The card shown while the database opens and the schema is checked. */
 export function LoadingCard() {
   return (
-    <div className="flex min-h-screen items-center justify-center">
-      <div className="flex w-[360px] flex-col items-center gap-4 rounded-2xl border border-[#E6E0D4] bg-white p-10 shadow-sm">
-        <div className="relative flex h-16 w-16 items-center justify-center">
-          <span className="absolute inset-0 animate-ping rounded-2xl ring-2 ring-[#B39252]/40" />
-          <img src="/logo.png" alt="Orvelline" className="h-16 w-16 rounded-2xl" />
+    <div className="flex h-full items-center justify-center p-6">
+      <section
+        aria-busy="true"
+        className="flex w-[360px] flex-col items-center gap-4 rounded-2xl border border-[#E8E4DA] bg-white px-10 py-12 shadow-sm"
+      >
+        <div className="relative flex size-16 items-center justify-center">
+          <span
+            aria-hidden="true"
+            className="absolute inset-0 animate-ping rounded-2xl ring-2 ring-[#C4A66A]/50"
+          />
+          <img src="/logo.png" alt="Orvelline" className="relative size-16 rounded-2xl object-contain" />
         </div>
-        <h1 className="text-lg font-semibold">Orvelline POS</h1>
-        <p className="text-center text-sm text-[#6B6F66]">
+        <h1 className="font-serif text-xl font-bold text-[#252923]">Orvelline POS</h1>
+        <p className="text-center text-[13px] text-[#6B6F66]">
           Opening SQLite database &amp; verifying schema...
         </p>
         <span
           role="progressbar"
           aria-label="Loading"
-          className="h-5 w-5 animate-spin rounded-full border-2 border-[#B39252] border-t-transparent"
+          className="size-5 animate-spin rounded-full border-2 border-[#C4A66A] border-t-transparent"
         />
-      </div>
+      </section>
     </div>
   );
 }

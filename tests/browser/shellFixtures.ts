@@ -1,0 +1,90 @@
+// Helpers of the shell's browser tests: a database image made with the real schema, placed where
+// the browser preview keeps it, and the screenshots a person can look over after a run.
+import type { Page } from "@playwright/test";
+import { mkdirSync, mkdtempSync, readFileSync, rmSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { fileURLToPath } from "node:url";
+import { MemoryDriver } from "../../web/data/memory-driver";
+import { PREVIEW_DB_NAME, PREVIEW_IMAGE_KEY, PREVIEW_STORE_NAME } from "../../web/data/image-store";
+
+const repo = fileURLToPath(new URL("../..", import.meta.url));
+export const SCREENSHOT_DIR = join(repo, "build/test-results/screenshots");
+
+export const WINDOW_SIZES = [
+  { width: 1360, height: 860 },
+  { width: 1100, height: 720 },
+] as const;
+
+/** A database image: the statements run on a fresh in-memory database, copied out as bytes. */
+export async function databaseImage(prepare: (driver: MemoryDriver) => Promise<void>): Promise<number[]> {
+  const folder = mkdtempSync(join(tmpdir(), "orvelline-image-"));
+  const driver = await MemoryDriver.open(":memory:");
+  try {
+    await prepare(driver);
+    const file = join(folder, "image.db");
+    await driver.backupTo(file);
+    return Array.from(readFileSync(file));
+  } finally {
+    driver.close();
+    rmSync(folder, { recursive: true, force: true });
+  }
+}
+
+/** Stores the image where the preview reads it, from a page of the same origin that is not the app. */
+export async function storePreviewImage(page: Page, image: number[]): Promise<void> {
+  await page.goto("/favicon.png");
+  await page.evaluate(
+    async ({ bytes, dbName, storeName, key }) => {
+      const db = await new Promise<IDBDatabase>((resolve, reject) => {
+        const request = indexedDB.open(dbName, 1);
+        request.onupgradeneeded = () => request.result.createObjectStore(storeName);
+        request.onsuccess = () => resolve(request.result);
+        request.onerror = () => reject(request.error);
+      });
+      await new Promise<void>((resolve, reject) => {
+        const transaction = db.transaction(storeName, "readwrite");
+        transaction.objectStore(storeName).put(new Uint8Array(bytes), key);
+        transaction.oncomplete = () => resolve();
+        transaction.onerror = () => reject(transaction.error);
+      });
+      db.close();
+    },
+    { bytes: image, dbName: PREVIEW_DB_NAME, storeName: PREVIEW_STORE_NAME, key: PREVIEW_IMAGE_KEY },
+  );
+}
+
+/** Leaves the preview's store at a newer version than the page knows, as a later release would. */
+export async function openStoreAtVersion(page: Page, version: number): Promise<void> {
+  await page.goto("/favicon.png");
+  await page.evaluate(
+    ({ dbName, version }) =>
+      new Promise<void>((resolve, reject) => {
+        const request = indexedDB.open(dbName, version);
+        request.onsuccess = () => {
+          request.result.close();
+          resolve();
+        };
+        request.onerror = () => reject(request.error);
+      }),
+    { dbName: PREVIEW_DB_NAME, version },
+  );
+}
+
+/** Deletes the preview's store from the page that is open, as clearing the site's data does. */
+export async function deletePreviewStore(page: Page): Promise<void> {
+  await page.evaluate(
+    (dbName) =>
+      new Promise<void>((resolve, reject) => {
+        const request = indexedDB.deleteDatabase(dbName);
+        request.onsuccess = () => resolve();
+        request.onerror = () => reject(request.error);
+      }),
+    PREVIEW_DB_NAME,
+  );
+}
+
+export async function saveScreenshot(page: Page, name: string): Promise<void> {
+  mkdirSync(SCREENSHOT_DIR, { recursive: true });
+  await page.screenshot({ path: join(SCREENSHOT_DIR, `${name}.png`) });
+}
