@@ -88,13 +88,33 @@ describe("the desktop program", () => {
     if (home) rmSync(home, { recursive: true, force: true });
   });
 
-  test("opens the page from orvelline://app/ and shows the database engine", async () => {
+  test("opens the page from orvelline://app/ with the bridge and the host's SQLite", async () => {
     await page().navigate("orvelline://app/");
-    const engine = await waitFor("the engine line", async () =>
-      page().elementText(await page().findElement('[data-testid="engine"]')),
+    // The page's module script ran under the policy and mounted the application.
+    await waitFor("the page to mount", () =>
+      page().value<boolean | undefined>(
+        'return document.getElementById("root")?.childElementCount ? true : undefined',
+      ),
     );
-    expect(engine).toBe("SQLite 3.40.1");
-    expect(await page().url()).toBe("orvelline://app/");
+    const started = await page().value<Record<string, unknown>>(`
+      const bridge = Object.getOwnPropertyDescriptor(window, "__ORVELLINE__");
+      const rows = await window.__ORVELLINE__.invoke("db_query", {
+        sql: "SELECT sqlite_version() AS version",
+        params: [],
+      });
+      return {
+        title: document.title,
+        url: window.location.href,
+        fixedBridge: bridge !== undefined && !bridge.writable && !bridge.configurable,
+        engine: "SQLite " + rows[0].version,
+      };
+    `);
+    expect(started).toEqual({
+      title: "Orvelline — Fine Jewellery Billing",
+      url: "orvelline://app/",
+      fixedBridge: true,
+      engine: "SQLite 3.40.1",
+    });
   });
 
   test("keeps the database in the data folder under HOME", async () => {
@@ -109,31 +129,31 @@ describe("the desktop program", () => {
     const result = await page().value<Record<string, unknown>>(`
       const invoke = window.__ORVELLINE__.invoke;
       await invoke("db_exec", {
-        sql: "CREATE TABLE pieces (id INTEGER PRIMARY KEY, tag TEXT NOT NULL UNIQUE, grams REAL)",
+        sql: "CREATE TABLE desktop_pieces (id INTEGER PRIMARY KEY, tag TEXT NOT NULL UNIQUE, grams REAL)",
         params: [],
       });
       const inserted = await invoke("db_exec", {
-        sql: "INSERT INTO pieces (tag, grams) VALUES (?, ?)",
+        sql: "INSERT INTO desktop_pieces (tag, grams) VALUES (?, ?)",
         params: ["RG-001", 4.25],
       });
       const committed = await invoke("db_tx", {
         statements: [
-          { sql: "INSERT INTO pieces (tag, grams) VALUES (?, ?)", params: ["RG-002", 3.5] },
-          ["UPDATE pieces SET grams = grams + 1 WHERE tag = ?", ["RG-001"]],
+          { sql: "INSERT INTO desktop_pieces (tag, grams) VALUES (?, ?)", params: ["RG-002", 3.5] },
+          ["UPDATE desktop_pieces SET grams = grams + 1 WHERE tag = ?", ["RG-001"]],
         ],
       });
       let refused;
       try {
         await invoke("db_tx", {
           statements: [
-            { sql: "INSERT INTO pieces (tag, grams) VALUES (?, ?)", params: ["RG-003", 1] },
-            { sql: "INSERT INTO pieces (tag, grams) VALUES (?, ?)", params: ["RG-001", 1] },
+            { sql: "INSERT INTO desktop_pieces (tag, grams) VALUES (?, ?)", params: ["RG-003", 1] },
+            { sql: "INSERT INTO desktop_pieces (tag, grams) VALUES (?, ?)", params: ["RG-001", 1] },
           ],
         });
       } catch (error) {
         refused = error;
       }
-      const rows = await invoke("db_query", { sql: "SELECT tag, grams FROM pieces ORDER BY tag", params: [] });
+      const rows = await invoke("db_query", { sql: "SELECT tag, grams FROM desktop_pieces ORDER BY tag", params: [] });
       return { inserted, committed, refused, rows };
     `);
     expect(result).toEqual({
@@ -143,8 +163,8 @@ describe("the desktop program", () => {
         { changes: 1, last_insert_rowid: 2 },
       ],
       refused:
-        "Statement at index 1 failed: UNIQUE constraint failed: pieces.tag. " +
-        "Query: INSERT INTO pieces (tag, grams) VALUES (?, ?)",
+        "Statement at index 1 failed: UNIQUE constraint failed: desktop_pieces.tag. " +
+        "Query: INSERT INTO desktop_pieces (tag, grams) VALUES (?, ?)",
       // The failed transaction left nothing behind (no RG-003).
       rows: [
         { grams: 5.25, tag: "RG-001" },
@@ -157,10 +177,10 @@ describe("the desktop program", () => {
     await openHostPage();
     const { settled, rowids } = await page().value<{ settled: number[]; rowids: number[] }>(`
       const invoke = window.__ORVELLINE__.invoke;
-      await invoke("db_exec", { sql: "CREATE TABLE IF NOT EXISTS stock_events (note TEXT)", params: [] });
+      await invoke("db_exec", { sql: "CREATE TABLE IF NOT EXISTS desktop_events (note TEXT)", params: [] });
       const settled = [];
       const calls = Array.from({ length: 30 }, (_, i) =>
-        invoke("db_exec", { sql: "INSERT INTO stock_events (note) VALUES (?)", params: ["event " + i] }).then(
+        invoke("db_exec", { sql: "INSERT INTO desktop_events (note) VALUES (?)", params: ["event " + i] }).then(
           (answer) => {
             settled.push(i);
             return answer.last_insert_rowid;
