@@ -17,8 +17,10 @@ export interface Ratio {
 
 const TEN = 10n;
 
+const POWERS_OF_TEN: bigint[] = Array.from({ length: 64 }, (_, i) => TEN ** BigInt(i));
+
 export function pow10(exponent: number): bigint {
-  return TEN ** BigInt(exponent);
+  return exponent >= 0 && exponent < POWERS_OF_TEN.length ? POWERS_OF_TEN[exponent] : TEN ** BigInt(exponent);
 }
 
 /**
@@ -29,14 +31,16 @@ export function decimalOf(value: number): { coefficient: bigint; exponent: numbe
   if (!Number.isFinite(value)) {
     throw new RangeError(`Cannot read ${value} as a decimal amount: it is not a finite number`);
   }
+  // Whole numbers within the exact range need no parsing: the common case of rates, counts and minor units.
+  if (Number.isSafeInteger(value)) return { coefficient: BigInt(value), exponent: 0 };
   const text = String(value);
-  const [mantissa, exponentText] = text.split("e");
-  const exponent = exponentText === undefined ? 0 : Number(exponentText);
-  const negative = mantissa.startsWith("-");
-  const unsigned = negative ? mantissa.slice(1) : mantissa;
-  const [whole, fraction = ""] = unsigned.split(".");
-  const magnitude = BigInt(whole + fraction);
-  return { coefficient: negative ? -magnitude : magnitude, exponent: exponent - fraction.length };
+  const e = text.indexOf("e");
+  const mantissa = e < 0 ? text : text.slice(0, e);
+  const exponent = e < 0 ? 0 : Number(text.slice(e + 1));
+  const point = mantissa.indexOf(".");
+  if (point < 0) return { coefficient: BigInt(mantissa), exponent };
+  const digits = mantissa.slice(0, point) + mantissa.slice(point + 1);
+  return { coefficient: BigInt(digits), exponent: exponent - (mantissa.length - point - 1) };
 }
 
 /** The exact decimal value of a finite number as a fraction. */

@@ -304,7 +304,7 @@ export function computeTotals<L extends TotalsLineInput = PricedLine>(
     if (existingBase === undefined || existingBase < 0) cleaned.lineBase = 0;
     if (line.purchaseCost !== undefined && finite(line.purchaseCost) === undefined)
       cleaned.purchaseCost = undefined;
-    return { ...line, ...cleaned, ...totals };
+    return Object.assign({}, line, cleaned, totals);
   });
 
   // 6. Summary rows in order of first appearance.
