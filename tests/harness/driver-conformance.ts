@@ -57,6 +57,10 @@ const BINDINGS: { what: string; value: unknown; type: string; text: string | nul
   { what: "2^63, clamped", value: 2 ** 63, type: "integer", text: "9223372036854775807" },
   { what: "-2^63", value: -(2 ** 63), type: "integer", text: "-9223372036854775808" },
   { what: "1e300", value: 1e300, type: "real", text: "1.0e+300" },
+  // Beyond 64 bits the host's JSON reader clamps an unsigned integer and reads exponents as REAL.
+  { what: "1.5e19", value: 1.5e19, type: "integer", text: "9223372036854775807" },
+  { what: "1e21", value: 1e21, type: "real", text: "1.0e+21" },
+  { what: "-1e19", value: -1e19, type: "real", text: "-1.0e+19" },
   { what: "null", value: null, type: "null", text: null },
   { what: "undefined", value: undefined, type: "null", text: null },
   { what: "NaN", value: Number.NaN, type: "null", text: null },
