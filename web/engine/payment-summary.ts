@@ -1,3 +1,4 @@
+import { today as businessToday } from "../data/dates";
 import { toMinor } from "./money";
 
 export type PaymentKind = "payment" | "deposit_applied" | "refund";
@@ -51,13 +52,13 @@ function isDateText(value: string | null | undefined): value is string {
 /**
  * Paid, balance and the status chip of a document from its total and payments, in
  * whole hundredths so the ledger never shows a balance of a fraction of a paisa.
- * `today` is a "YYYY-MM-DD" UTC date; it defaults to the current one.
+ * `today` is a "YYYY-MM-DD" business date; it defaults to the shop's current local day.
  */
 export function summarisePayments(
   total: number,
   payments: readonly PaymentLike[] = [],
   dueDate?: string | null,
-  today: string = new Date().toISOString().slice(0, 10),
+  today: string = businessToday(),
   isVoid = false,
   isDraft = false,
   creditedAmount = 0,
