@@ -1,17 +1,15 @@
 // The shared data the application root loads for every screen, and its writes.
 import type { DbDriver } from "../data/driver";
+import { LegacyStore } from "../data/legacy-store";
 import { SETTING_KEYS } from "../data/setting-keys";
 import { SettingsRepository } from "../data/settings-repository";
-import type { SidebarProfile } from "./nav/Sidebar";
-import type { SpotRates } from "./nav/spotRate";
-
-export type ShopProfile = SidebarProfile & Record<string, unknown>;
-export type ShopRates = SpotRates & Record<string, unknown>;
+import type { MetalRates } from "../rates/metal-rates";
+import type { BoutiqueProfile } from "../settings/boutique-profile";
 
 /** Where loaded values go; each is set as soon as it is read, so a later failure keeps them. */
 export interface ShellDataSink {
-  setProfile(profile: ShopProfile): void;
-  setRates(rates: ShopRates): void;
+  setProfile(profile: BoutiqueProfile): void;
+  setRates(rates: MetalRates): void;
 }
 
 export interface LoadOptions {
@@ -22,22 +20,32 @@ export interface LoadOptions {
   atStartUp: boolean;
 }
 
-/** Loads the profile and the rates; the caller guards and logs failures. */
+/**
+ * Loads the profile and the rates: the database's settings, else the earlier version's store
+ * (which answers the defaults when it holds nothing). Failures reach the caller.
+ */
 export async function loadShellData(
   driver: DbDriver,
   sink: ShellDataSink,
   _options: LoadOptions,
+  legacy: LegacyStore = new LegacyStore(),
 ): Promise<void> {
   const settings = new SettingsRepository(driver);
-  const profile = await settings.get<ShopProfile>(SETTING_KEYS.boutiqueProfile);
-  if (profile) sink.setProfile(profile);
-  const rates = await settings.get<ShopRates>(SETTING_KEYS.metalRates);
-  if (rates) sink.setRates(rates);
+  sink.setProfile((await settings.get<BoutiqueProfile>(SETTING_KEYS.boutiqueProfile)) ?? legacy.getProfile());
+  sink.setRates((await settings.get<MetalRates>(SETTING_KEYS.metalRates)) ?? legacy.getRates());
 }
 
-/** Stores the profile; answers whether the database took it. */
-export async function storeProfile(driver: DbDriver, profile: ShopProfile): Promise<boolean> {
+/**
+ * Mirrors the profile to the earlier version's store and writes it to the database; answers
+ * whether the database took it, so the caller can say when it did not.
+ */
+export async function storeProfile(
+  driver: DbDriver,
+  profile: BoutiqueProfile,
+  legacy: LegacyStore = new LegacyStore(),
+): Promise<boolean> {
   try {
+    legacy.saveProfile(profile);
     await new SettingsRepository(driver).set(SETTING_KEYS.boutiqueProfile, profile);
     return true;
   } catch (error) {
