@@ -33,6 +33,11 @@ describe("summarisePayments", () => {
       { isOverdue: true, statusChip: "Overdue" },
     ],
     [
+      "a past due date is checked against today by default",
+      [100, [], "2000-01-01"],
+      { statusChip: "Overdue" },
+    ],
+    [
       "due today is not overdue",
       [100, [], "2026-01-10", "2026-01-10"],
       { isOverdue: false, statusChip: "Unpaid" },
