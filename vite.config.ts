@@ -1,16 +1,37 @@
-import { defineConfig } from "vite";
+import { type Plugin, defineConfig } from "vite";
 import react from "@vitejs/plugin-react";
 import tailwindcss from "@tailwindcss/vite";
+import { readFileSync } from "node:fs";
+import { createRequire } from "node:module";
 import { fileURLToPath } from "node:url";
 
 const here = (path: string) => fileURLToPath(new URL(path, import.meta.url));
+
+// The browser preview's SQLite engine loads its WebAssembly module from "/sql-wasm.wasm", one of
+// the page's own files: served in development, written into dist/ by the build.
+function sqlWasmFile(): Plugin {
+  const source = () =>
+    readFileSync(createRequire(import.meta.url).resolve("sql.js/dist/sql-wasm-browser.wasm"));
+  return {
+    name: "orvelline-sql-wasm",
+    configureServer(server) {
+      server.middlewares.use("/sql-wasm.wasm", (_request, response) => {
+        response.setHeader("Content-Type", "application/wasm");
+        response.end(source());
+      });
+    },
+    generateBundle() {
+      this.emitFile({ type: "asset", fileName: "sql-wasm.wasm", source: source() });
+    },
+  };
+}
 
 // The host page lives in web/assets; the built page goes to dist/, which the desktop build embeds.
 export default defineConfig({
   root: here("./web/assets"),
   publicDir: here("./web/assets/public"),
   base: "/",
-  plugins: [react(), tailwindcss()],
+  plugins: [react(), tailwindcss(), sqlWasmFile()],
   build: {
     outDir: here("./dist"),
     emptyOutDir: true,
