@@ -1,6 +1,8 @@
 #include "host_commands.h"
 
+#include "backup_commands.h"
 #include "command_args.h"
+#include "crypto/crypto_commands.h"
 #include "sql_commands.h"
 
 namespace orvelline {
@@ -40,6 +42,8 @@ void register_sql_commands(Dispatcher& dispatcher, DbState& db) {
 
 void register_core_commands(Dispatcher& dispatcher, const HostEnvironment& environment) {
   register_sql_commands(dispatcher, *environment.db);
+  register_crypto_commands(dispatcher, environment);
+  register_backup_commands(dispatcher, environment);
 }
 
 }  // namespace orvelline
