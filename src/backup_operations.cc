@@ -131,7 +131,10 @@ Result<BackupInfo> create_backup(const BackupEnvironment& environment, const std
       return Error{"Failed to read vacuumed database: " + embedded.error()};
     }
   }
-  auto bytes = image->bytes();
+  auto bytes = [&] {
+    BackupStopwatch watch(timings, &BackupTimings::vacuum);  // copying the pages out of SQLite
+    return image->bytes();
+  }();
   if (!bytes) return Error{"Failed to read vacuumed database: " + bytes.error()};
   auto file = seal_backup(bytes->data, bytes->size, passphrase, timings);
   // The key texts leave the in-memory image as soon as it is sealed.

@@ -135,11 +135,14 @@ Result<std::string> stage_and_swap(const BackupEnvironment& environment, Checked
   }();
   if (!staged) return Error{staged.error()};
 
-  BackupStopwatch watch(timings, &BackupTimings::swap);
   const std::string safety_path = safety_copy_path(live_path);
-  if (auto copied = copy_and_checkpoint(*environment.db, safety_path); !copied) {
-    return Error{copied.error()};
+  {
+    BackupStopwatch watch(timings, &BackupTimings::vacuum);
+    if (auto copied = copy_and_checkpoint(*environment.db, safety_path); !copied) {
+      return Error{copied.error()};
+    }
   }
+  BackupStopwatch watch(timings, &BackupTimings::swap);
   if (checked.keys) {
     auto adopted =
         environment.keys.cache->adopt(environment.keys.location, std::move(*checked.keys));
