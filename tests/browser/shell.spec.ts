@@ -1,4 +1,5 @@
 import { expect, test, type Page } from "@playwright/test";
+import { runMigrations } from "../../web/data/schema/run-migrations";
 import {
   databaseImage,
   deletePreviewStore,
@@ -146,6 +147,39 @@ test.describe("navigation and shortcuts", () => {
     await page.keyboard.press("Enter");
     await expect(palette).toHaveCount(0);
     await expect(page.getByRole("heading", { level: 1, name: "Settings & Configuration" })).toBeVisible();
+  });
+});
+
+test.describe("command palette search", () => {
+  // The palette searches through the customer, document and stock repositories; the shell passes
+  // no search source until those repositories exist.
+  test.fixme("Ctrl+K finds a seeded customer by name", async ({ page }) => {
+    const image = await databaseImage(async (driver) => {
+      await runMigrations(driver);
+      await driver.exec(
+        "INSERT INTO customers (id, name, phone, email, created_at, updated_at, is_demo) VALUES (?, ?, ?, ?, ?, ?, 0);",
+        [
+          "cust_1",
+          "Asha Rao",
+          "+91 98450 12345",
+          "asha@example.com",
+          "2026-01-02T10:00:00Z",
+          "2026-01-02T10:00:00Z",
+        ],
+      );
+    });
+    await storePreviewImage(page, image);
+    await page.goto("/");
+    await shellReady(page);
+    await page.keyboard.press("Control+k");
+    await page.keyboard.type("Asha");
+    const found = page
+      .getByRole("dialog", { name: "Command search palette" })
+      .getByRole("option", { name: /Asha Rao/ });
+    await expect(found).toBeVisible();
+    await expect(found).toContainText("+91 98450 12345 • asha@example.com");
+    await found.click();
+    await expect(page.getByRole("heading", { level: 1, name: "Client Directory" })).toBeVisible();
   });
 });
 

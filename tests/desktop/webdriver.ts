@@ -144,6 +144,11 @@ export class Session {
     await this.call("DELETE", "/actions");
   }
 
+  /** The window's content as base64 PNG text. */
+  screenshot(): Promise<string> {
+    return this.call("GET", "/screenshot");
+  }
+
   windowHandles(): Promise<string[]> {
     return this.call("GET", "/window/handles");
   }
