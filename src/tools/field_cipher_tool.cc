@@ -39,12 +39,17 @@ Result<std::string> run(const json& request) {
 }  // namespace
 
 int main() {
-  const std::string input{std::istreambuf_iterator<char>(std::cin),
-                          std::istreambuf_iterator<char>()};
-  const json request = json::parse(input, nullptr, /*allow_exceptions=*/false);
-  auto result = run(request);
-  const json answer = result ? json{{"ok", true}, {"value", *result}}
-                             : json{{"ok", false}, {"error", result.error()}};
-  std::cout << answer.dump(-1, ' ', false, json::error_handler_t::replace) << '\n';
-  return result ? 0 : 1;
+  try {
+    const std::string input{std::istreambuf_iterator<char>(std::cin),
+                            std::istreambuf_iterator<char>()};
+    const json request = json::parse(input, nullptr, /*allow_exceptions=*/false);
+    auto result = run(request);
+    const json answer = result ? json{{"ok", true}, {"value", *result}}
+                               : json{{"ok", false}, {"error", result.error()}};
+    std::cout << answer.dump(-1, ' ', false, json::error_handler_t::replace) << '\n';
+    return result ? 0 : 1;
+  } catch (const std::exception& e) {
+    std::cerr << "field_cipher_tool: " << e.what() << '\n';
+    return 2;
+  }
 }
