@@ -5,7 +5,9 @@ import { buildTaxInput } from "../engine/tax-input";
 import { computeTotals } from "../engine/totals";
 import type { SalesDocument, TradeInEntry } from "../sales/document";
 import { BUILTIN_TEMPLATES_BY_ID } from "./builtin-templates";
-import { type PrintModel, type PrintProfile, buildPrintModel } from "./print-model";
+import { type PrintModel, buildPrintModel } from "./print-model";
+import { SAMPLE_INVOICE } from "../data/legacy-samples";
+import { type BoutiqueProfile, DEFAULT_BOUTIQUE_PROFILE } from "../settings/boutique-profile";
 
 // ---------------------------------------------------------------------------------------------
 // Fixtures: documents priced and totalled by the engine, as the invoice studio makes them.
@@ -532,6 +534,19 @@ describe("buildPrintModel, older documents", () => {
     expect(model.flags.wordsText).toBe("Five Thousand Four Hundred Ninety Two Rupees and Thirty Paise Only");
   });
 
+  it("prints the designer's sample invoice with the default shop profile", () => {
+    const model = buildPrintModel(SAMPLE_INVOICE, DEFAULT_BOUTIQUE_PROFILE);
+    expect(model).toMatchObject({ number: "INV-0001", currency: "INR", dates: { issueDate: "22 Oct 2026" } });
+    expect(model.customerBlock.addressLines).toEqual(["118 West 57th Street, Apt 12B, New York, NY 10019"]);
+    expect(model.rows[0]).toMatchObject({ hallmarkId: "GIA-24901842", amountText: "₹6,303.20", qty: 1 });
+    expect(labelled(model.totalsRows)).toEqual([
+      "Subtotal: ₹6,303.20",
+      "IGST (8%): ₹504.26",
+      "Total: ₹6,808.00",
+    ]);
+    expect(model.paymentInfo.statusText).toBe("PAID");
+  });
+
   it("works the payable out when an old invoice stored none", () => {
     const { finalNetPayable: _dropped, ...withoutPayable } = legacyInvoice;
     const model = buildPrintModel(
@@ -736,7 +751,7 @@ describe("buildPrintModel, the Part's edge cases", () => {
     });
   });
 
-  it.each<[string, Record<string, unknown>, PrintProfile | undefined, string]>([
+  it.each<[string, Record<string, unknown>, BoutiqueProfile | undefined, string]>([
     ["the document's own", { currency: "EUR" }, { currency: "GBP" }, "EUR"],
     ["the profile's", {}, { currency: "GBP", countryCode: "IN" }, "GBP"],
     ["the pack's", {}, { countryCode: "AU" }, "AUD"],
@@ -790,7 +805,7 @@ describe("buildPrintModel, the Part's edge cases", () => {
 });
 
 describe("buildPrintModel, the shop's switches", () => {
-  it.each<[string, Record<string, unknown>, PrintProfile, boolean]>([
+  it.each<[string, Record<string, unknown>, BoutiqueProfile, boolean]>([
     ["printed by default", {}, {}, true],
     ["left out when the snapshot switches them off", { showBankDetailsOnInvoice: false }, {}, false],
     ["left out when the profile switches them off", {}, { showBankDetailsOnInvoice: false }, false],
@@ -812,7 +827,7 @@ describe("buildPrintModel, the shop's switches", () => {
     expect(buildPrintModel(doc, {}).upiBlock.uri).toMatch(/^upi:\/\/pay\?/);
   });
 
-  it.each<[string, Record<string, unknown>, PrintProfile]>([
+  it.each<[string, Record<string, unknown>, BoutiqueProfile]>([
     ["the snapshot", { showUpiQrOnInvoice: false }, {}],
     ["the profile", {}, { showUpiQrOnInvoice: false }],
   ])("makes no UPI link when %s switches the code off", (_name, snapshot, profile) => {

@@ -8,7 +8,9 @@ import { formatMoney, fromMinor, sumMoney } from "../engine/money";
 import { type CountryPack, getPack } from "../engine/packs";
 import { buildUpiLink } from "../engine/upi";
 import { amountInWords } from "../engine/words";
+import type { LegacyInvoice } from "../data/legacy-samples";
 import type { SalesDocument } from "../sales/document";
+import type { BoutiqueProfile } from "../settings/boutique-profile";
 import {
   EMPTY_RECORD,
   type LooseRecord,
@@ -223,30 +225,7 @@ export interface PrintModel {
 // ---------------------------------------------------------------------------------------------
 // Inputs.
 
-/** The earlier browser-storage invoice, as far as the print model reads it. */
-export interface LegacyInvoiceInput {
-  id?: string;
-  invoiceNumber?: string;
-  issueDate?: string;
-  customer?: { name?: string; phone?: string; email?: string; address?: string; gstin?: string } | string;
-  items?: Record<string, unknown>[];
-  invoiceDiscount?: number;
-  taxableAmount?: number;
-  cgstRate?: number;
-  cgstAmount?: number;
-  sgstRate?: number;
-  sgstAmount?: number;
-  igstRate?: number;
-  igstAmount?: number;
-  totalTax?: number;
-  grandTotal?: number;
-  finalNetPayable?: number;
-  paymentStatus?: string;
-  oldGoldExchange?: { totalValuation?: number; description?: string; netWeight?: number; purity?: string };
-  notes?: string;
-}
-
-/** A documents row as the database returns it, as far as the print model reads it. */
+/** A documents row as the database returns it, as far as the print model reads it (snake_case columns). */
 export interface DocumentRecordInput {
   number?: string | null;
   type?: string;
@@ -271,46 +250,15 @@ export interface DocumentRecordInput {
   document_extras?: string | null;
 }
 
+/**
+ * A document in any of its shapes: the current record, the earlier version's invoice (which may
+ * also carry an `oldGoldExchange`) or a documents row. Any of them may lack fields.
+ */
 export type PrintableDocument =
-  SalesDocument | LegacyInvoiceInput | DocumentRecordInput | Record<string, unknown> | null | undefined;
-
-/** The shop profile's fields that a bill falls back to where the document's seller snapshot is silent. */
-export interface PrintProfile {
-  name?: string;
-  tagline?: string;
-  address?: string | AddressRecord;
-  countryCode?: string;
-  currency?: string;
-  taxId?: string;
-  gstin?: string;
-  secondaryTaxId?: string;
-  pan?: string;
-  phone?: string;
-  email?: string;
-  website?: string;
-  logoUrl?: string;
-  signatureUrl?: string;
-  stampUrl?: string;
-  jurisdictionCity?: string;
-  extraRegistrations?: LabelledValue[];
-  printSignatureOnBills?: boolean;
-  termsAndConditions?: string;
-  accentColor?: string;
-  showBankDetailsOnInvoice?: boolean;
-  showUpiQrOnInvoice?: boolean;
-  bankName?: string;
-  bankHolderName?: string;
-  accountNumber?: string;
-  ifscOrSwift?: string;
-  bankBranch?: string;
-  accountType?: string;
-  upiId?: string;
-  bankNotes?: string;
-  bankDetails?: string;
-}
+  SalesDocument | LegacyInvoice | DocumentRecordInput | Record<string, unknown> | null | undefined;
 
 /** The profile itself, or a settings record holding it under "boutique_profile". */
-export type PrintProfileInput = PrintProfile | { boutique_profile?: PrintProfile } | null | undefined;
+export type PrintProfileInput = BoutiqueProfile | { boutique_profile?: BoutiqueProfile } | null | undefined;
 
 export interface PrintModelOptions {
   /** The regional pack to use instead of the one looked up. */
