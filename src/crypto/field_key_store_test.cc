@@ -261,15 +261,29 @@ TEST_F(SecretServiceTest, AdoptionWritesStoreAndExistingFile) {
 }
 
 // A bus that never answers (or none at all) must not hold the program: the lookup gives up after
-// its timeout and the key goes to the file. The lookups run in a child process of this test
-// binary, since the bus address is read once per process.
+// its timeout and the key goes to the file. The lookup runs in a child process (this test binary
+// started again), since the bus address is read once per process.
+constexpr char kChildVariable[] = "ORVELLINE_UNREACHABLE_BUS_DATA_DIR";
+
+// In the child, the lookup runs before any test and ends the process with its outcome:
+// 0 when the key went to the fallback file, 1 otherwise.
+const int kUnreachableBusChild = [] {
+  const char* data_dir = std::getenv(kChildVariable);
+  if (data_dir == nullptr) return 0;
+  FieldKeyLocation location{data_dir,
+                            KeyringEntry{"com.orvelline.pos.test-unreachable", "field-key"},
+                            std::chrono::milliseconds(500)};
+  auto keys = load_or_create_field_keys(location);
+  const bool fell_back = keys.ok() && keys->kind == KeyStorageKind::kFileFallback &&
+                         std::filesystem::exists(std::filesystem::path(data_dir) / kKeyFileName);
+  if (!keys.ok()) std::fprintf(stderr, "lookup failed: %s\n", keys.error().c_str());
+  std::_Exit(fell_back ? 0 : 1);
+}();
+
 class UnreachableBusTest : public ::testing::Test {
  protected:
-  static constexpr char kChildVariable[] = "ORVELLINE_UNREACHABLE_BUS_DATA_DIR";
-
   int run_child(const std::string& bus_address) {
     const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
-    const std::string filter = "--gtest_filter=UnreachableBusTest.ChildLookup";
     std::vector<std::string> env_texts = {
         std::string(kChildVariable) + "=" + dir_.path().string(),
         "DBUS_SESSION_BUS_ADDRESS=" + bus_address,
@@ -284,8 +298,7 @@ class UnreachableBusTest : public ::testing::Test {
     for (auto& text : env_texts) env.push_back(text.data());
     env.push_back(nullptr);
     std::string arg0 = self;
-    std::string arg1 = filter;
-    char* argv[] = {arg0.data(), arg1.data(), nullptr};
+    char* argv[] = {arg0.data(), nullptr};
     pid_t pid = 0;
     if (posix_spawn(&pid, self.c_str(), nullptr, nullptr, argv, env.data()) != 0) return -1;
     int status = 0;
@@ -295,19 +308,6 @@ class UnreachableBusTest : public ::testing::Test {
 
   testing::TempDir dir_;
 };
-
-TEST_F(UnreachableBusTest, ChildLookup) {
-  const char* data_dir = std::getenv(kChildVariable);
-  if (data_dir == nullptr)
-    GTEST_SKIP() << "runs only as the child of the other UnreachableBus tests";
-  FieldKeyLocation location{data_dir,
-                            KeyringEntry{"com.orvelline.pos.test-unreachable", "field-key"},
-                            std::chrono::milliseconds(500)};
-  auto keys = load_or_create_field_keys(location);
-  ASSERT_TRUE(keys.ok()) << keys.error();
-  EXPECT_EQ(keys->kind, KeyStorageKind::kFileFallback);
-  EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(data_dir) / kKeyFileName));
-}
 
 TEST_F(UnreachableBusTest, BusThatNeverAnswersFallsBackToTheFile) {
   // A socket that takes connections into its backlog and never says a word.
