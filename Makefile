@@ -18,7 +18,7 @@ page: deps
 	npx vite build
 
 host: page
-	cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVELLINE_BUILD_SHELL=ON >/dev/null
 	cmake --build build -j $(JOBS)
 
 build: host
