@@ -139,6 +139,7 @@ test.describe("navigation and shortcuts", () => {
     await page.keyboard.press("Control+k");
     const palette = page.getByRole("dialog", { name: "Command search palette" });
     await expect(palette.getByRole("option")).toHaveCount(9);
+    await expect(page.getByPlaceholder("Search invoices, clients, stock tags, or actions...")).toBeFocused();
     await page.keyboard.press("ArrowUp");
     await expect(palette.getByRole("option", { name: /Boutique Settings/ })).toHaveAttribute(
       "aria-selected",
