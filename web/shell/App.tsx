@@ -34,8 +34,9 @@ export function App() {
   const [route, setRoute] = useState<AppRoute>("dashboard");
   const [paletteOpen, setPaletteOpen] = useState(false);
   const [shortcutsOpen, setShortcutsOpen] = useState(false);
-  const [rateBoardOpen, setRateBoardOpen] = useState(false);
-  const [locked, setLocked] = useState(false);
+  // Read by the rate board and the lock screen once they are part of the page.
+  const [, setRateBoardOpen] = useState(false);
+  const [, setLocked] = useState(false);
 
   const loadData = useCallback(async (atStartUp: boolean) => {
     try {
@@ -99,11 +100,7 @@ export function App() {
   if (status === "error") return <StartupErrorCard message={errorMessage} onRetry={() => void startUp()} />;
 
   return (
-    <div
-      className="flex h-full"
-      data-locked={locked || undefined}
-      data-rate-board={rateBoardOpen || undefined}
-    >
+    <div className="flex h-full">
       <a
         href="#main-content"
         className="sr-only z-[200] rounded-md bg-[#252923] px-3 py-2 text-[12.5px] font-semibold text-white focus:not-sr-only focus:fixed focus:start-3 focus:top-3"
