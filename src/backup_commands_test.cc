@@ -368,8 +368,15 @@ TEST_F(BackupCommandsTest, FailureDuringTheSwapKeepsTheOldDatabase) {
     std::function<Status(const std::filesystem::path&)> hook;
     std::string text;
   };
+  std::filesystem::perms staged_mode{};
+  std::filesystem::perms staging_folder_mode{};
   const Fault faults[] = {
-      {"refused", [](const std::filesystem::path&) -> Status { return Error{"injected fault"}; },
+      {"refused",
+       [&](const std::filesystem::path& staged) -> Status {
+         staged_mode = std::filesystem::status(staged).permissions();
+         staging_folder_mode = std::filesystem::status(staged.parent_path()).permissions();
+         return Error{"injected fault"};
+       },
        "Failed to overwrite active database with restored data: injected fault"},
       {"staged image gone",
        [](const std::filesystem::path& staged) -> Status {
@@ -393,6 +400,9 @@ TEST_F(BackupCommandsTest, FailureDuringTheSwapKeepsTheOldDatabase) {
     }
   }
   EXPECT_EQ(shop_.count("customers"), 3);
+  // The decrypted image waited in an owner-only file inside an owner-only folder.
+  EXPECT_EQ(staged_mode, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  EXPECT_EQ(staging_folder_mode, std::filesystem::perms::owner_all);
 }
 
 TEST_F(BackupCommandsTest, FailedCheckpointStopsBeforeClosing) {
