@@ -229,14 +229,20 @@ test.describe("screenshots", () => {
         "Settings",
       ]) {
         await nav.getByRole("button", { name: label }).click();
+        await expect(nav.getByRole("button", { name: label })).toHaveAttribute("aria-current", "page");
         await saveScreenshot(page, `preview-${tag}-${label.replace(/\W+/g, "-").toLowerCase()}`);
       }
       await page.getByRole("button", { name: "New Invoice" }).click();
+      await expect(page.getByRole("heading", { level: 1, name: "Invoice Studio" })).toBeVisible();
       await saveScreenshot(page, `preview-${tag}-invoice-studio`);
       await page.keyboard.press("Control+k");
+      await expect(
+        page.getByPlaceholder("Search invoices, clients, stock tags, or actions..."),
+      ).toBeFocused();
       await saveScreenshot(page, `preview-${tag}-palette`);
       await page.keyboard.press("Escape");
       await page.keyboard.press("?");
+      await expect(page.getByRole("dialog", { name: "Keyboard Shortcuts" })).toBeVisible();
       await saveScreenshot(page, `preview-${tag}-shortcuts`);
       await page.keyboard.press("Escape");
       await page.getByRole("button", { name: "Collapse sidebar" }).click();

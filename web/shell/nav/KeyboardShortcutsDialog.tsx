@@ -1,4 +1,4 @@
-import { Command, CornerDownLeft, FilePlus2, Keyboard, Lock, Search, X, type LucideIcon } from "lucide-react";
+import { Command, FilePlus2, Keyboard, Lock, Search, X, type LucideIcon } from "lucide-react";
 import { Modal } from "../feedback/Modal";
 import { SHORTCUT_SHEET } from "../shortcuts";
 
@@ -40,8 +40,8 @@ export function KeyboardShortcutsDialog({ isOpen, onClose }: KeyboardShortcutsDi
         })}
       </ul>
       <p className="mt-3 flex items-center gap-1.5 text-[11.5px] text-[#8A8B82]">
-        <CornerDownLeft aria-hidden="true" className="size-3.5" /> On a Mac keyboard, Cmd works wherever Ctrl
-        is shown.
+        <Command aria-hidden="true" className="size-3.5" /> On a Mac keyboard, Cmd works wherever Ctrl is
+        shown.
       </p>
     </Modal>
   );

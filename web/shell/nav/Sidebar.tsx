@@ -195,7 +195,10 @@ export function Sidebar({
                 <Coins aria-hidden="true" className="size-3.5 text-[#C4A66A]" /> 24K Spot
                 <span className="ms-auto text-[10px] font-bold text-[#B39252] normal-case">Edit</span>
               </span>
-              <span className="truncate font-mono text-[13px] font-semibold text-[#252923]">
+              <span
+                dir="ltr"
+                className="truncate text-start font-mono text-[13px] font-semibold text-[#252923]"
+              >
                 {spotRateText(rates, profile.currency)}
               </span>
             </>
