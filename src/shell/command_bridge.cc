@@ -1,6 +1,7 @@
 #include "shell/command_bridge.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -108,37 +109,65 @@ void CommandBridge::handle(WebKitWebView* view, JSCValue* message,
   // of the arguments and a plain pointer, and the main-loop task that answers owns the request.
   auto* pending =
       new PendingRequest(std::move(request.value()), reply, jsc_value_get_context(message), view);
+  auto answer_on_main_loop = [pending](Result<nlohmann::json> answer) {
+    post_to_main_loop([owned = std::unique_ptr<PendingRequest>(pending),
+                       answer = std::move(answer)] { owned->answer(answer); });
+  };
   if (command->thread == CommandThread::kWorker) {
     queue_.submit(
         [command, args = pending->request.args] { return Dispatcher::run(*command, args); },
-        [pending](Result<nlohmann::json> answer) {
-          post_to_main_loop([owned = std::unique_ptr<PendingRequest>(pending),
-                             answer = std::move(answer)] { owned->answer(answer); });
-        });
-    return;
+        std::move(answer_on_main_loop));
+  } else {
+    queue_.submit(
+        [bridge = this, command, pending, name = pending->request.command, gate = gate_] {
+          return take_main_loop_turn(bridge, *command, *pending, name, gate);
+        },
+        std::move(answer_on_main_loop));
   }
-  // A main-loop command still takes its turn in the queue: the worker reaches it once every
-  // earlier request has run, and hands it to the main loop behind their answers.
-  queue_.submit(
-      [] { return Result<nlohmann::json>(nlohmann::json()); },
-      [this, command, pending](const Result<nlohmann::json>&) {
-        post_to_main_loop([this, command, owned = std::unique_ptr<PendingRequest>(pending)] {
-          run_on_main_loop(*command, *owned);
-        });
-      });
 }
 
-void CommandBridge::run_on_main_loop(const Command& command, PendingRequest& request) {
+// On the worker: hands the body to the main loop and waits for it, so the body runs after every
+// earlier request was answered and nothing later starts before it ends, even when it runs a
+// loop of its own (a modal dialog). Static, and `bridge` is used on the main loop only: while
+// the queue drains at the end, the bridge is already gone.
+Result<nlohmann::json> CommandBridge::take_main_loop_turn(
+    CommandBridge* bridge, const Command& command, PendingRequest& request, const std::string& name,
+    const std::shared_ptr<MainLoopGate>& gate) {
+  auto outcome = std::make_shared<std::optional<Result<nlohmann::json>>>();
+  post_to_main_loop([bridge, &command, &request, gate, outcome] {
+    Result<nlohmann::json> result = bridge->run_on_main_loop(command, request);
+    {
+      std::lock_guard<std::mutex> lock(gate->mutex);
+      *outcome = std::move(result);
+    }
+    gate->settled.notify_all();
+  });
+  std::unique_lock<std::mutex> lock(gate->mutex);
+  gate->settled.wait(lock, [&] { return outcome->has_value() || gate->closing; });
+  if (outcome->has_value()) return std::move(**outcome);
+  return Error{"Command " + name + " not run: the program is closing"};
+}
+
+Result<nlohmann::json> CommandBridge::run_on_main_loop(const Command& command,
+                                                       PendingRequest& request) {
   auto view = request.caller.get();
   if (!view) {
-    request.answer(Error{"Command " + request.request.command +
-                         " not run: the window that asked for it has closed"});
-    return;
+    return Error{"Command " + request.request.command +
+                 " not run: the window that asked for it has closed"};
   }
   calling_view_ = view.get();
-  const auto result = Dispatcher::run(command, request.request.args);
+  auto result = Dispatcher::run(command, request.request.args);
   calling_view_ = nullptr;
-  request.answer(result);
+  return result;
+}
+
+CommandBridge::~CommandBridge() {
+  // The main loop has ended: a worker waiting for its turn there stops waiting.
+  {
+    std::lock_guard<std::mutex> lock(gate_->mutex);
+    gate_->closing = true;
+  }
+  gate_->settled.notify_all();
 }
 
 }  // namespace orvelline::shell

@@ -2,13 +2,19 @@
 // dispatcher through a script-message handler that answers, and the answer comes back as a
 // resolved Promise or a rejection with the plain error text.
 //
-// Every request goes through the one command queue, in the order the page sent it. Commands
-// marked kWorker run on the queue's worker thread; commands marked kMainLoop run on the GTK main
-// loop once every earlier request has been answered, so answers keep the order of requests either
-// way. A main-loop command learns the web view that called it from `calling_view()`.
+// Every request goes through the one command queue, one at a time, in the order the page sent
+// it, and every answer goes back on the GTK main loop in that order. Commands marked kWorker run
+// on the queue's worker thread; commands marked kMainLoop run on the main loop when their turn
+// comes, while the worker waits for them. A main-loop command learns the web view that called it
+// from `calling_view()`.
 #pragma once
 
 #include <webkit2/webkit2.h>
+
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <string>
 
 #include "command_queue.h"
 #include "dispatcher.h"
@@ -19,7 +25,10 @@ namespace orvelline::shell {
 class CommandBridge {
  public:
   CommandBridge(const Dispatcher& dispatcher, CommandQueue& queue)
-      : dispatcher_(dispatcher), queue_(queue) {}
+      : dispatcher_(dispatcher), queue_(queue), gate_(std::make_shared<MainLoopGate>()) {}
+  // Call once the main loop has ended and before the queue goes: a main-loop command still
+  // waiting for its turn is answered as not run.
+  ~CommandBridge();
   CommandBridge(const CommandBridge&) = delete;
   CommandBridge& operator=(const CommandBridge&) = delete;
 
@@ -36,15 +45,26 @@ class CommandBridge {
 
  private:
   struct PendingRequest;
+  // Shared with the worker's jobs, which may outlive the bridge while the queue drains.
+  struct MainLoopGate {
+    std::mutex mutex;
+    std::condition_variable settled;
+    bool closing = false;
+  };
 
   static gboolean on_message(WebKitUserContentManager* manager, JSCValue* message,
                              WebKitScriptMessageReply* reply, gpointer view);
   void handle(WebKitWebView* view, JSCValue* message, WebKitScriptMessageReply* reply);
-  void run_on_main_loop(const Command& command, PendingRequest& request);
+  static Result<nlohmann::json> take_main_loop_turn(CommandBridge* bridge, const Command& command,
+                                                    PendingRequest& request,
+                                                    const std::string& name,
+                                                    const std::shared_ptr<MainLoopGate>& gate);
+  Result<nlohmann::json> run_on_main_loop(const Command& command, PendingRequest& request);
 
   const Dispatcher& dispatcher_;
   CommandQueue& queue_;
   WebKitWebView* calling_view_ = nullptr;
+  std::shared_ptr<MainLoopGate> gate_;
 };
 
 }  // namespace orvelline::shell
