@@ -25,6 +25,18 @@ interface Pending {
   reject(error: unknown): void;
 }
 
+function isolatedEnvironment(home: string): NodeJS.ProcessEnv {
+  const env: NodeJS.ProcessEnv = {
+    ...process.env,
+    HOME: home,
+    XDG_DATA_HOME: join(home, "data"),
+    XDG_CACHE_HOME: join(home, "cache"),
+    XDG_CONFIG_HOME: join(home, "config"),
+  };
+  delete env.DBUS_SESSION_BUS_ADDRESS;
+  return env;
+}
+
 export class HostCore {
   readonly bridge: HostBridge;
   private readonly pending = new Map<number, Pending>();
@@ -50,15 +62,20 @@ export class HostCore {
     });
   }
 
-  /** Starts the host core on an empty database in a new temporary folder. */
-  static start(): HostCore {
+  /**
+   * Starts the host core on an empty database in a new temporary folder. `isolatedHome` points
+   * HOME and the XDG folders inside that folder and hides the session bus, so the field key
+   * lands in a key file there and never in the user's own credential store.
+   */
+  static start(options: { isolatedHome?: boolean } = {}): HostCore {
     if (!existsSync(HARNESS_BINARY)) {
       throw new Error(
         `${HARNESS_BINARY} is missing: build it with "cmake --build build --target db_harness"`,
       );
     }
     const dataDir = mkdtempSync(join(tmpdir(), "orvelline-host-core-"));
-    const child = spawn(HARNESS_BINARY, [dataDir], { stdio: ["pipe", "pipe", "pipe"] });
+    const env = options.isolatedHome ? isolatedEnvironment(join(dataDir, "home")) : process.env;
+    const child = spawn(HARNESS_BINARY, [dataDir], { stdio: ["pipe", "pipe", "pipe"], env });
     return new HostCore(child, dataDir);
   }
 
