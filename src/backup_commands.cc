@@ -6,10 +6,9 @@
 namespace orvelline {
 namespace {
 
-// The page reads these objects by key; the dispatcher's JSON keeps keys in byte order.
-Result<nlohmann::json> answer(const Result<nlohmann::ordered_json>& result) {
+Result<CommandValue> answer(const Result<nlohmann::ordered_json>& result) {
   if (!result) return Error{result.error()};
-  return nlohmann::json(*result);
+  return *result;
 }
 
 struct PathAndPassphrase {
@@ -32,16 +31,16 @@ Result<PathAndPassphrase> path_and_passphrase(const char* command, const char* p
 void register_backup_commands(Dispatcher& dispatcher, const BackupEnvironment& environment) {
   dispatcher.add(
       "db_backup_to",
-      {CommandThread::kWorker, [environment](const nlohmann::json& args) -> Result<nlohmann::json> {
+      {CommandThread::kWorker, [environment](const nlohmann::json& args) -> Result<CommandValue> {
          auto path = CommandArgs("db_backup_to", args).text("path");
          if (!path) return Error{path.error()};
          auto copied = backup_to_plain_copy(*environment.db, *path);
          if (!copied) return Error{copied.error()};
-         return nlohmann::json(nullptr);
+         return CommandValue(nullptr);
        }});
   dispatcher.add(
       "backup_create",
-      {CommandThread::kWorker, [environment](const nlohmann::json& args) -> Result<nlohmann::json> {
+      {CommandThread::kWorker, [environment](const nlohmann::json& args) -> Result<CommandValue> {
          auto in = path_and_passphrase("backup_create", "destPath", args);
          if (!in) return Error{in.error()};
          WipeOnExit wipe(in->passphrase);
@@ -50,7 +49,7 @@ void register_backup_commands(Dispatcher& dispatcher, const BackupEnvironment& e
          return answer(info->to_json());
        }});
   dispatcher.add("backup_verify",
-                 {CommandThread::kWorker, [](const nlohmann::json& args) -> Result<nlohmann::json> {
+                 {CommandThread::kWorker, [](const nlohmann::json& args) -> Result<CommandValue> {
                     auto in = path_and_passphrase("backup_verify", "sourcePath", args);
                     if (!in) return Error{in.error()};
                     WipeOnExit wipe(in->passphrase);
@@ -60,13 +59,13 @@ void register_backup_commands(Dispatcher& dispatcher, const BackupEnvironment& e
                   }});
   dispatcher.add(
       "backup_restore",
-      {CommandThread::kWorker, [environment](const nlohmann::json& args) -> Result<nlohmann::json> {
+      {CommandThread::kWorker, [environment](const nlohmann::json& args) -> Result<CommandValue> {
          auto in = path_and_passphrase("backup_restore", "sourcePath", args);
          if (!in) return Error{in.error()};
          WipeOnExit wipe(in->passphrase);
          auto safety_copy = restore_backup(environment, in->path, in->passphrase);
          if (!safety_copy) return Error{safety_copy.error()};
-         return nlohmann::json(*safety_copy);
+         return CommandValue(*safety_copy);
        }});
 }
 

@@ -10,6 +10,7 @@
 #include "app_paths.h"
 #include "backup_image.h"
 #include "backup_restore.h"
+#include "bridge_protocol.h"
 #include "crypto/key_file.h"
 #include "crypto/private_file.h"
 #include "sql_commands.h"
@@ -50,7 +51,10 @@ class Shop {
     register_backup_commands(dispatcher_, environment_);
   }
 
-  Result<json> call(const char* name, const json& args) { return dispatcher_.dispatch(name, args); }
+  Result<CommandValue> answer(const char* name, const json& args) {
+    return dispatcher_.dispatch(name, args);
+  }
+  Result<json> call(const char* name, const json& args) { return answer(name, args); }
   json ok(const char* name, const json& args) {
     auto answer = call(name, args);
     EXPECT_TRUE(answer.ok()) << name << ": " << answer.error();
@@ -157,21 +161,22 @@ TEST_F(BackupCommandsTest, CreateThenVerify) {
 }
 
 TEST_F(BackupCommandsTest, ResultObjectsKeepTheirKeyOrder) {
-  auto info = create_backup(shop_.environment(), backup_path("order.ovbackup"), kPassphrase);
-  ASSERT_TRUE(info.ok()) << info.error();
-  auto keys_of = [](const nlohmann::ordered_json& object) {
+  // The order must survive the dispatcher and the bridge's answer, not only the result structs.
+  auto keys_of = [](const CommandValue& object) {
     std::vector<std::string> keys;
     for (auto it = object.begin(); it != object.end(); ++it) keys.push_back(it.key());
     return keys;
   };
-  const nlohmann::ordered_json info_json = info->to_json();
-  std::vector<std::string> keys = keys_of(info_json);
-  EXPECT_EQ(keys, (std::vector<std::string>{"path", "size_bytes", "created_at"}));
-  auto verified = verify_backup(backup_path("order.ovbackup"), kPassphrase);
+  auto info = shop_.answer(
+      "backup_create", {{"destPath", backup_path("order.ovbackup")}, {"passphrase", kPassphrase}});
+  ASSERT_TRUE(info.ok()) << info.error();
+  EXPECT_EQ(keys_of(*info), (std::vector<std::string>{"path", "size_bytes", "created_at"}));
+  EXPECT_EQ(bridge_answer_text(info).rfind(R"({"ok":true,"value":{"path":)", 0), 0u)
+      << bridge_answer_text(info);
+  auto verified = shop_.answer("backup_verify", {{"sourcePath", backup_path("order.ovbackup")},
+                                                 {"passphrase", kPassphrase}});
   ASSERT_TRUE(verified.ok()) << verified.error();
-  const nlohmann::ordered_json verified_json = verified->to_json();
-  keys = keys_of(verified_json);
-  EXPECT_EQ(keys,
+  EXPECT_EQ(keys_of(*verified),
             (std::vector<std::string>{"valid", "boutique_name", "invoice_count", "stock_count",
                                       "customer_count", "created_at", "size_bytes"}));
 }

@@ -21,10 +21,9 @@ Result<BridgeRequest> parse_bridge_request(std::string_view message_json) {
                        args == message.end() ? nlohmann::json::object() : *args};
 }
 
-std::string bridge_answer_text(const Result<nlohmann::json>& answer) {
-  const nlohmann::json reply = answer.ok()
-                                   ? nlohmann::json{{"ok", true}, {"value", answer.value()}}
-                                   : nlohmann::json{{"ok", false}, {"error", answer.error()}};
+std::string bridge_answer_text(const Result<CommandValue>& answer) {
+  const CommandValue reply = answer.ok() ? CommandValue{{"ok", true}, {"value", answer.value()}}
+                                         : CommandValue{{"ok", false}, {"error", answer.error()}};
   // Text the database gave back is already valid UTF-8; an error text quoting a caller's bytes
   // may not be, and must not make the answer itself fail.
   return reply.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "dispatcher.h"
 #include "result.h"
 
 namespace orvelline {
@@ -24,7 +25,7 @@ struct BridgeRequest {
 Result<BridgeRequest> parse_bridge_request(std::string_view message_json);
 
 // The answer to a request, as the JSON text the bridge script reads.
-std::string bridge_answer_text(const Result<nlohmann::json>& answer);
+std::string bridge_answer_text(const Result<CommandValue>& answer);
 
 // The script that runs at the start of every document of the page's origin and defines
 // `window.__ORVELLINE__` before any page script.

@@ -43,13 +43,14 @@ TEST(BridgeProtocolTest, MalformedRequestsAreRefusedWithAReason) {
 }
 
 TEST(BridgeProtocolTest, AnswersSayWhetherTheCommandSucceeded) {
-  EXPECT_EQ(bridge_answer_text(json::array({json{{"n", 1}}})), R"({"ok":true,"value":[{"n":1}]})");
-  EXPECT_EQ(bridge_answer_text(json(nullptr)), R"({"ok":true,"value":null})");
+  EXPECT_EQ(bridge_answer_text(CommandValue::array({CommandValue{{"n", 1}}})),
+            R"({"ok":true,"value":[{"n":1}]})");
+  EXPECT_EQ(bridge_answer_text(CommandValue(nullptr)), R"({"ok":true,"value":null})");
   EXPECT_EQ(bridge_answer_text(Error{"Command db_nope not found"}),
-            R"({"error":"Command db_nope not found","ok":false})");
+            R"({"ok":false,"error":"Command db_nope not found"})");
   // Bytes that are not UTF-8 in an error text become U+FFFD instead of failing the answer.
   EXPECT_EQ(bridge_answer_text(Error{"bad \xff byte"}),
-            "{\"error\":\"bad \xef\xbf\xbd byte\",\"ok\":false}");
+            "{\"ok\":false,\"error\":\"bad \xef\xbf\xbd byte\"}");
 }
 
 }  // namespace

@@ -31,7 +31,7 @@ void CommandQueue::work() {
       next = std::move(pending_.front());
       pending_.pop_front();
     }
-    Result<nlohmann::json> answer = Error{"Command failed: no answer"};
+    Result<CommandValue> answer = Error{"Command failed: no answer"};
     try {
       answer = next.first();
     } catch (const std::exception& e) {

@@ -9,15 +9,16 @@
 #include <nlohmann/json.hpp>
 #include <thread>
 
+#include "dispatcher.h"
 #include "result.h"
 
 namespace orvelline {
 
 class CommandQueue {
  public:
-  using Job = std::function<Result<nlohmann::json>()>;
+  using Job = std::function<Result<CommandValue>()>;
   // Called on the worker thread with the job's answer; the caller moves it to its own loop.
-  using Completion = std::function<void(Result<nlohmann::json>)>;
+  using Completion = std::function<void(Result<CommandValue>)>;
 
   CommandQueue();
   ~CommandQueue();

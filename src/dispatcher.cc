@@ -17,7 +17,7 @@ std::string Dispatcher::not_found_text(std::string_view name) {
   return "Command " + std::string(name) + " not found";
 }
 
-Result<nlohmann::json> Dispatcher::run(const Command& command, const nlohmann::json& args) {
+Result<CommandValue> Dispatcher::run(const Command& command, const nlohmann::json& args) {
   try {
     return command.body(args);
   } catch (const std::bad_alloc&) {
@@ -27,8 +27,7 @@ Result<nlohmann::json> Dispatcher::run(const Command& command, const nlohmann::j
   }
 }
 
-Result<nlohmann::json> Dispatcher::dispatch(std::string_view name,
-                                            const nlohmann::json& args) const {
+Result<CommandValue> Dispatcher::dispatch(std::string_view name, const nlohmann::json& args) const {
   const Command* command = find(name);
   if (command == nullptr) return Error{not_found_text(name)};
   return run(*command, args);

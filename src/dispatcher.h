@@ -15,7 +15,10 @@ namespace orvelline {
 // thread, in request order; bodies that touch the window on the main loop.
 enum class CommandThread { kWorker, kMainLoop };
 
-using CommandBody = std::function<Result<nlohmann::json>(const nlohmann::json& args)>;
+// A command's answer keeps its keys in the order the body wrote them: result objects such as a
+// backup's have a fixed key order the page relies on.
+using CommandValue = nlohmann::ordered_json;
+using CommandBody = std::function<Result<CommandValue>(const nlohmann::json& args)>;
 
 struct Command {
   CommandThread thread = CommandThread::kWorker;
@@ -32,9 +35,9 @@ class Dispatcher {
 
   // Runs the named command on the calling thread. Unknown names, refused arguments and any
   // exception inside a body answer an error text; nothing escapes.
-  Result<nlohmann::json> dispatch(std::string_view name, const nlohmann::json& args) const;
+  Result<CommandValue> dispatch(std::string_view name, const nlohmann::json& args) const;
 
-  static Result<nlohmann::json> run(const Command& command, const nlohmann::json& args);
+  static Result<CommandValue> run(const Command& command, const nlohmann::json& args);
   static std::string not_found_text(std::string_view name);
 
  private:

@@ -20,7 +20,7 @@ struct CommandBridge::PendingRequest {
         caller(view) {}
 
   // Must run on the main loop.
-  void answer(const Result<nlohmann::json>& result) {
+  void answer(const Result<CommandValue>& result) {
     const std::string text = bridge_answer_text(result);
     GObjectPtr<JSCValue> value(jsc_value_new_string(script_context.get(), text.c_str()));
     webkit_script_message_reply_return_value(reply.get(), value.get());
@@ -109,7 +109,7 @@ void CommandBridge::handle(WebKitWebView* view, JSCValue* message,
   // of the arguments and a plain pointer, and the main-loop task that answers owns the request.
   auto* pending =
       new PendingRequest(std::move(request.value()), reply, jsc_value_get_context(message), view);
-  auto answer_on_main_loop = [pending](Result<nlohmann::json> answer) {
+  auto answer_on_main_loop = [pending](Result<CommandValue> answer) {
     post_to_main_loop([owned = std::unique_ptr<PendingRequest>(pending),
                        answer = std::move(answer)] { owned->answer(answer); });
   };
@@ -130,12 +130,14 @@ void CommandBridge::handle(WebKitWebView* view, JSCValue* message,
 // earlier request was answered and nothing later starts before it ends, even when it runs a
 // loop of its own (a modal dialog). Static, and `bridge` is used on the main loop only: while
 // the queue drains at the end, the bridge is already gone.
-Result<nlohmann::json> CommandBridge::take_main_loop_turn(
-    CommandBridge* bridge, const Command& command, PendingRequest& request, const std::string& name,
-    const std::shared_ptr<MainLoopGate>& gate) {
-  auto outcome = std::make_shared<std::optional<Result<nlohmann::json>>>();
+Result<CommandValue> CommandBridge::take_main_loop_turn(CommandBridge* bridge,
+                                                        const Command& command,
+                                                        PendingRequest& request,
+                                                        const std::string& name,
+                                                        const std::shared_ptr<MainLoopGate>& gate) {
+  auto outcome = std::make_shared<std::optional<Result<CommandValue>>>();
   post_to_main_loop([bridge, &command, &request, gate, outcome] {
-    Result<nlohmann::json> result = bridge->run_on_main_loop(command, request);
+    Result<CommandValue> result = bridge->run_on_main_loop(command, request);
     {
       std::lock_guard<std::mutex> lock(gate->mutex);
       *outcome = std::move(result);
@@ -148,8 +150,8 @@ Result<nlohmann::json> CommandBridge::take_main_loop_turn(
   return Error{"Command " + name + " not run: the program is closing"};
 }
 
-Result<nlohmann::json> CommandBridge::run_on_main_loop(const Command& command,
-                                                       PendingRequest& request) {
+Result<CommandValue> CommandBridge::run_on_main_loop(const Command& command,
+                                                     PendingRequest& request) {
   auto view = request.caller.get();
   if (!view) {
     return Error{"Command " + request.request.command +

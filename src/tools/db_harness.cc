@@ -20,11 +20,11 @@ namespace {
 
 using nlohmann::json;
 
-json failure(json id, const std::string& text) {
-  return json{{"id", std::move(id)}, {"ok", false}, {"error", text}};
+orvelline::CommandValue failure(json id, const std::string& text) {
+  return orvelline::CommandValue{{"id", std::move(id)}, {"ok", false}, {"error", text}};
 }
 
-json answer(const orvelline::Dispatcher& dispatcher, const std::string& line) {
+orvelline::CommandValue answer(const orvelline::Dispatcher& dispatcher, const std::string& line) {
   const json request = json::parse(line, nullptr, /*allow_exceptions=*/false);
   if (request.is_discarded() || !request.is_object()) {
     return failure(nullptr, "Invalid request line: not a JSON object");
@@ -39,7 +39,8 @@ json answer(const orvelline::Dispatcher& dispatcher, const std::string& line) {
   auto result = dispatcher.dispatch(command->get_ref<const std::string&>(),
                                     args != request.end() ? *args : no_args);
   if (!result) return failure(std::move(id), result.error());
-  return json{{"id", std::move(id)}, {"ok", true}, {"value", std::move(result.value())}};
+  return orvelline::CommandValue{
+      {"id", std::move(id)}, {"ok", true}, {"value", std::move(result.value())}};
 }
 
 }  // namespace
