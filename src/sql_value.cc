@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "base64.h"
+#include "utf8.h"
 
 namespace orvelline {
 namespace {
@@ -33,52 +34,7 @@ int bind_unsigned(sqlite3_stmt* stmt, int index, std::uint64_t value) {
   return sqlite3_bind_int64(stmt, index, std::numeric_limits<std::int64_t>::max());
 }
 
-// Length of the valid UTF-8 sequence at `p` (1 to 4), or 0 when it is not one.
-std::size_t utf8_sequence_length(const unsigned char* p, std::size_t available) {
-  const unsigned char c = p[0];
-  if (c < 0x80) return 1;
-  std::size_t length = 0;
-  unsigned char low = 0x80, high = 0xBF;
-  if (c >= 0xC2 && c <= 0xDF) {
-    length = 2;
-  } else if (c >= 0xE0 && c <= 0xEF) {
-    length = 3;
-    if (c == 0xE0) low = 0xA0;
-    if (c == 0xED) high = 0x9F;  // no surrogates
-  } else if (c >= 0xF0 && c <= 0xF4) {
-    length = 4;
-    if (c == 0xF0) low = 0x90;
-    if (c == 0xF4) high = 0x8F;
-  } else {
-    return 0;
-  }
-  if (available < length) return 0;
-  if (p[1] < low || p[1] > high) return 0;
-  for (std::size_t k = 2; k < length; ++k) {
-    if (p[k] < 0x80 || p[k] > 0xBF) return 0;
-  }
-  return length;
-}
-
 }  // namespace
-
-std::string sanitize_utf8(std::string_view bytes) {
-  std::string out;
-  out.reserve(bytes.size());
-  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
-  std::size_t i = 0;
-  while (i < bytes.size()) {
-    const std::size_t length = utf8_sequence_length(p + i, bytes.size() - i);
-    if (length == 0) {
-      out += "\xEF\xBF\xBD";
-      ++i;
-    } else {
-      out.append(bytes.data() + i, length);
-      i += length;
-    }
-  }
-  return out;
-}
 
 std::string compact_json_text(const nlohmann::json& value) {
   // nlohmann::json keeps objects in a std::map, so keys come out in ascending byte order.

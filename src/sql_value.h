@@ -17,7 +17,4 @@ nlohmann::json column_to_json(sqlite3_stmt* stmt, int column);
 // Compact JSON text with object keys in ascending byte order: how arrays and objects are stored.
 std::string compact_json_text(const nlohmann::json& value);
 
-// Replaces each byte sequence that is not valid UTF-8 with U+FFFD.
-std::string sanitize_utf8(std::string_view bytes);
-
 }  // namespace orvelline

@@ -4,6 +4,7 @@
 
 #include "sql_commands.h"
 #include "test_support.h"
+#include "utf8.h"
 
 namespace orvelline {
 namespace {
@@ -92,6 +93,7 @@ TEST(Utf8Test, SanitizeKeepsValidTextAndReplacesEachBadByte) {
   EXPECT_EQ(sanitize_utf8("\xED\xA0\x80"), "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD");  // a surrogate
   EXPECT_EQ(sanitize_utf8("\xF0\x9F\x92\x8E"), "\xF0\x9F\x92\x8E");                  // gem stone
   EXPECT_EQ(sanitize_utf8("\xC0\xAF"), "\xEF\xBF\xBD\xEF\xBF\xBD");                  // overlong
+  EXPECT_EQ(sanitize_utf8("\xE2\x82x"), "\xEF\xBF\xBDx");  // a cut sequence is one bad run
 }
 
 }  // namespace
