@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <nlohmann/json.hpp>
+
 namespace orvelline {
 namespace {
 
@@ -21,6 +24,23 @@ TEST(AppContextTest, IdentityAndWindowComeFromTheConfiguration) {
                 0),
             0u)
       << context->content_security_policy;
+}
+
+TEST(AppContextTest, PageConnectsOnlyToTheOriginsOfTheServiceFile) {
+  std::ifstream file(ORVELLINE_SERVICES_JSON_PATH);
+  ASSERT_TRUE(file) << "cannot read " << ORVELLINE_SERVICES_JSON_PATH;
+  const auto services = nlohmann::json::parse(file);
+  std::string expected = "connect-src 'self'";
+  for (const char* key :
+       {"spotPriceServiceUrl", "exchangeRateServiceUrl", "updateHostUrl", "updateMirrorUrl"}) {
+    expected += " " + origin_of(services.at(key).get<std::string>());
+  }
+  auto context = create_context();
+  ASSERT_TRUE(context.ok()) << context.error();
+  const std::string& policy = context->content_security_policy;
+  const std::size_t directive = policy.find("connect-src");
+  ASSERT_NE(directive, std::string::npos) << policy;
+  EXPECT_EQ(policy.substr(directive, policy.find(';', directive) - directive), expected);
 }
 
 TEST(AppContextTest, ScriptHashesJoinTheScriptDirective) {
