@@ -214,6 +214,16 @@ function refusalText(user: StaffUser | null | undefined, action: string, result:
   return `Not allowed: ${who} may not ${what}.`;
 }
 
+/** Why `user` may not do `action`, or null when it may. */
+export function permissionRefusal(
+  user: StaffUser | null | undefined,
+  action: string,
+  context: PermissionContext = {},
+): string | null {
+  const result = can(user, action, context);
+  return result === "allowed" ? null : refusalText(user, action, result);
+}
+
 /**
  * The one check every guarded operation makes before it writes: throws `PermissionDeniedError`
  * unless `user` (the terminal's current user by default) is allowed. Needing approval is a refusal.
