@@ -1,4 +1,7 @@
 import { useCallback, useEffect, useRef, useState } from "react";
+import { AccessLockLayer } from "../access/AccessLockLayer";
+import { StaffAccountsPanel } from "../access/StaffAccountsPanel";
+import { useAccessLock } from "../access/useAccessLock";
 import { getDriver } from "../data/get-driver";
 import { isBrowserPreview } from "../data/host";
 import { DEFAULT_BOUTIQUE_PROFILE, DEFAULT_METAL_RATES } from "../data/legacy-store";
@@ -34,9 +37,18 @@ export function App() {
   const [route, setRoute] = useState<AppRoute>("dashboard");
   const [paletteOpen, setPaletteOpen] = useState(false);
   const [shortcutsOpen, setShortcutsOpen] = useState(false);
-  // Read by the rate board and the lock screen once they are part of the page.
+  // Read by the rate board once it is part of the page.
   const [, setRateBoardOpen] = useState(false);
-  const [, setLocked] = useState(false);
+  const closeOverlays = useCallback(() => {
+    setPaletteOpen(false);
+    setShortcutsOpen(false);
+    setRateBoardOpen(false);
+  }, []);
+  const access = useAccessLock({ profile, ready: status === "ready", onLock: closeOverlays });
+  const navigate = (next: AppRoute) => {
+    if (access.isRouteAllowed(next)) setRoute(next);
+  };
+  const shownRoute = access.isRouteAllowed(route) ? route : "dashboard";
 
   const loadData = useCallback(async (atStartUp: boolean) => {
     try {
@@ -75,11 +87,10 @@ export function App() {
   const openNewInvoice = useCallback(() => setRoute("create"), []);
 
   useGlobalShortcuts((action: ShortcutAction) => {
+    if (!access.allowsShortcut(action)) return;
     switch (action) {
       case "closeOverlays":
-        setPaletteOpen(false);
-        setShortcutsOpen(false);
-        setRateBoardOpen(false);
+        closeOverlays();
         break;
       case "togglePalette":
         setPaletteOpen((open) => !open);
@@ -88,7 +99,7 @@ export function App() {
         openNewInvoice();
         break;
       case "lockTerminal":
-        setLocked(true);
+        access.lock();
         break;
       case "toggleShortcuts":
         setShortcutsOpen((open) => !open);
@@ -108,30 +119,43 @@ export function App() {
         Skip to content
       </a>
       <Sidebar
-        currentRoute={route}
-        onRouteChange={setRoute}
+        currentRoute={shownRoute}
+        onRouteChange={navigate}
         profile={profile}
         rates={rates}
+        currentUser={access.currentUser}
+        isRouteAllowed={access.isRouteAllowed}
         onOpenRateEditor={() => setRateBoardOpen(true)}
-        onLockTerminal={() => setLocked(true)}
+        onLockTerminal={access.lock}
       />
       <div className="flex min-w-0 flex-1 flex-col">
         {browserPreview && <PreviewBanner />}
         <Header
-          pageTitle={headerTitle(route)}
+          pageTitle={headerTitle(shownRoute)}
           onOpenSearch={() => setPaletteOpen(true)}
           onNewInvoice={openNewInvoice}
         />
-        <main id="main-content" tabIndex={-1} className="min-h-0 flex-1 overflow-auto outline-none" />
+        <main id="main-content" tabIndex={-1} className="min-h-0 flex-1 overflow-auto outline-none">
+          {/* The staff panel stands in for the settings screen's "Staff & Roles" tab until it exists. */}
+          {shownRoute === "settings" && (
+            <div className="p-6">
+              <StaffAccountsPanel currentUser={access.currentUser} />
+            </div>
+          )}
+        </main>
       </div>
       <CommandPalette
-        isOpen={paletteOpen}
+        isOpen={paletteOpen && !access.locked}
         onClose={() => setPaletteOpen(false)}
-        onNavigate={(next) => setRoute(next)}
+        onNavigate={navigate}
         onOpenRates={() => setRateBoardOpen(true)}
         onNewInvoice={openNewInvoice}
       />
-      <KeyboardShortcutsDialog isOpen={shortcutsOpen} onClose={() => setShortcutsOpen(false)} />
+      <KeyboardShortcutsDialog
+        isOpen={shortcutsOpen && !access.locked}
+        onClose={() => setShortcutsOpen(false)}
+      />
+      <AccessLockLayer access={access} />
     </div>
   );
 }
