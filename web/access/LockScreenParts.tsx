@@ -82,7 +82,7 @@ export function LockoutPanel({ remainingSeconds }: { remainingSeconds: number })
 }
 
 const keyClasses =
-  "flex size-14 items-center justify-center rounded-full border border-[#E8E4DA] bg-white text-[18px] font-semibold text-[#252923] transition-colors hover:bg-[#F9F5EC] active:bg-[#EFEBE1] focus-visible:outline-none focus-visible:ring-2 focus-visible:ring-[#C4A66A] disabled:cursor-not-allowed disabled:opacity-40";
+  "flex size-14 items-center justify-center rounded-full border border-[#E8E4DA] bg-white font-semibold text-[#252923] transition-colors hover:bg-[#F9F5EC] active:bg-[#EFEBE1] focus-visible:outline-none focus-visible:ring-2 focus-visible:ring-[#C4A66A] disabled:cursor-not-allowed disabled:opacity-40";
 
 export function Keypad({ disabled, onKey }: { disabled: boolean; onKey: (key: PinKey) => void }) {
   const digit = (value: string) => (
@@ -90,7 +90,7 @@ export function Keypad({ disabled, onKey }: { disabled: boolean; onKey: (key: Pi
       key={value}
       type="button"
       disabled={disabled}
-      className={keyClasses}
+      className={cn(keyClasses, "text-[18px]")}
       onClick={() => onKey({ kind: "digit", digit: value })}
     >
       {value}
@@ -113,7 +113,7 @@ export function Keypad({ disabled, onKey }: { disabled: boolean; onKey: (key: Pi
         disabled={disabled}
         title="Backspace"
         aria-label="Backspace"
-        className={keyClasses}
+        className={cn(keyClasses, "text-[18px]")}
         onClick={() => onKey({ kind: "backspace" })}
       >
         <Delete aria-hidden="true" className="size-5" />
