@@ -58,8 +58,13 @@ export class LegacyStore {
   }
 
   getRates(): MetalRates {
+    return this.getStoredRates() ?? structuredClone(DEFAULT_METAL_RATES);
+  }
+
+  /** The stored table, or null when none is stored or it cannot be read. */
+  getStoredRates(): MetalRates | null {
     const stored = this.readJson(LEGACY_STORAGE_KEYS.rates);
-    return isRecord(stored) ? (stored as unknown as MetalRates) : structuredClone(DEFAULT_METAL_RATES);
+    return isRecord(stored) ? (stored as unknown as MetalRates) : null;
   }
 
   saveRates(rates: MetalRates): void {
