@@ -4,9 +4,12 @@ import { StaffAccountsPanel } from "../access/StaffAccountsPanel";
 import { useAccessLock } from "../access/useAccessLock";
 import { getDriver } from "../data/get-driver";
 import { isBrowserPreview } from "../data/host";
-import { DEFAULT_BOUTIQUE_PROFILE, DEFAULT_METAL_RATES } from "../data/legacy-store";
+import { DEFAULT_BOUTIQUE_PROFILE } from "../data/legacy-store";
 import { runMigrations } from "../data/schema/run-migrations";
-import type { MetalRates } from "../rates/metal-rates";
+import { MetalRateBoardDialog } from "../rates/MetalRateBoardDialog";
+import { RatesOutdatedDialog } from "../rates/RatesOutdatedDialog";
+import { boardCurrency, liveRatesCurrency } from "../rates/shop-rates";
+import { useShopRates } from "../rates/useShopRates";
 import type { BoutiqueProfile } from "../settings/boutique-profile";
 import { PreviewBanner } from "./Banners";
 import { initLocale } from "./i18n/locale";
@@ -33,31 +36,43 @@ export function App() {
   const [errorMessage, setErrorMessage] = useState("");
   const [browserPreview, setBrowserPreview] = useState(false);
   const [profile, setProfile] = useState<BoutiqueProfile>(DEFAULT_BOUTIQUE_PROFILE);
-  const [rates, setRates] = useState<MetalRates>(DEFAULT_METAL_RATES);
   const [route, setRoute] = useState<AppRoute>("dashboard");
   const [paletteOpen, setPaletteOpen] = useState(false);
   const [shortcutsOpen, setShortcutsOpen] = useState(false);
-  // Read by the rate board once it is part of the page.
-  const [, setRateBoardOpen] = useState(false);
+  const {
+    rates,
+    setRates,
+    rateBoardOpen,
+    setRateBoardOpen,
+    ratesOutdatedOpen,
+    setRatesOutdatedOpen,
+    checkRatesAtStart,
+    adoptFetchedRates,
+    saveShopRates,
+  } = useShopRates();
   const closeOverlays = useCallback(() => {
     setPaletteOpen(false);
     setShortcutsOpen(false);
     setRateBoardOpen(false);
-  }, []);
+  }, [setRateBoardOpen]);
   const access = useAccessLock({ profile, ready: status === "ready", onLock: closeOverlays });
   const navigate = (next: AppRoute) => {
     if (access.isRouteAllowed(next)) setRoute(next);
   };
   const shownRoute = access.isRouteAllowed(route) ? route : "dashboard";
 
-  const loadData = useCallback(async (atStartUp: boolean) => {
-    try {
-      const driver = await getDriver();
-      await loadShellData(driver, { setProfile, setRates }, { atStartUp });
-    } catch (error) {
-      console.error("Failed to load data from DB:", error);
-    }
-  }, []);
+  const loadData = useCallback(
+    async (atStartUp: boolean) => {
+      try {
+        const driver = await getDriver();
+        const loaded = await loadShellData(driver, { setProfile, setRates }, { atStartUp });
+        checkRatesAtStart(loaded.rates, loaded.profile);
+      } catch (error) {
+        console.error("Failed to load data from DB:", error);
+      }
+    },
+    [setRates, checkRatesAtStart],
+  );
 
   const startUp = useCallback(async () => {
     setStatus("loading");
@@ -154,6 +169,23 @@ export function App() {
       <KeyboardShortcutsDialog
         isOpen={shortcutsOpen && !access.locked}
         onClose={() => setShortcutsOpen(false)}
+      />
+      <MetalRateBoardDialog
+        isOpen={rateBoardOpen && !access.locked}
+        onClose={() => setRateBoardOpen(false)}
+        rates={rates}
+        onSave={saveShopRates}
+        currency={boardCurrency(profile).code}
+        currencySymbol={boardCurrency(profile).symbol}
+      />
+      <RatesOutdatedDialog
+        isOpen={ratesOutdatedOpen && !access.locked}
+        onClose={() => setRatesOutdatedOpen(false)}
+        cachedRates={rates}
+        currency={liveRatesCurrency(profile).code}
+        currencySymbol={liveRatesCurrency(profile).symbol}
+        onRatesUpdated={adoptFetchedRates}
+        onOpenManualEditor={() => setRateBoardOpen(true)}
       />
       <AccessLockLayer access={access} />
     </div>

@@ -8,7 +8,7 @@ import {
 import { MemoryDriver } from "../data/memory-driver";
 import { runMigrations } from "../data/schema/run-migrations";
 import { SettingsRepository } from "../data/settings-repository";
-import type { MetalRates } from "../rates/metal-rates";
+import { areRatesStale, getDefaultRates, type MetalRates } from "../rates/metal-rates";
 import type { BoutiqueProfile } from "../settings/boutique-profile";
 import { loadShellData, storeProfile } from "./shellData";
 
@@ -61,9 +61,12 @@ async function load() {
 }
 
 describe("loadShellData", () => {
-  it("gives a new shop the default profile and rates", async () => {
+  it("gives a new shop the default profile and its currency's built-in rates, stamped now", async () => {
     await runMigrations(driver);
-    expect(await load()).toEqual({ profile: DEFAULT_BOUTIQUE_PROFILE, rates: DEFAULT_METAL_RATES });
+    const loaded = await load();
+    expect(loaded.profile).toEqual(DEFAULT_BOUTIQUE_PROFILE);
+    expect(loaded.rates).toEqual({ ...getDefaultRates("INR"), lastUpdated: expect.any(String) });
+    expect(areRatesStale(loaded.rates)).toBe(false);
   });
 
   it("falls back to the earlier version's store, and prefers the database's settings", async () => {

@@ -4,6 +4,7 @@ import { LegacyStore } from "../data/legacy-store";
 import { SETTING_KEYS } from "../data/setting-keys";
 import { SettingsRepository } from "../data/settings-repository";
 import type { MetalRates } from "../rates/metal-rates";
+import { liveRatesCurrency, loadShopRates } from "../rates/shop-rates";
 import type { BoutiqueProfile } from "../settings/boutique-profile";
 
 /** Where loaded values go; each is set as soon as it is read, so a later failure keeps them. */
@@ -20,19 +21,29 @@ export interface LoadOptions {
   atStartUp: boolean;
 }
 
+/** What was loaded, for the checks that follow it (stale rates). */
+export interface ShellData {
+  profile: BoutiqueProfile;
+  rates: MetalRates;
+}
+
 /**
- * Loads the profile and the rates: the database's settings, else the earlier version's store
- * (which answers the defaults when it holds nothing). Failures reach the caller.
+ * Loads the profile and the rates: the database's settings, else the earlier version's store;
+ * without either, the default profile and the built-in rates of the shop's currency. Failures
+ * reach the caller.
  */
 export async function loadShellData(
   driver: DbDriver,
   sink: ShellDataSink,
   _options: LoadOptions,
   legacy: LegacyStore = new LegacyStore(),
-): Promise<void> {
+): Promise<ShellData> {
   const settings = new SettingsRepository(driver);
-  sink.setProfile((await settings.get<BoutiqueProfile>(SETTING_KEYS.boutiqueProfile)) ?? legacy.getProfile());
-  sink.setRates((await settings.get<MetalRates>(SETTING_KEYS.metalRates)) ?? legacy.getRates());
+  const profile = (await settings.get<BoutiqueProfile>(SETTING_KEYS.boutiqueProfile)) ?? legacy.getProfile();
+  sink.setProfile(profile);
+  const rates = await loadShopRates(settings, legacy, liveRatesCurrency(profile).code);
+  sink.setRates(rates);
+  return { profile, rates };
 }
 
 /**
