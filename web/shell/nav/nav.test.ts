@@ -13,6 +13,7 @@ describe("spotRateText", () => {
     [{ rates: { "24K": 1 } }, undefined, "$1.00 / g"],
     [{ unit: "g", rates: { "24K": 1 } }, "₹", "$1.00 / g"],
     [{ unit: "grain", rates: { "24K": 1 } }, "USD", "$1.00 / grain"],
+    [{ unit: "g", rates: { "24K": Number.NaN } }, "USD", "$0.00 / g"],
   ])("%j in %s reads %s", (rates, currency, expected) => {
     expect(spotRateText(rates, currency)).toBe(expected);
   });

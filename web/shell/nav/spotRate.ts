@@ -1,5 +1,7 @@
+import { currencyDecimals } from "../../engine/currencies";
 import { formatMoney } from "../../engine/money";
-import { toGrams, WEIGHT_UNIT_LABELS, isWeightUnit } from "../../access/weights";
+import { WEIGHT_UNIT_LABELS, isWeightUnit } from "../../access/weights";
+import { ratePerUnit } from "../../rates/rate-math";
 
 /** What the sidebar's rate card reads of the shop's rate table. */
 export interface SpotRates {
@@ -19,7 +21,10 @@ function moneyText(amount: number, currency: string | undefined): string {
 /** The 24K rate per display unit: "$2,488.28 / oz t". Rates are stored per gram. */
 export function spotRateText(rates: SpotRates, currency: string | undefined): string {
   const unit = rates.unit || "g";
-  const perUnit = toGrams(rates.rates?.["24K"] ?? 0, unit);
+  const rate = rates.rates?.["24K"];
+  const perGram = typeof rate === "number" && Number.isFinite(rate) ? rate : 0;
+  // Exact decimals, so the card and the rate board show the same figure.
+  const perUnit = ratePerUnit(perGram, unit, currencyDecimals(currency));
   const label = isWeightUnit(unit) ? WEIGHT_UNIT_LABELS[unit] : unit;
   return `${moneyText(perUnit, currency)} / ${label}`;
 }
