@@ -17,7 +17,7 @@ import { insertDocument, migratedMemoryDriver } from "./test-fixtures";
 /** An earlier-version invoice with only what a case is about. */
 function invoice(
   id: string,
-  fields: Partial<LegacyInvoice> & { customer?: Partial<LegacyInvoice["customer"]> },
+  fields: Omit<Partial<LegacyInvoice>, "customer"> & { customer?: Partial<LegacyInvoice["customer"]> },
 ) {
   return { id, invoiceNumber: `INV-${id}`, issueDate: "22 Oct 2026", ...fields } as LegacyInvoice;
 }
