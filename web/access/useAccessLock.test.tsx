@@ -22,7 +22,7 @@ afterEach(() => {
   driver.close();
 });
 
-function useLock(options: Partial<AccessLockOptions> = {}) {
+function renderLock(options: Partial<AccessLockOptions> = {}) {
   return renderHook((props: AccessLockOptions) => useAccessLock(props), {
     initialProps: { profile: { isPinLockEnabled: true }, ready: true, repository: users, ...options },
   });
@@ -37,7 +37,7 @@ const pressCtrlL = () =>
 describe("useAccessLock", () => {
   it("keeps the shell covered until the start-up has decided, then locks when the PIN lock guards a PIN", async () => {
     await users.setPin(OWNER_USER_ID, "2580");
-    const view = useLock({ ready: false });
+    const view = renderLock({ ready: false });
     expect(view.result.current).toMatchObject({ phase: "deciding", locked: true });
     expect(view.result.current.allowsShortcut("togglePalette")).toBe(false);
     view.rerender({ profile: { isPinLockEnabled: true }, ready: true, repository: users });
@@ -49,12 +49,12 @@ describe("useAccessLock", () => {
 
   it("opens at once without the shop's PIN lock, and without any PIN, as the stored owner", async () => {
     await driver.exec("UPDATE users SET name = 'Anita Rao' WHERE id = ?;", [OWNER_USER_ID]);
-    const withoutLock = useLock({ profile: { isPinLockEnabled: false } });
+    const withoutLock = renderLock({ profile: { isPinLockEnabled: false } });
     expect(withoutLock.result.current.locked).toBe(false);
     await waitFor(() => expect(withoutLock.result.current.currentUser.name).toBe("Anita Rao"));
     withoutLock.unmount();
 
-    const withoutPins = useLock();
+    const withoutPins = renderLock();
     await waitFor(() => expect(withoutPins.result.current.phase).toBe("open"));
     expect(getCurrentUser().name).toBe("Anita Rao");
   });
@@ -62,7 +62,7 @@ describe("useAccessLock", () => {
   it("stays locked when the accounts cannot be read and the shop wants a lock", async () => {
     const logged = vi.spyOn(console, "error").mockImplementation(() => {});
     vi.spyOn(users, "getOwner").mockRejectedValueOnce(new Error("disk I/O error"));
-    const view = useLock();
+    const view = renderLock();
     await waitFor(() => expect(view.result.current.phase).toBe("locked"));
     logged.mockRestore();
   });
@@ -71,7 +71,7 @@ describe("useAccessLock", () => {
     await users.setPin(OWNER_USER_ID, "2580");
     const cashier = await users.create({ name: "Meera Iyer", role: "cashier", pin: "1357" });
     const onLock = vi.fn();
-    const view = useLock({ onLock });
+    const view = renderLock({ onLock });
     await waitFor(() => expect(view.result.current.phase).toBe("locked"));
     act(() => view.result.current.unlock(cashier));
     expect(view.result.current).toMatchObject({ locked: false, currentUser: { id: cashier.id } });
@@ -85,7 +85,7 @@ describe("useAccessLock", () => {
 
   it("asks the owner for a new PIN after a recovery, and drops the question when the terminal locks", async () => {
     const owner = await users.getOwner();
-    const view = useLock();
+    const view = renderLock();
     await waitFor(() => expect(view.result.current.phase).toBe("open"));
     act(() => view.result.current.unlock(owner ?? DEFAULT_OWNER_USER, "recovery"));
     expect(view.result.current.ownerNeedsPin).toBe(true);
@@ -94,7 +94,7 @@ describe("useAccessLock", () => {
   });
 
   it("lets its own Ctrl+L lock only while the PIN lock is on and the set-up wizard is closed", async () => {
-    const view = useLock({ profile: { isPinLockEnabled: false } });
+    const view = renderLock({ profile: { isPinLockEnabled: false } });
     await waitFor(() => expect(view.result.current.currentUser.id).toBe(OWNER_USER_ID));
     pressCtrlL();
     expect(view.result.current.locked).toBe(false);
