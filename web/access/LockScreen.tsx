@@ -8,6 +8,7 @@ import { DEFAULT_OWNER_USER } from "./permissions";
 import { failureMessage, offeredAccounts, pinKeyOf, pressPinKey, type PinKey } from "./pin-entry";
 import { RecoveryKeyDialog } from "./RecoveryKeyDialog";
 import { hasPin, type StaffUser } from "./staff-user";
+import { useRecoveryKeyReset } from "./useRecoveryKeyReset";
 import { UserRepository } from "./user-repository";
 
 /** How the terminal was opened: "recovery" means the owner's PIN was just cleared. */
@@ -72,9 +73,6 @@ export function LockScreen({
   const [digits, setDigits] = useState("");
   const [message, setMessage] = useState<Message | null>(null);
   const [now, setNow] = useState(() => new Date());
-  const [recoveryOpen, setRecoveryOpen] = useState(false);
-  const [recoveryBusy, setRecoveryBusy] = useState(false);
-  const [recoveryError, setRecoveryError] = useState("");
   const card = useRef<HTMLDivElement>(null);
   const entry = useRef("");
   const checking = useRef(false);
@@ -194,43 +192,19 @@ export function LockScreen({
     if (step.submit) void submit(selected, step.digits);
   };
 
+  const recovery = useRecoveryKeyReset(users, (owner) =>
+    unlockOnce(owner ?? { ...DEFAULT_OWNER_USER, name: shopName }, "recovery"),
+  );
+
   const onKeyDown = (event: KeyboardEvent) => {
-    if (recoveryOpen) {
-      if (event.key === "Escape") closeRecovery();
+    if (recovery.open) {
+      if (event.key === "Escape") recovery.close();
       return;
     }
     const key = pinKeyOf(event);
     if (!key || !selected) return;
     event.preventDefault();
     press(key);
-  };
-
-  const closeRecovery = () => {
-    setRecoveryOpen(false);
-    setRecoveryError("");
-  };
-
-  const submitRecovery = async (text: string) => {
-    const code = text.trim();
-    if (!code) {
-      setRecoveryError("Please enter your recovery code.");
-      return;
-    }
-    setRecoveryBusy(true);
-    setRecoveryError("");
-    try {
-      if (!(await users.verifyAndResetWithRecoveryCode(code))) {
-        setRecoveryError("Invalid recovery code. Please check your printed key and re-try.");
-        return;
-      }
-      const owner = await users.getOwner();
-      setRecoveryOpen(false);
-      unlockOnce(owner ?? { ...DEFAULT_OWNER_USER, name: shopName }, "recovery");
-    } catch {
-      setRecoveryError("Verification failed. Please retry.");
-    } finally {
-      setRecoveryBusy(false);
-    }
   };
 
   // Keeps the keys on the lock screen even when nothing in it has the focus.
@@ -308,24 +282,19 @@ export function LockScreen({
                 </Button>
               )}
               {phase === "ready" && offersRecovery && (
-                <Button
-                  variant="ghost"
-                  size="sm"
-                  className="text-[#B39252]"
-                  onClick={() => setRecoveryOpen(true)}
-                >
+                <Button variant="ghost" size="sm" className="text-[#B39252]" onClick={recovery.show}>
                   Forgot Master PIN?
                 </Button>
               )}
             </footer>
           </div>
         )}
-        {recoveryOpen && (
+        {recovery.open && (
           <RecoveryKeyDialog
-            busy={recoveryBusy}
-            error={recoveryError}
-            onSubmit={(text) => void submitRecovery(text)}
-            onCancel={closeRecovery}
+            busy={recovery.busy}
+            error={recovery.error}
+            onSubmit={(text) => void recovery.submit(text)}
+            onCancel={recovery.close}
           />
         )}
       </div>
