@@ -48,7 +48,8 @@ export async function loadShellData(
 
 /**
  * Mirrors the profile to the earlier version's store and writes it to the database; answers
- * whether the database took it, so the caller can say when it did not.
+ * whether the database took it, so the caller can say when it did not. The database is the
+ * master: a mirror that cannot be written (full storage) does not keep the profile from it.
  */
 export async function storeProfile(
   driver: DbDriver,
@@ -57,6 +58,10 @@ export async function storeProfile(
 ): Promise<boolean> {
   try {
     legacy.saveProfile(profile);
+  } catch (error) {
+    console.error("Failed to mirror the profile to browser storage:", error);
+  }
+  try {
     await new SettingsRepository(driver).set(SETTING_KEYS.boutiqueProfile, profile);
     return true;
   } catch (error) {
