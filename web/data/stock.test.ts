@@ -1,8 +1,8 @@
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import type { MemoryDriver } from "./memory-driver";
 import { STOCK_STATUSES, StockRepository, type StockItem } from "./stock";
-import { type StockMove, stockMoveStatements } from "./stock-moves";
-import { migratedMemoryDriver } from "./test-fixtures";
+import { STOCK_MOVES, type StockMove, stockMoveStatements } from "./stock-moves";
+import { STOCK_MACHINE, migratedMemoryDriver } from "./test-fixtures";
 
 const PHOTO = (n: number) => ({ thumb: `thumb-${n}`, full: `full-${n}` });
 
@@ -293,23 +293,12 @@ describe("StockRepository", () => {
   });
 
   describe("every move of the status machine as statements", () => {
-    /** Where each move takes a piece, and the statuses it may start from, as the shop's rules have them. */
-    const MACHINE: Record<StockMove, { from: readonly string[]; to: string }> = {
-      reserve: { from: ["in_stock"], to: "reserved" },
-      release: { from: ["reserved"], to: "in_stock" },
-      memoOut: { from: ["in_stock"], to: "memo_out" },
-      returnFromMemo: { from: ["memo_out"], to: "in_stock" },
-      sell: { from: ["in_stock", "reserved"], to: "sold" },
-      creditReturn: { from: ["sold"], to: "in_stock" },
-      voidReturn: { from: ["sold"], to: "in_stock" },
-      holdForLayaway: { from: ["in_stock", "reserved"], to: "on_hold" },
-      layawayCancelled: { from: ["on_hold"], to: "in_stock" },
-      layawayCompleted: { from: ["on_hold"], to: "sold" },
-      sendToRepair: { from: ["in_stock", "reserved"], to: "repair" },
-      repairStep: { from: ["in_stock", "repair"], to: "repair" },
-      repairEnd: { from: ["repair"], to: "in_stock" },
-      returnToStock: { from: ["reserved", "memo_out", "on_hold", "repair", "sold"], to: "in_stock" },
-    };
+    const MACHINE = STOCK_MACHINE;
+
+    it("knows every move there is", () => {
+      expect(Object.keys(STOCK_MOVES).sort()).toEqual(Object.keys(MACHINE).sort());
+    });
+
     const cases = (Object.keys(MACHINE) as StockMove[]).flatMap((move) =>
       STOCK_STATUSES.map((status) => ({ move, status, allowed: MACHINE[move].from.includes(status) })),
     );
@@ -327,7 +316,7 @@ describe("StockRepository", () => {
       const expected = allowed
         ? { status: MACHINE[move].to, status_ref: MACHINE[move].to === "in_stock" ? null : "doc_1" }
         : { status, status_ref: "earlier" };
-      const writesEvent = allowed && move !== "layawayCompleted";
+      const writesEvent = allowed && MACHINE[move].event;
 
       // Strict: a piece in another status fails the whole transaction.
       await setStatus(piece.id, status, "earlier");

@@ -81,3 +81,23 @@ export async function rowOf(driver: DbDriver, table: string, id: string): Promis
   const [row] = await driver.query(`SELECT * FROM ${table} WHERE id = ?;`, [id]);
   return row;
 }
+
+/** Where each stock move takes a piece, and the statuses it may start from, as the shop's rules have them. */
+export const STOCK_MACHINE: Readonly<
+  Record<string, { from: readonly string[]; to: string; event: boolean }>
+> = {
+  reserve: { from: ["in_stock"], to: "reserved", event: true },
+  release: { from: ["reserved"], to: "in_stock", event: true },
+  memoOut: { from: ["in_stock"], to: "memo_out", event: true },
+  returnFromMemo: { from: ["memo_out"], to: "in_stock", event: true },
+  sell: { from: ["in_stock", "reserved"], to: "sold", event: true },
+  creditReturn: { from: ["sold"], to: "in_stock", event: true },
+  voidReturn: { from: ["sold"], to: "in_stock", event: true },
+  holdForLayaway: { from: ["in_stock", "reserved"], to: "on_hold", event: true },
+  layawayCancelled: { from: ["on_hold"], to: "in_stock", event: true },
+  layawayCompleted: { from: ["on_hold"], to: "sold", event: false },
+  sendToRepair: { from: ["in_stock", "reserved"], to: "repair", event: true },
+  repairStep: { from: ["in_stock", "repair"], to: "repair", event: true },
+  repairEnd: { from: ["repair"], to: "in_stock", event: true },
+  returnToStock: { from: ["reserved", "memo_out", "on_hold", "repair", "sold"], to: "in_stock", event: true },
+};
