@@ -154,7 +154,7 @@ test.describe("navigation and shortcuts", () => {
 test.describe("command palette search", () => {
   // The palette searches through the customer, document and stock repositories; the shell passes
   // no search source until those repositories exist.
-  test.fixme("Ctrl+K finds a seeded customer by name", async ({ page }) => {
+  test("Ctrl+K finds a seeded customer by name", async ({ page }) => {
     const image = await databaseImage(async (driver) => {
       await runMigrations(driver);
       await driver.exec(
@@ -173,6 +173,7 @@ test.describe("command palette search", () => {
     await page.goto("/");
     await shellReady(page);
     await page.keyboard.press("Control+k");
+    await expect(page.getByPlaceholder("Search invoices, clients, stock tags, or actions...")).toBeFocused();
     await page.keyboard.type("Asha");
     const found = page
       .getByRole("dialog", { name: "Command search palette" })

@@ -17,6 +17,7 @@ import { LoadingCard } from "./LoadingCard";
 import { CommandPalette } from "./nav/CommandPalette";
 import { Header } from "./nav/Header";
 import { KeyboardShortcutsDialog } from "./nav/KeyboardShortcutsDialog";
+import { recordSearchSource } from "./nav/recordSearchSource";
 import { Sidebar } from "./nav/Sidebar";
 import { headerTitle, type AppRoute } from "./routes";
 import { loadShellData } from "./shellData";
@@ -31,6 +32,10 @@ function messageOf(error: unknown): string {
 }
 
 /** The application root: start-up, the shared state of every screen, the shell and its overlays. */
+// The palette reads invoices, customers and pieces through the repositories, which ask the
+// page's one driver on every search.
+const paletteSearchSource = recordSearchSource();
+
 export function App() {
   const [status, setStatus] = useState<AppStatus>("loading");
   const [errorMessage, setErrorMessage] = useState("");
@@ -165,6 +170,7 @@ export function App() {
         onNavigate={navigate}
         onOpenRates={() => setRateBoardOpen(true)}
         onNewInvoice={openNewInvoice}
+        searchSource={paletteSearchSource}
       />
       <KeyboardShortcutsDialog
         isOpen={shortcutsOpen && !access.locked}
