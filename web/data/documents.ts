@@ -305,6 +305,31 @@ const UPSERT_ROW = guardedUpsert(
 const INSERT_CUSTOMER_FROM_DRAFT = `INSERT OR IGNORE INTO customers
   (id, name, phone, email, tax_id, address, country, created_at, updated_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?);`;
 
+/**
+ * The customer row a document's snapshot makes when its `customerId` names no stored customer
+ * (the row refers to it under the foreign key); ignored when the id exists by then.
+ */
+export function customerFromSnapshotStatement(
+  customerId: string,
+  snapshot: NonNullable<SalesDocument["customerSnapshot"]>,
+  now: string,
+): StatementInput {
+  return {
+    sql: INSERT_CUSTOMER_FROM_DRAFT,
+    params: [
+      customerId,
+      snapshot.name,
+      snapshot.phone ?? null,
+      snapshot.email ?? null,
+      snapshot.taxId ?? null,
+      snapshotAddress(snapshot.address),
+      snapshot.country ?? null,
+      now,
+      now,
+    ],
+  };
+}
+
 const REPAIR_ENDS = new Set(["collected", "declined", "cancelled"]);
 
 export const DEFAULT_DOCUMENT_ACTOR = "owner";
@@ -372,17 +397,8 @@ export class DocumentRepository {
     const snapshot = draft.customerSnapshot;
     const customerId = draft.customerId && snapshot?.name ? draft.customerId : null;
     if (customerId && snapshot) {
-      await driver.exec(INSERT_CUSTOMER_FROM_DRAFT, [
-        customerId,
-        snapshot.name,
-        snapshot.phone ?? null,
-        snapshot.email ?? null,
-        snapshot.taxId ?? null,
-        snapshotAddress(snapshot.address),
-        snapshot.country ?? null,
-        now,
-        now,
-      ]);
+      const { sql, params } = customerFromSnapshotStatement(customerId, snapshot, now);
+      await driver.exec(sql, params);
     }
     const seriesId = draft.seriesId || "INVOICE";
     // The row refers to its series; a shop's first invoice draft comes before its INVOICE series.

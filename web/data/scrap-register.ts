@@ -7,7 +7,7 @@ import { ratioToMinorBig, toMinor } from "../engine/money";
 import { type TradeInEntry, readTradeIn } from "../sales/document";
 import { decryptField, encryptField } from "../vault/field-crypto";
 import { addDays, businessDate, timestamp } from "./dates";
-import type { DbDriver } from "./driver";
+import type { DbDriver, StatementInput } from "./driver";
 import { getActiveDriver } from "./get-driver";
 import { type ListPage, countOf, likePattern, pageWindow, whereClause } from "./paging";
 import { randomBase36 } from "./record-ids";
@@ -76,6 +76,45 @@ function valuationMinor(item: TradeInEntry, net: number, rate: number): number {
   );
   if (given !== undefined) return toMinor(given);
   return Number(ratioToMinorBig(mul(ratioOf(net), ratioOf(rate))));
+}
+
+export interface ScrapEntryContext {
+  id: string;
+  documentId: string;
+  sellerCustomerId: string | null;
+  /** The seller's snapshot as it is to be stored (sealed or plain JSON text), or null. */
+  seller: string | null;
+  holdUntil: string | null;
+  createdAt: string;
+}
+
+/** The insert of one register row, for writers that add it to a transaction of their own (issuing a bill). */
+export function scrapEntryStatement(
+  source: ScrapSource,
+  item: TradeInEntry,
+  context: ScrapEntryContext,
+): StatementInput {
+  const values = readTradeIn(item);
+  return {
+    sql: INSERT_ENTRY,
+    params: [
+      context.id,
+      context.documentId,
+      context.sellerCustomerId,
+      context.seller,
+      values.description,
+      values.metalType,
+      values.purity ?? null,
+      values.grossGrams,
+      values.netGrams,
+      values.ratePerGram,
+      valuationMinor(item, values.netGrams, values.ratePerGram),
+      item.testMethod || DEFAULT_TEST_METHOD[source],
+      context.holdUntil,
+      source,
+      context.createdAt,
+    ],
+  };
 }
 
 export class ScrapRegisterRepository {
@@ -149,29 +188,16 @@ export class ScrapRegisterRepository {
     // Sealed first: a seal that fails writes nothing of the slip.
     const seller = sellerSnapshot ? await encryptField(JSON.stringify(sellerSnapshot)) : null;
     const stamp = Date.now();
-    const statements = items.map((item, index) => {
-      const values = readTradeIn(item);
-      return {
-        sql: INSERT_ENTRY,
-        params: [
-          `${ID_PREFIX[source]}${stamp}_${index}_${randomBase36(4)}`,
-          documentId,
-          sellerCustomerId ?? null,
-          seller,
-          values.description,
-          values.metalType,
-          values.purity ?? null,
-          values.grossGrams,
-          values.netGrams,
-          values.ratePerGram,
-          valuationMinor(item, values.netGrams, values.ratePerGram),
-          item.testMethod || DEFAULT_TEST_METHOD[source],
-          holdUntil,
-          source,
-          createdAt,
-        ],
-      };
-    });
+    const statements = items.map((item, index) =>
+      scrapEntryStatement(source, item, {
+        id: `${ID_PREFIX[source]}${stamp}_${index}_${randomBase36(4)}`,
+        documentId,
+        sellerCustomerId: sellerCustomerId ?? null,
+        seller,
+        holdUntil,
+        createdAt,
+      }),
+    );
     const driver = await getActiveDriver(this.driver);
     await driver.tx(statements);
   }

@@ -65,6 +65,16 @@ export const STOCK_MOVES = {
   },
   /** Issuing an invoice that names the piece, or `markSold`. */
   sell: { from: ["in_stock", "reserved"], to: "sold", event: "sold", refusal: cannot("be sold") },
+  /**
+   * Issuing an invoice that names the piece: a layaway's held piece, one out on approval or in
+   * repair passes to sold as well; a piece already sold never does.
+   */
+  sellOnInvoice: {
+    from: ["in_stock", "reserved", "on_hold", "memo_out", "repair"],
+    to: "sold",
+    event: "sold",
+    refusal: cannot("be sold"),
+  },
   /** Issuing a credit note for the piece's line. */
   creditReturn: {
     from: ["sold"],
@@ -138,6 +148,11 @@ export interface StockMoveDetails {
   actor: string;
   at: string;
   eventId: string;
+  /**
+   * Lenient moves only: move the piece only while its `status_ref` is this, so a reversal touches
+   * only pieces still pointing at the document that moved them.
+   */
+  currentRef?: string;
 }
 
 /**
@@ -163,8 +178,17 @@ export function stockMoveStatements(
           params: [...rule.from, rule.to, statusRef, details.at, details.pieceId],
         }
       : {
-          sql: `UPDATE stock_items SET status = ?, status_ref = ?, updated_at = ? WHERE id = ? AND status IN (${from});`,
-          params: [rule.to, statusRef, details.at, details.pieceId, ...rule.from],
+          sql: `UPDATE stock_items SET status = ?, status_ref = ?, updated_at = ? WHERE id = ? AND status IN (${from})${
+            details.currentRef === undefined ? "" : " AND status_ref = ?"
+          };`,
+          params: [
+            rule.to,
+            statusRef,
+            details.at,
+            details.pieceId,
+            ...rule.from,
+            ...(details.currentRef === undefined ? [] : [details.currentRef]),
+          ],
         };
   if (rule.event === null) return [update];
   const values = [

@@ -342,6 +342,31 @@ describe("StockRepository", () => {
     });
   });
 
+  it("moves a piece leniently only while it still points at the given document", async () => {
+    const piece = await stock.create({ name: "Ring", tag: "T-1" });
+    const voidReturn = (n: number) =>
+      stockMoveStatements(
+        "voidReturn",
+        {
+          pieceId: piece.id,
+          currentRef: "INV-1",
+          actor: "owner",
+          at: `2026-06-0${n}T10:00:00.000Z`,
+          eventId: `ev_${n}`,
+        },
+        "lenient",
+      );
+    await setStatus(piece.id, "sold", "INV-2");
+    await driver.tx(voidReturn(1));
+    expect((await stock.getById(piece.id))!.item).toMatchObject({ status: "sold", status_ref: "INV-2" });
+    await setStatus(piece.id, "sold", "INV-1");
+    await driver.tx(voidReturn(2));
+    const after = (await stock.getById(piece.id))!;
+    expect(after.item).toMatchObject({ status: "in_stock", status_ref: null });
+    expect(after.events.map((e) => e.id)).toContain("ev_2");
+    expect(after.events.map((e) => e.id)).not.toContain("ev_1");
+  });
+
   describe("importCsv", () => {
     it("adds every row with its event, or nothing when a tag repeats", async () => {
       expect(await stock.importCsv([{ name: "A", tag: " A-1 " }, { name: "B" }])).toEqual({ count: 2 });

@@ -91,6 +91,7 @@ export const STOCK_MACHINE: Readonly<
   memoOut: { from: ["in_stock"], to: "memo_out", event: true },
   returnFromMemo: { from: ["memo_out"], to: "in_stock", event: true },
   sell: { from: ["in_stock", "reserved"], to: "sold", event: true },
+  sellOnInvoice: { from: ["in_stock", "reserved", "on_hold", "memo_out", "repair"], to: "sold", event: true },
   creditReturn: { from: ["sold"], to: "in_stock", event: true },
   voidReturn: { from: ["sold"], to: "in_stock", event: true },
   holdForLayaway: { from: ["in_stock", "reserved"], to: "on_hold", event: true },

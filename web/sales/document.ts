@@ -8,6 +8,7 @@
 // are grams, dates "YYYY-MM-DD" and times ISO-8601 UTC.
 
 import type { AddressRecord } from "../engine/doc-format";
+import { fromMinor } from "../engine/money";
 import type { PricedLine } from "../engine/pricing";
 import type { TaxProfile } from "../engine/tax-profile";
 import type { DocumentTotals, PriceMode } from "../engine/totals";
@@ -438,3 +439,52 @@ export class LifecycleError extends Error {
     this.code = code;
   }
 }
+
+/** Minor units as the messages show them: a plain number of major units, no sign or grouping. */
+function plainAmount(minor: number): string {
+  return String(fromMinor(minor));
+}
+
+/**
+ * The lifecycle's errors with their exact messages, one maker per code. Screens show the message
+ * unchanged, so the words here are the words the shop sees.
+ */
+export const lifecycleErrors = {
+  notADraft: (status: string) =>
+    new LifecycleError(`Only draft documents can be issued. Current status: ${status}`, "NOT_A_DRAFT"),
+  /** `ruleMessage` is the invoice-number rule's own text; without one, the general refusal. */
+  invalidInvoiceNumber: (ruleMessage?: string) =>
+    new LifecycleError(ruleMessage || "Invalid Indian GST invoice number format", "INVALID_INVOICE_NUMBER"),
+  notFound: (id: string) => new LifecycleError(`Document not found: ${id}`, "NOT_FOUND"),
+  deleteLockedBlocked: () =>
+    new LifecycleError(
+      "Cannot delete an issued or locked document. Only drafts can be deleted.",
+      "DELETE_LOCKED_BLOCKED",
+    ),
+  reasonRequired: () => new LifecycleError("A void reason is mandatory.", "REASON_REQUIRED"),
+  alreadyVoid: (id: string) => new LifecycleError(`Document ${id} is already voided.`, "ALREADY_VOID"),
+  paymentsExistBlocked: (netPaidMinor: number) =>
+    new LifecycleError(
+      `Cannot void an invoice with active payments (${plainAmount(netPaidMinor)} still paid). All payments must be refunded first.`,
+      "PAYMENTS_EXIST_BLOCKED",
+    ),
+  /** Deleting a draft would take its payment rows with it, so a draft that has any is kept. */
+  draftPaymentsExistBlocked: (netPaidMinor: number) =>
+    new LifecycleError(
+      `Cannot delete a draft with recorded payments (${plainAmount(netPaidMinor)} still paid). Its payment history must be kept: issue or void the draft instead.`,
+      "PAYMENTS_EXIST_BLOCKED",
+    ),
+  noLinesSelected: () =>
+    new LifecycleError("At least one line item must be selected for credit.", "NO_LINES_SELECTED"),
+  lineNotFound: (lineId: string) =>
+    new LifecycleError(`Line item ${lineId} not found on original invoice.`, "LINE_NOT_FOUND"),
+  qtyExceedsRemaining: (qty: number, name: string, remaining: number) =>
+    new LifecycleError(
+      `Cannot credit ${qty} items of "${name}". Only ${remaining} items remain creditable.`,
+      "QTY_EXCEEDS_REMAINING",
+    ),
+  noValidQty: () =>
+    new LifecycleError("No items with positive quantity were selected for credit.", "NO_VALID_QTY"),
+  alreadyClosed: (date: string, number: string) =>
+    new LifecycleError(`Day ${date} is already closed as ${number}.`, "ALREADY_CLOSED"),
+} as const;
