@@ -2,28 +2,34 @@ import { useCallback, useEffect, useRef, useState } from "react";
 import { AccessLockLayer } from "../access/AccessLockLayer";
 import { StaffAccountsPanel } from "../access/StaffAccountsPanel";
 import { useAccessLock } from "../access/useAccessLock";
+import { isDemoMode } from "../data/demo-data";
 import { getDriver } from "../data/get-driver";
 import { isBrowserPreview } from "../data/host";
+import { hasLegacyData } from "../data/legacy-import";
 import { DEFAULT_BOUTIQUE_PROFILE } from "../data/legacy-store";
-import { runMigrations } from "../data/schema/run-migrations";
 import { MetalRateBoardDialog } from "../rates/MetalRateBoardDialog";
 import { RatesOutdatedDialog } from "../rates/RatesOutdatedDialog";
 import { boardCurrency, liveRatesCurrency } from "../rates/shop-rates";
 import { useShopRates } from "../rates/useShopRates";
 import type { BoutiqueProfile } from "../settings/boutique-profile";
-import { PreviewBanner } from "./Banners";
+import { DemoBanner, PreviewBanner } from "./Banners";
 import { initLocale } from "./i18n/locale";
 import { LoadingCard } from "./LoadingCard";
 import { CommandPalette } from "./nav/CommandPalette";
 import { Header } from "./nav/Header";
 import { KeyboardShortcutsDialog } from "./nav/KeyboardShortcutsDialog";
+import { PreviousDataPrompt } from "./PreviousDataPrompt";
 import { recordSearchSource } from "./nav/recordSearchSource";
 import { Sidebar } from "./nav/Sidebar";
 import { headerTitle, type AppRoute } from "./routes";
 import { loadShellData } from "./shellData";
 import type { ShortcutAction } from "./shortcuts";
+import { runStartUp } from "./startup";
 import { StartupErrorCard } from "./StartupErrorCard";
+import { useDemoRemoval } from "./useDemoRemoval";
 import { useGlobalShortcuts } from "./useGlobalShortcuts";
+import { usePreviousDataPrompt } from "./usePreviousDataPrompt";
+import { useStudioLaunch } from "./useStudioLaunch";
 
 export type AppStatus = "loading" | "ready" | "error";
 
@@ -40,6 +46,7 @@ export function App() {
   const [status, setStatus] = useState<AppStatus>("loading");
   const [errorMessage, setErrorMessage] = useState("");
   const [browserPreview, setBrowserPreview] = useState(false);
+  const [demoMode, setDemoMode] = useState(false);
   const [profile, setProfile] = useState<BoutiqueProfile>(DEFAULT_BOUTIQUE_PROFILE);
   const [route, setRoute] = useState<AppRoute>("dashboard");
   const [paletteOpen, setPaletteOpen] = useState(false);
@@ -72,6 +79,7 @@ export function App() {
         const driver = await getDriver();
         const loaded = await loadShellData(driver, { setProfile, setRates }, { atStartUp });
         checkRatesAtStart(loaded.rates, loaded.profile);
+        setDemoMode(await isDemoMode(driver));
       } catch (error) {
         console.error("Failed to load data from DB:", error);
       }
@@ -79,21 +87,38 @@ export function App() {
     [setRates, checkRatesAtStart],
   );
 
+  // Reloads after start-up keep the current user: only the start and Retry decide who works.
+  const reloadData = useCallback(() => loadData(false), [loadData]);
+  const previousData = usePreviousDataPrompt({ onImported: reloadData });
+  const confirmRemoveDemoData = useDemoRemoval({
+    onRemoved: async () => {
+      setDemoMode(false);
+      await reloadData();
+    },
+  });
+  const studio = useStudioLaunch(setRoute, access.locked);
+  const { offer: offerPreviousData } = previousData;
+  const { offerDraft } = studio;
+
   const startUp = useCallback(async () => {
     setStatus("loading");
     setErrorMessage("");
     setBrowserPreview(isBrowserPreview());
     try {
-      const driver = await getDriver();
-      await runMigrations(driver);
-      await loadData(true);
+      const offers = await runStartUp({
+        driver: await getDriver(),
+        loadData: () => loadData(true),
+        legacyDataPresent: () => hasLegacyData(),
+      });
+      if (offers.offerPreviousData) offerPreviousData();
+      if (offers.draftToResume) offerDraft(offers.draftToResume);
       setStatus("ready");
     } catch (error) {
       console.error("Database initialization failed:", error);
       setErrorMessage(messageOf(error));
       setStatus("error");
     }
-  }, [loadData]);
+  }, [loadData, offerPreviousData, offerDraft]);
 
   const started = useRef(false);
   useEffect(() => {
@@ -104,7 +129,7 @@ export function App() {
     void startUp();
   }, [startUp]);
 
-  const openNewInvoice = useCallback(() => setRoute("create"), []);
+  const { openNewInvoice } = studio;
 
   useGlobalShortcuts((action: ShortcutAction) => {
     if (!access.allowsShortcut(action)) return;
@@ -150,6 +175,7 @@ export function App() {
       />
       <div className="flex min-w-0 flex-1 flex-col">
         {browserPreview && <PreviewBanner />}
+        {demoMode && <DemoBanner onRemove={() => void confirmRemoveDemoData()} />}
         <Header
           pageTitle={headerTitle(shownRoute)}
           onOpenSearch={() => setPaletteOpen(true)}
@@ -183,6 +209,12 @@ export function App() {
         onSave={saveShopRates}
         currency={boardCurrency(profile).code}
         currencySymbol={boardCurrency(profile).symbol}
+      />
+      <PreviousDataPrompt
+        isOpen={previousData.isOpen && !access.locked}
+        importing={previousData.importing}
+        onImport={() => void previousData.importPreviousData()}
+        onSkip={previousData.skipPreviousData}
       />
       <RatesOutdatedDialog
         isOpen={ratesOutdatedOpen && !access.locked}
