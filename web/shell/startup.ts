@@ -27,21 +27,31 @@ export interface StartupSteps {
  * own yet; sample data does not count, so a shop that tried the demo first is still asked.
  * Without legacy data the database is not asked at all.
  */
-export async function shouldOfferPreviousData(driver: DbDriver, legacyDataPresent: boolean): Promise<boolean> {
+export async function shouldOfferPreviousData(
+  driver: DbDriver,
+  legacyDataPresent: boolean,
+): Promise<boolean> {
   if (!legacyDataPresent) return false;
   const { total } = await new DocumentRepository(driver).list({ isDemo: false, limit: 1 });
   return total === 0;
 }
 
 /** The offers, read in order; a failure of either read reaches the caller (the error screen). */
-export async function findStartupOffers(driver: DbDriver, legacyDataPresent: boolean): Promise<StartupOffers> {
+export async function findStartupOffers(
+  driver: DbDriver,
+  legacyDataPresent: boolean,
+): Promise<StartupOffers> {
   const offerPreviousData = await shouldOfferPreviousData(driver, legacyDataPresent);
   const draftToResume = await new DocumentRepository(driver).getLatestDraft();
   return { offerPreviousData, draftToResume };
 }
 
 /** Migrations, the data load and the offers; the driver and migration failures reach the caller. */
-export async function runStartUp({ driver, loadData, legacyDataPresent }: StartupSteps): Promise<StartupOffers> {
+export async function runStartUp({
+  driver,
+  loadData,
+  legacyDataPresent,
+}: StartupSteps): Promise<StartupOffers> {
   await runMigrations(driver);
   await loadData();
   return findStartupOffers(driver, legacyDataPresent());

@@ -20,7 +20,9 @@ const plural = (count: number, one: string, many: string) => `${count} ${count =
 export function keptDemoMessage({ keptIssuedDocuments, keptCustomers }: DemoRemoval): string | null {
   if (keptIssuedDocuments === 0 && keptCustomers === 0) return null;
   const kept = [
-    keptIssuedDocuments > 0 ? plural(keptIssuedDocuments, "issued sample invoice", "issued sample invoices") : "",
+    keptIssuedDocuments > 0
+      ? plural(keptIssuedDocuments, "issued sample invoice", "issued sample invoices")
+      : "",
     keptCustomers > 0 ? plural(keptCustomers, "sample customer", "sample customers") : "",
   ].filter(Boolean);
   return `Kept ${kept.join(" and ")}: issued bills are never deleted.`;
