@@ -1,0 +1,246 @@
+// The statements of one issue, in the order they run: the number, the locked document row, the
+// settlement rows with their log entries, the issue's log entry, the stock moves, and the
+// register rows of old gold taken in exchange.
+
+import { auditEntryStatement } from "../data/audit-repository";
+import type { StatementInput } from "../data/driver";
+import { randomBase36 } from "../data/record-ids";
+import { scrapEntryStatement } from "../data/scrap-register";
+import { toMinor } from "../engine/money";
+import type { SalesDocument } from "./document";
+import type { IssueSettlement, PaymentAtIssue } from "./issue-settlement";
+import type { IdBatch } from "./statement-ids";
+
+const ISSUED_COLUMNS = [
+  "id",
+  "number",
+  "series_id",
+  "type",
+  "date",
+  "due_date",
+  "customer_id",
+  "customer_snapshot",
+  "currency",
+  "subtotal_minor",
+  "discount_minor",
+  "tax_minor",
+  "roundoff_minor",
+  "total_minor",
+  "paid_minor",
+  "balance_due_minor",
+  "status",
+  "pipeline_status",
+  "is_locked",
+  "locked_at",
+  "issued_at",
+  "replaces_id",
+  "related_id",
+  "void_reason",
+  "voided_at",
+  "items_json",
+  "taxes_json",
+  "data",
+  "document_extras",
+  "notes",
+  "terms",
+  "is_demo",
+  "created_at",
+  "updated_at",
+] as const;
+
+type IssuedColumn = (typeof ISSUED_COLUMNS)[number];
+
+/** What an issue over a saved draft keeps of the draft row. */
+const KEPT_ON_UPDATE = new Set<IssuedColumn>(["id", "created_at", "is_demo", "void_reason", "voided_at"]);
+
+// The status of an existing row becomes NULL (refused by the column) unless the row is still an
+// unlocked draft: a second issue of the same row can never pass, whatever else it changes.
+const UPSERT_ISSUED = `INSERT INTO documents (${ISSUED_COLUMNS.join(", ")})
+  VALUES (${ISSUED_COLUMNS.map(() => "?").join(", ")})
+  ON CONFLICT(id) DO UPDATE SET ${ISSUED_COLUMNS.filter((c) => !KEPT_ON_UPDATE.has(c))
+    .map((c) =>
+      c === "status"
+        ? "status = CASE WHEN COALESCE(documents.is_locked, 0) = 0 THEN excluded.status END"
+        : `${c} = excluded.${c}`,
+    )
+    .join(", ")};`;
+
+const INSERT_PAYMENT = `INSERT INTO payments (id, document_id, date, amount_minor, method, reference, notes, kind, created_at)
+  VALUES (?, ?, ?, ?, ?, ?, ?, 'payment', ?);`;
+
+/** The trade-in's settlement row goes under this method. */
+export const TRADE_IN_METHOD = "trade_in";
+
+export interface IssuePlan {
+  issued: SalesDocument;
+  rowType: string;
+  customerId: string | null;
+  settlement: IssueSettlement;
+  payment: PaymentAtIssue | undefined;
+  paymentDate: string;
+  seriesUpdate: StatementInput;
+  stockStatements: readonly StatementInput[];
+  /** Old gold goes into the register; quotations buy nothing. */
+  registersTradeIns: boolean;
+  userId: string;
+  now: string;
+  ids: IdBatch;
+}
+
+function minorOf(amount: unknown): number {
+  return typeof amount === "number" && Number.isFinite(amount) ? toMinor(amount) : 0;
+}
+
+function documentRow(plan: IssuePlan): StatementInput {
+  const { issued, settlement, now } = plan;
+  const totals = issued.engineResult;
+  const values: Record<IssuedColumn, unknown> = {
+    id: issued.id,
+    number: issued.number,
+    series_id: issued.seriesId,
+    type: plan.rowType,
+    date: issued.issueDate,
+    due_date: issued.dueDate || null,
+    customer_id: plan.customerId,
+    customer_snapshot: issued.customerSnapshot ? JSON.stringify(issued.customerSnapshot) : null,
+    currency: issued.currency,
+    subtotal_minor: minorOf(totals?.subtotal),
+    discount_minor: minorOf(totals?.discountTotal),
+    tax_minor: minorOf(totals?.taxTotal),
+    roundoff_minor: minorOf(totals?.roundOff),
+    total_minor: settlement.totalMinor,
+    paid_minor: settlement.paidMinor,
+    balance_due_minor: settlement.balanceMinor,
+    status: settlement.status,
+    pipeline_status: issued.pipelineStatus ?? null,
+    is_locked: 1,
+    locked_at: now,
+    issued_at: now,
+    replaces_id: issued.replacesId || null,
+    related_id: issued.relatedId || null,
+    void_reason: null,
+    voided_at: null,
+    items_json: JSON.stringify(issued.lines ?? []),
+    taxes_json: JSON.stringify(totals?.taxSummary ?? []),
+    data: JSON.stringify(issued),
+    document_extras: JSON.stringify(issued.documentExtras ?? {}),
+    notes: issued.notes || null,
+    terms: issued.businessSnapshot?.termsText || null,
+    is_demo: 0,
+    created_at: issued.createdAt,
+    updated_at: now,
+  };
+  return { sql: UPSERT_ISSUED, params: ISSUED_COLUMNS.map((column) => values[column]) };
+}
+
+function settlementRows(
+  plan: IssuePlan,
+  row: { amountMinor: number; method: string; reference: string | null; notes: string | null },
+  payload: Record<string, unknown>,
+): StatementInput[] {
+  const id = plan.ids.next("pay_", 5);
+  return [
+    {
+      sql: INSERT_PAYMENT,
+      params: [
+        id,
+        plan.issued.id,
+        plan.paymentDate,
+        row.amountMinor,
+        row.method,
+        row.reference,
+        row.notes,
+        plan.now,
+      ],
+    },
+    auditEntryStatement(
+      {
+        entityType: "payment",
+        entityId: id,
+        action: "payment.added",
+        payload: { amountMinor: row.amountMinor, method: row.method, atIssue: true, ...payload },
+        userId: plan.userId,
+      },
+      { at: plan.now },
+    ),
+  ];
+}
+
+function tradeInDescription(issued: SalesDocument): string {
+  return issued.tradeIns.map((entry) => entry.description).join(", ");
+}
+
+function issueAudit(plan: IssuePlan): StatementInput {
+  const { issued, settlement } = plan;
+  return auditEntryStatement(
+    {
+      entityType: "document",
+      entityId: issued.id,
+      action: "invoice.issued",
+      payload: {
+        number: issued.number,
+        docType: issued.docType,
+        totalMinor: settlement.totalMinor,
+        paidMinor: settlement.paidMinor,
+        balanceDueMinor: settlement.balanceMinor,
+        ...(settlement.tradeInMinor > 0 ? { tradeInMinor: settlement.tradeInMinor } : {}),
+        ...(settlement.shopOwesMinor > 0 ? { shopOwesMinor: settlement.shopOwesMinor } : {}),
+      },
+      userId: plan.userId,
+    },
+    { at: plan.now },
+  );
+}
+
+function scrapRows(plan: IssuePlan): StatementInput[] {
+  const { issued } = plan;
+  if (!plan.registersTradeIns) return [];
+  const stamp = Date.parse(plan.now);
+  const seller = issued.customerSnapshot ? JSON.stringify(issued.customerSnapshot) : null;
+  return issued.tradeIns.map((entry, index) =>
+    scrapEntryStatement("trade_in", entry, {
+      id: `scr_${stamp}_${index}_${randomBase36(4)}`,
+      documentId: issued.id,
+      sellerCustomerId: plan.customerId,
+      seller,
+      holdUntil: null,
+      createdAt: plan.now,
+    }),
+  );
+}
+
+/** Every statement of the issue, in order. */
+export function issueStatements(plan: IssuePlan): StatementInput[] {
+  const { settlement, payment } = plan;
+  const statements: StatementInput[] = [plan.seriesUpdate, documentRow(plan)];
+  if (settlement.cashMinor !== null && payment) {
+    statements.push(
+      ...settlementRows(
+        plan,
+        {
+          amountMinor: settlement.cashMinor,
+          method: payment.method,
+          reference: payment.reference || null,
+          notes: payment.notes || null,
+        },
+        {},
+      ),
+    );
+  }
+  if (settlement.tradeInMinor > 0) {
+    statements.push(
+      ...settlementRows(
+        plan,
+        {
+          amountMinor: settlement.tradeInMinor,
+          method: TRADE_IN_METHOD,
+          reference: null,
+          notes: `Old gold taken in exchange: ${tradeInDescription(plan.issued)}`,
+        },
+        { tradeIn: true },
+      ),
+    );
+  }
+  statements.push(issueAudit(plan), ...plan.stockStatements, ...scrapRows(plan));
+  return statements;
+}
