@@ -24,8 +24,9 @@ export interface StudioLaunch {
 export function useStudioLaunch(setRoute: (route: AppRoute) => void, held: boolean): StudioLaunch {
   const toast = useToast();
   const [initialDocument, setInitialDocument] = useState<SalesDocument | null>(null);
-  const [pendingDraft, setPendingDraft] = useState<SalesDocument | null>(null);
-  const offered = useRef<SalesDocument | null>(null);
+  // Each offer is its own object, so the same draft found again (on Retry) is offered again.
+  const [pending, setPending] = useState<{ draft: SalesDocument } | null>(null);
+  const offered = useRef<{ draft: SalesDocument } | null>(null);
 
   const openNewInvoice = useCallback(() => {
     setInitialDocument(null);
@@ -41,14 +42,17 @@ export function useStudioLaunch(setRoute: (route: AppRoute) => void, held: boole
   );
 
   useEffect(() => {
-    if (held || !pendingDraft || offered.current === pendingDraft) return;
-    offered.current = pendingDraft;
-    toast(draftFoundMessage(pendingDraft), {
-      onUndo: () => openDocument(pendingDraft),
+    if (held || !pending || offered.current === pending) return;
+    offered.current = pending;
+    const { draft } = pending;
+    toast(draftFoundMessage(draft), {
+      onUndo: () => openDocument(draft),
       undoLabel: "Resume",
       duration: DRAFT_OFFER_MS,
     });
-  }, [held, pendingDraft, toast, openDocument]);
+  }, [held, pending, toast, openDocument]);
 
-  return { initialDocument, openNewInvoice, openDocument, offerDraft: setPendingDraft };
+  const offerDraft = useCallback((draft: SalesDocument) => setPending({ draft }), []);
+
+  return { initialDocument, openNewInvoice, openDocument, offerDraft };
 }
