@@ -126,11 +126,14 @@ test.describe("navigation and shortcuts", () => {
     await expect(sheet.getByText("Lock Terminal Screen Immediately")).toBeVisible();
   });
 
-  test("Escape closes the palette and the shortcuts dialog together", async ({ page }) => {
-    await page.getByRole("button", { name: /Search invoices, customers, stock/ }).click();
+  test("Escape closes the palette, the shortcuts dialog and the rate board together", async ({ page }) => {
+    await page.getByTitle("Daily Spot Rates — Click to edit").click();
+    await expect(page.getByRole("dialog", { name: "Daily Metal Rate Board" })).toBeVisible();
+    await page.keyboard.press("Control+k");
     await expect(page.getByRole("dialog", { name: "Command search palette" })).toBeVisible();
     await page.keyboard.press("Control+/");
     await expect(page.getByRole("dialog", { name: "Keyboard Shortcuts" })).toBeVisible();
+    await expect(page.getByRole("dialog")).toHaveCount(3);
     await page.keyboard.press("Escape");
     await expect(page.getByRole("dialog")).toHaveCount(0);
   });

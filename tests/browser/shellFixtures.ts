@@ -1,7 +1,7 @@
 // Helpers of the shell's browser tests: a database image made with the real schema, placed where
 // the browser preview keeps it, and the screenshots a person can look over after a run.
-import type { Page } from "@playwright/test";
-import { mkdirSync, mkdtempSync, readFileSync, rmSync } from "node:fs";
+import { expect, type Page } from "@playwright/test";
+import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { fileURLToPath } from "node:url";
@@ -87,4 +87,58 @@ export async function deletePreviewStore(page: Page): Promise<void> {
 export async function saveScreenshot(page: Page, name: string): Promise<void> {
   mkdirSync(SCREENSHOT_DIR, { recursive: true });
   await page.screenshot({ path: join(SCREENSHOT_DIR, `${name}.png`), animations: "disabled" });
+}
+
+/** The shell is on screen: start-up has finished. */
+export async function waitForShell(page: Page): Promise<void> {
+  await expect(page.getByRole("navigation", { name: "Main Navigation" })).toBeVisible({ timeout: 15_000 });
+}
+
+/** Writes local-storage keys from a page of the same origin that is not the app, as the earlier version left them. */
+export async function storeLocalKeys(page: Page, entries: Record<string, string>): Promise<void> {
+  await page.goto("/favicon.png");
+  await page.evaluate((pairs) => {
+    for (const [key, value] of Object.entries(pairs)) window.localStorage.setItem(key, value);
+  }, entries);
+}
+
+/** The page's local-storage keys and values. */
+export async function localKeys(page: Page): Promise<Record<string, string>> {
+  return page.evaluate(() => ({ ...window.localStorage }));
+}
+
+/** Runs a query on the database image the preview last stored (none stored: no rows). */
+export async function storedRows(page: Page, sql: string): Promise<Record<string, unknown>[]> {
+  const bytes = await page.evaluate(
+    async ({ dbName, storeName, key }) => {
+      const db = await new Promise<IDBDatabase>((resolve, reject) => {
+        const request = indexedDB.open(dbName);
+        request.onsuccess = () => resolve(request.result);
+        request.onerror = () => reject(request.error);
+      });
+      try {
+        if (!db.objectStoreNames.contains(storeName)) return [];
+        const image = await new Promise<unknown>((resolve, reject) => {
+          const request = db.transaction(storeName).objectStore(storeName).get(key);
+          request.onsuccess = () => resolve(request.result);
+          request.onerror = () => reject(request.error);
+        });
+        return image ? Array.from(new Uint8Array(image as ArrayBuffer)) : [];
+      } finally {
+        db.close();
+      }
+    },
+    { dbName: PREVIEW_DB_NAME, storeName: PREVIEW_STORE_NAME, key: PREVIEW_IMAGE_KEY },
+  );
+  if (bytes.length === 0) return [];
+  const folder = mkdtempSync(join(tmpdir(), "orvelline-stored-"));
+  const file = join(folder, "preview.db");
+  writeFileSync(file, Buffer.from(bytes));
+  const driver = await MemoryDriver.open(file);
+  try {
+    return await driver.query(sql);
+  } finally {
+    driver.close();
+    rmSync(folder, { recursive: true, force: true });
+  }
 }
