@@ -100,6 +100,12 @@ void CommandBridge::handle(WebKitWebView* view, JSCValue* message,
                (page != nullptr ? page : "(none)") + " is not the program's own page");
     return;
   }
+  if (admit_) {
+    if (auto admitted = admit_(request->command); !admitted) {
+      refuse(reply, message, admitted.error());
+      return;
+    }
+  }
   const Command* command = dispatcher_.find(request->command);
   if (command == nullptr) {
     refuse(reply, message, Dispatcher::not_found_text(request->command));

@@ -12,9 +12,12 @@
 #include <webkit2/webkit2.h>
 
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include "command_queue.h"
 #include "dispatcher.h"
@@ -24,8 +27,15 @@ namespace orvelline::shell {
 
 class CommandBridge {
  public:
-  CommandBridge(const Dispatcher& dispatcher, CommandQueue& queue)
-      : dispatcher_(dispatcher), queue_(queue), gate_(std::make_shared<MainLoopGate>()) {}
+  // Decides, before a command is looked up, whether the page may run it at all (the window's
+  // grant of plugin commands); a refusal is the answer.
+  using Admission = std::function<Status(std::string_view command)>;
+
+  CommandBridge(const Dispatcher& dispatcher, CommandQueue& queue, Admission admit = {})
+      : dispatcher_(dispatcher),
+        queue_(queue),
+        admit_(std::move(admit)),
+        gate_(std::make_shared<MainLoopGate>()) {}
   // Call once the main loop has ended and before the queue goes: a main-loop command still
   // waiting for its turn is answered as not run.
   ~CommandBridge();
@@ -62,6 +72,7 @@ class CommandBridge {
 
   const Dispatcher& dispatcher_;
   CommandQueue& queue_;
+  Admission admit_;
   WebKitWebView* calling_view_ = nullptr;
   std::shared_ptr<MainLoopGate> gate_;
 };

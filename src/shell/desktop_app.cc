@@ -1,30 +1,37 @@
 #include "shell/desktop_app.h"
 
 #include <gtk/gtk.h>
+#include <unistd.h>
 #include <webkit2/webkit2.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "app_context.h"
 #include "app_paths.h"
+#include "capabilities.h"
 #include "command_queue.h"
 #include "db_state.h"
 #include "dispatcher.h"
 #include "host_commands.h"
 #include "shell/command_bridge.h"
 #include "shell/context_thread.h"
+#include "shell/desktop_platform.h"
 #include "shell/embedded_page.h"
 #include "shell/glib_handles.h"
 #include "shell/page_scheme.h"
 #include "shell/page_view.h"
 #include "shell/single_instance.h"
+#include "shell/user_folders.h"
 
 namespace orvelline::shell {
 namespace {
@@ -68,20 +75,37 @@ class StartupReporter {
   bool dialog_allowed_ = false;
 };
 
+// Under WebDriver only: print_webview prints into this PDF file instead of opening the dialog.
+constexpr char kAutomationPrintVariable[] = "ORVELLINE_AUTOMATION_PRINT_TO_PDF";
+
+// How the main loop ended: the exit code, and whether the page asked for a fresh start.
+struct Ending {
+  int code = 0;
+  bool restart = false;
+};
+
 // Everything that lives from the opened database to the end of the main loop. Members are
 // declared so that the queue (whose jobs use the dispatcher and the database) goes first.
 class DesktopApp {
  public:
   DesktopApp(AppContext context, LaunchOptions options, fs::path data_dir, fs::path cache_dir,
-             SqliteConnection connection)
+             SqliteConnection connection, Capability capability)
       : context_(std::move(context)),
         options_(options),
         data_dir_(std::move(data_dir)),
         cache_dir_(std::move(cache_dir)),
         db_(std::move(connection)),
+        platform_(std::make_unique<DesktopPlatform>(PlatformSetup{
+            std::move(capability), desktop_base_folders(data_dir_, cache_dir_), context_,
+            ProcessControl{[this](int code) { end(code, false); }, [this] { end(0, true); }},
+            automation_pdf()})),
         queue_(std::make_unique<CommandQueue>()),
-        bridge_(std::make_unique<CommandBridge>(dispatcher_, *queue_)) {
+        bridge_(std::make_unique<CommandBridge>(
+            dispatcher_, *queue_, [platform = platform_.get()](std::string_view command) {
+              return platform->admit(command);
+            })) {
     register_core_commands(dispatcher_, HostEnvironment{&db_, data_dir_, cache_dir_});
+    platform_->register_commands(dispatcher_, *bridge_);
   }
 
   ~DesktopApp() {
@@ -114,7 +138,21 @@ class DesktopApp {
     if (!windows_.empty()) gtk_window_present(windows_.front());
   }
 
+  const Ending& ending() const { return ending_; }
+
  private:
+  std::optional<fs::path> automation_pdf() const {
+    const char* file = g_getenv(kAutomationPrintVariable);
+    if (!options_.automation || file == nullptr || file[0] != '/') return std::nullopt;
+    return fs::path(file);
+  }
+
+  // Ends the main loop as closing the last window does.
+  void end(int code, bool restart) {
+    ending_ = {code, restart};
+    gtk_main_quit();
+  }
+
   GObjectPtr<WebKitWebContext> create_web_context() const {
     // The web view's own storage (local storage, IndexedDB) sits beside the database.
     GObjectPtr<WebKitWebsiteDataManager> storage(webkit_website_data_manager_new(
@@ -128,10 +166,12 @@ class DesktopApp {
     const std::vector<std::string> hashes(page.script_hashes.begin(), page.script_hashes.end());
     register_page_scheme(web_context.get(), page,
                          with_script_hashes(context_.content_security_policy, hashes));
+    platform_->prepare_context(web_context.get());
     return web_context;
   }
 
   GtkWindow* open_window(WebKitWebView* view) {
+    platform_->prepare_view(view);
     GtkWindow* window = create_page_window(context_.window, view);
     windows_.push_back(window);
     g_signal_connect(window, "destroy", G_CALLBACK(on_window_destroyed), this);
@@ -174,17 +214,30 @@ class DesktopApp {
   fs::path cache_dir_;
   DbState db_;
   Dispatcher dispatcher_;
+  std::unique_ptr<DesktopPlatform> platform_;
   std::unique_ptr<CommandQueue> queue_;
   std::unique_ptr<CommandBridge> bridge_;
   std::unique_ptr<SingleInstance> instance_;
   GObjectPtr<WebKitWebContext> web_context_;
   std::vector<GtkWindow*> windows_;
+  Ending ending_;
 };
+
+// Starts the program again in place of this process, with the arguments it was started with.
+void start_again(const std::vector<std::string>& arguments) {
+  std::vector<char*> argv;
+  argv.reserve(arguments.size() + 1);
+  for (const auto& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
+  execv("/proc/self/exe", argv.data());
+  std::cerr << "Failed to restart the program: " << std::strerror(errno) << "\n";
+}
 
 }  // namespace
 
 int run_desktop_app(int argc, char** argv) {
   const LaunchOptions options = read_launch_options(argc, argv);
+  const std::vector<std::string> arguments(argv, argv + argc);
   g_set_prgname("orvelline");
 
   ContextOutcome outcome = create_context_on_context_thread();
@@ -235,11 +288,21 @@ int run_desktop_app(int argc, char** argv) {
         "set?)");
   }
 
-  DesktopApp app(std::move(context), options, *data_dir, temporary_dir,
-                 std::move(connection.value()));
-  app.start(std::move(instance));
-  gtk_main();
-  return 0;
+  auto capability = builtin_capability();
+  if (!capability)
+    return reporter.fail("Failed to read the window's capability: " + capability.error());
+
+  Ending ending;
+  {
+    DesktopApp app(std::move(context), options, *data_dir, temporary_dir,
+                   std::move(connection.value()), std::move(capability.value()));
+    app.start(std::move(instance));
+    gtk_main();
+    ending = app.ending();
+  }
+  // The database and the data folder's claim are let go by now: the new run can take them.
+  if (ending.restart) start_again(arguments);
+  return ending.code;
 }
 
 }  // namespace orvelline::shell

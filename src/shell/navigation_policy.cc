@@ -43,6 +43,11 @@ void hand_to_system(const char* address) {
       nullptr);
 }
 
+bool is_data_link(WebKitNavigationAction* action, std::string_view address) {
+  return address.starts_with("data:") && webkit_navigation_action_get_navigation_type(action) ==
+                                             WEBKIT_NAVIGATION_TYPE_LINK_CLICKED;
+}
+
 const char* address_of(WebKitNavigationAction* action) {
   return webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
 }
@@ -61,6 +66,9 @@ gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
     webkit_policy_decision_ignore(decision);
   } else if (is_app_address(address) || is_empty_document(address)) {
     webkit_policy_decision_use(decision);
+  } else if (is_data_link(action, address)) {
+    // An export the page offers as a data: link lands in the Downloads folder, never in the view.
+    webkit_policy_decision_download(decision);
   } else {
     // Any other address (a plain link out, a file dropped on the window) would replace the page.
     webkit_policy_decision_ignore(decision);
