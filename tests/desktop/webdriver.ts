@@ -1,9 +1,10 @@
 // A small W3C WebDriver client over fetch, and the WebKitWebDriver process that drives the real
 // build/orvelline. The program runs with its own HOME, so its data folder, and with it its
 // single-instance claim, belongs to the test alone.
-import { spawn, type ChildProcess } from "node:child_process";
+import { execFile, spawn, type ChildProcess } from "node:child_process";
 import { createServer } from "node:net";
 import { once } from "node:events";
+import { promisify } from "node:util";
 
 export const repoRoot = new URL("../..", import.meta.url).pathname;
 export const programPath = process.env.ORVELLINE_BINARY ?? `${repoRoot}build/orvelline`;
@@ -144,9 +145,34 @@ export class Session {
     await this.call("DELETE", "/actions");
   }
 
-  /** The window's content as base64 PNG text. */
-  screenshot(): Promise<string> {
-    return this.call("GET", "/screenshot");
+  /**
+   * The window as the X display shows it, as base64 PNG text. WebDriver's own capture of the
+   * WebKitGTK view comes back blank under Xvfb, so the window's rectangle is cut out of a capture
+   * of the whole display instead.
+   */
+  async screenshot(): Promise<string> {
+    // The display shows a frame some time after the page made it: let the page paint twice, then
+    // take the picture once two captures in a row agree.
+    await this.value(
+      "await new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done)));",
+    );
+    const { x, y, width, height } = await this.windowRect();
+    const capture = async () =>
+      (
+        await promisify(execFile)(
+          "import",
+          ["-silent", "-window", "root", "-crop", `${width}x${height}+${x}+${y}`, "+repage", "png:-"],
+          { encoding: "buffer", maxBuffer: 64 * 1024 * 1024 },
+        )
+      ).stdout;
+    let last = await capture();
+    for (let attempt = 0; attempt < 20; attempt++) {
+      await pause(100);
+      const next = await capture();
+      if (next.equals(last)) break;
+      last = next;
+    }
+    return last.toString("base64");
   }
 
   windowHandles(): Promise<string[]> {
@@ -209,14 +235,15 @@ export class DesktopDriver {
     return driver;
   }
 
-  async newSession(): Promise<Session> {
+  /** A session of the program at `binary` (the build's program, or a wrapper that runs it). */
+  async newSession(binary = programPath): Promise<Session> {
     const response = await fetch(`${this.base}/session`, {
       method: "POST",
       headers: { "Content-Type": "application/json" },
       body: JSON.stringify({
         capabilities: {
           alwaysMatch: {
-            "webkitgtk:browserOptions": { binary: programPath, args: ["--automation"] },
+            "webkitgtk:browserOptions": { binary, args: ["--automation"] },
           },
         },
       }),

@@ -1,0 +1,152 @@
+// launch_installer in the real program: a package file that is not there, or whose digest is not
+// the verified one, is refused and the program keeps running; the verified package goes to the
+// system's program for packages, started in a session of its own, and the program then ends with
+// exit code 0.
+import { afterEach, beforeEach, describe, expect, test } from "vitest";
+import { execFileSync } from "node:child_process";
+import { createHash } from "node:crypto";
+import { chmodSync, existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { DesktopDriver, type Json, programEnvironment, programPath, Session, waitFor } from "./webdriver";
+
+const PACKAGE_TYPE = "application/vnd.debian.binary-package";
+
+/** Builds a small package of this program's name into `folder`, as the release build would name it. */
+function buildFixturePackage(folder: string, version: string): string {
+  const root = mkdtempSync(join(tmpdir(), "orvelline-package-"));
+  try {
+    mkdirSync(join(root, "DEBIAN"));
+    mkdirSync(join(root, "usr/share/doc/orvelline"), { recursive: true });
+    writeFileSync(
+      join(root, "DEBIAN/control"),
+      `Package: orvelline\nVersion: ${version}\nArchitecture: amd64\nMaintainer: Kestov\nDescription: Orvelline POS\n`,
+    );
+    writeFileSync(join(root, "usr/share/doc/orvelline/README"), "Orvelline POS\n");
+    const file = join(folder, `orvelline_${version}_amd64.deb`);
+    execFileSync("dpkg-deb", ["--root-owner-group", "--build", root, file], { stdio: "ignore" });
+    return file;
+  } finally {
+    rmSync(root, { recursive: true, force: true });
+  }
+}
+
+const sha256 = (file: string) => createHash("sha256").update(readFileSync(file)).digest("hex");
+
+/**
+ * A home whose Downloads folder is set, whose program for packages records what it was given (the
+ * file, its process id and its session id), and a wrapper that runs the program and keeps its
+ * exit code.
+ */
+function makeHome(): { home: string; downloads: string; handed: string; exitCode: string; wrapper: string } {
+  const home = mkdtempSync(join(tmpdir(), "orvelline-installer-"));
+  const downloads = join(home, "Downloads");
+  for (const folder of [
+    downloads,
+    join(home, ".config"),
+    join(home, ".local/share/applications"),
+    join(home, "tmp"),
+  ]) {
+    mkdirSync(folder, { recursive: true });
+  }
+  writeFileSync(join(home, ".config/user-dirs.dirs"), 'XDG_DOWNLOAD_DIR="$HOME/Downloads"\n');
+  const handed = join(home, "handed.txt");
+  const recorder = join(home, "record-installer");
+  writeFileSync(
+    recorder,
+    `#!/bin/sh\nsession=$(awk '{print $6}' /proc/$$/stat)\nprintf '%s %s %s\\n' "$1" "$$" "$session" >> '${handed}'\n`,
+  );
+  chmodSync(recorder, 0o755);
+  writeFileSync(
+    join(home, ".local/share/applications/orvelline-installer-recorder.desktop"),
+    [
+      "[Desktop Entry]",
+      "Type=Application",
+      "Name=Installer recorder",
+      `Exec=${recorder} %f`,
+      `MimeType=${PACKAGE_TYPE};`,
+      "",
+    ].join("\n"),
+  );
+  writeFileSync(
+    join(home, ".config/mimeapps.list"),
+    `[Default Applications]\n${PACKAGE_TYPE}=orvelline-installer-recorder.desktop\n`,
+  );
+  const exitCode = join(home, "exit-code");
+  const wrapper = join(home, "run-orvelline");
+  writeFileSync(wrapper, `#!/bin/sh\n'${programPath}' "$@"\necho $? > '${exitCode}'\n`);
+  chmodSync(wrapper, 0o755);
+  return { home, downloads, handed, exitCode, wrapper };
+}
+
+describe("launch_installer", () => {
+  let folders: ReturnType<typeof makeHome>;
+  let driver: DesktopDriver;
+  let page: Session;
+
+  const launch = (path: string, digest: string) =>
+    page.run<Json>(
+      'return window.__ORVELLINE__.invoke("launch_installer", { path: args[0], sha256: args[1] });',
+      path,
+      digest,
+    );
+
+  beforeEach(async () => {
+    folders = makeHome();
+    driver = await DesktopDriver.start(
+      programEnvironment(folders.home, { TMPDIR: join(folders.home, "tmp") }),
+    );
+    page = await driver.newSession(folders.wrapper);
+    await page.navigate("orvelline://app/");
+    await waitFor("the bridge", () =>
+      page.value<boolean | undefined>("return window.__ORVELLINE__ ? true : undefined"),
+    );
+  });
+
+  afterEach(async () => {
+    await page.end().catch(() => undefined);
+    await driver.stop();
+    rmSync(folders.home, { recursive: true, force: true });
+  });
+
+  test("refuses a missing or altered package, starts nothing and keeps running", async () => {
+    const missing = join(folders.downloads, "orvelline_9.9.9_amd64.deb");
+    expect(await launch(missing, "0".repeat(64))).toEqual({
+      thrown: `Failed to launch installer: ${missing}: No such file or directory`,
+      kind: "string",
+    });
+    const altered = buildFixturePackage(folders.downloads, "1.2.0");
+    const verified = sha256(altered);
+    writeFileSync(altered, "tampered", { flag: "a" });
+    expect(await launch(altered, verified)).toEqual({
+      thrown: `Failed to launch installer: the SHA-256 digest of ${altered} is ${sha256(altered)}, not the verified ${verified}`,
+      kind: "string",
+    });
+    const elsewhere = buildFixturePackage(folders.home, "1.2.1");
+    expect(await launch(elsewhere, sha256(elsewhere))).toEqual({
+      thrown: `Failed to launch installer: ${elsewhere} is not directly in the Downloads folder ${folders.downloads}`,
+      kind: "string",
+    });
+
+    // The program still answers, and nothing was handed to the system.
+    const path = await page.value<string>('return window.__ORVELLINE__.invoke("db_path", {});');
+    expect(path).toBe(join(folders.home, ".local/share/com.orvelline.pos/orvelline.db"));
+    expect(existsSync(folders.handed)).toBe(false);
+    expect(existsSync(folders.exitCode)).toBe(false);
+  });
+
+  test("hands the verified package to the system's program in a new session, then ends with 0", async () => {
+    const installer = buildFixturePackage(folders.downloads, "1.2.0");
+    // The digest may come in upper case, as some release manifests write it.
+    expect(await launch(installer, sha256(installer).toUpperCase())).toEqual({ value: null });
+
+    const exitCode = await waitFor("the program to end", async () =>
+      existsSync(folders.exitCode) ? readFileSync(folders.exitCode, "utf8").trim() : undefined,
+    );
+    expect(exitCode).toBe("0");
+    const [file, pid, session] = readFileSync(folders.handed, "utf8").trim().split(" ");
+    expect(file).toBe(installer);
+    // The installer leads a session of its own.
+    expect(session).toBe(pid);
+  });
+});
