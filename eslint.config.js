@@ -3,6 +3,56 @@ import tseslint from "typescript-eslint";
 import reactHooks from "eslint-plugin-react-hooks";
 import globals from "globals";
 
+// confirm() in the desktop host, the page's useConfirm and the dialog module's confirm and ask all
+// answer a Promise, which is truthy before the user has answered: `if (confirm("Void?"))` would
+// go ahead at once. A call must be awaited, returned, chained with then/catch/finally, or
+// explicitly dropped with `void`.
+const CONFIRM_NAMES = new Set(["confirm", "ask"]);
+const awaitConfirm = {
+  meta: {
+    type: "problem",
+    docs: { description: "A confirm or ask answers a Promise: await it before reading the answer" },
+    messages: {
+      unawaited: "`{{name}}(...)` answers a Promise, not a yes or no: await it before using the answer.",
+    },
+    schema: [],
+  },
+  create(context) {
+    const calleeName = (callee) => {
+      if (callee.type === "Identifier") return callee.name;
+      if (callee.type === "MemberExpression" && !callee.computed && callee.property.type === "Identifier") {
+        return callee.property.name;
+      }
+      return undefined;
+    };
+    const waitedFor = (call) => {
+      let node = call;
+      let parent = node.parent;
+      while (["ChainExpression", "TSNonNullExpression", "TSAsExpression"].includes(parent.type)) {
+        node = parent;
+        parent = parent.parent;
+      }
+      if (parent.type === "AwaitExpression" || parent.type === "ReturnStatement") return true;
+      if (parent.type === "ArrowFunctionExpression" && parent.body === node) return true;
+      if (parent.type === "UnaryExpression" && parent.operator === "void") return true;
+      return (
+        parent.type === "MemberExpression" &&
+        parent.object === node &&
+        !parent.computed &&
+        ["then", "catch", "finally"].includes(parent.property.name)
+      );
+    };
+    return {
+      CallExpression(call) {
+        const name = calleeName(call.callee);
+        if (name && CONFIRM_NAMES.has(name) && !waitedFor(call)) {
+          context.report({ node: call, messageId: "unawaited", data: { name } });
+        }
+      },
+    };
+  },
+};
+
 export default tseslint.config(
   { ignores: ["dist/**", "build/**", "node_modules/**", "test-results/**", "tests/artifacts/**"] },
   js.configs.recommended,
@@ -10,9 +60,10 @@ export default tseslint.config(
   {
     files: ["**/*.{ts,tsx}"],
     languageOptions: { globals: { ...globals.browser, ...globals.node } },
-    plugins: { "react-hooks": reactHooks },
+    plugins: { "react-hooks": reactHooks, orvelline: { rules: { "await-confirm": awaitConfirm } } },
     rules: {
       ...reactHooks.configs.recommended.rules,
+      "orvelline/await-confirm": "error",
       "@typescript-eslint/no-unused-vars": ["error", { argsIgnorePattern: "^_", varsIgnorePattern: "^_" }],
       eqeqeq: ["error", "always", { null: "ignore" }],
     },
