@@ -1,0 +1,362 @@
+// Deleting, voiding, crediting and reprinting documents on the in-memory driver and on the host
+// core's SQLite: the money that blocks a void, the pieces that come back (and those that must
+// not), quantities credited once, amounts that add back to the invoice, numbers across a year.
+
+import { afterEach, beforeEach, describe, expect, it } from "vitest";
+import { DEFAULT_OWNER_USER } from "../../web/access/permissions";
+import type { StaffUser } from "../../web/access/staff-user";
+import { DocumentRepository } from "../../web/data/documents";
+import type { DbDriver } from "../../web/data/driver";
+import { PaymentRepository } from "../../web/data/payments";
+import { runMigrations } from "../../web/data/schema/run-migrations";
+import { SettingsRepository } from "../../web/data/settings-repository";
+import { StockRepository } from "../../web/data/stock";
+import { createCreditNote, issueCreditNote } from "../../web/sales/credit-note";
+import { deleteDraft } from "../../web/sales/delete-draft";
+import type { SalesDocument } from "../../web/sales/document";
+import { issueDocument } from "../../web/sales/issue-document";
+import { reprintDocument, reprintWithCurrentTemplate } from "../../web/sales/reprint";
+import { fixedLine, pricedDraft } from "../../web/sales/test-documents";
+import { voidDocument } from "../../web/sales/void-document";
+import { type OpenedDriver, openDriver } from "./drivers";
+
+const NOW = "2026-05-05T10:00:00.000Z";
+const cashier: StaffUser = { ...DEFAULT_OWNER_USER, id: "user_cashier", name: "Ravi", role: "cashier" };
+
+describe.each(["memory", "host"] as const)("the lifecycle on the %s driver", (kind) => {
+  let subject: OpenedDriver;
+  let db: DbDriver;
+  let stock: StockRepository;
+  const row = async (id: string) =>
+    (await db.query<Record<string, unknown>>("SELECT * FROM documents WHERE id = ?;", [id]))[0];
+  const actions = async (action: string) =>
+    db.query<{ entity_id: string; payload_json: string; user_id: string }>(
+      "SELECT entity_id, payload_json, user_id FROM audit_log WHERE action = ? ORDER BY id;",
+      [action],
+    );
+  const issue = (draft: SalesDocument, options = {}) => issueDocument(draft, { now: NOW, ...options }, db);
+
+  beforeEach(async () => {
+    subject = await openDriver(kind);
+    db = subject.driver;
+    await runMigrations(db);
+    stock = new StockRepository(db);
+  });
+  afterEach(async () => {
+    await subject.close();
+  });
+
+  describe("voidDocument", () => {
+    it.each([
+      { refundMinor: 500, refused: null },
+      {
+        refundMinor: 200,
+        refused:
+          "Cannot void an invoice with active payments (3 still paid). All payments must be refunded first.",
+      },
+    ])("a payment of 500 with a refund of $refundMinor: $refused", async ({ refundMinor, refused }) => {
+      await issue(pricedDraft({ id: "inv", lines: [fixedLine("l1", 100)] }));
+      const payments = new PaymentRepository(db);
+      await payments.add({ document_id: "inv", amount_minor: 500, method: "CASH" });
+      await payments.add({ document_id: "inv", amount_minor: refundMinor, method: "CASH", kind: "refund" });
+      const voiding = voidDocument("inv", "Entered in error", { driver: db, now: NOW });
+      if (refused) {
+        await expect(voiding).rejects.toMatchObject({ code: "PAYMENTS_EXIST_BLOCKED", message: refused });
+        expect(await row("inv")).toMatchObject({ status: "PARTIALLY_PAID" });
+      } else {
+        await voiding;
+        expect(await row("inv")).toMatchObject({ status: "VOID", is_locked: 1, number: "INV/2026/0001" });
+      }
+    });
+
+    it("needs a reason, stores it trimmed, marks row and record void, and refuses a second void", async () => {
+      await issue(pricedDraft({ id: "inv", lines: [fixedLine("l1", 100)] }));
+      await expect(voidDocument("inv", "   ", { driver: db })).rejects.toMatchObject({
+        code: "REASON_REQUIRED",
+        message: "A void reason is mandatory.",
+      });
+      await voidDocument("inv", "  Duplicate  ", { driver: db, now: NOW });
+      const voided = await row("inv");
+      expect(voided).toMatchObject({ status: "VOID", void_reason: "Duplicate", voided_at: NOW });
+      expect(JSON.parse(String(voided.data))).toMatchObject({ status: "void", voidReason: "Duplicate" });
+      const [entry] = await actions("invoice.voided");
+      expect(JSON.parse(entry.payload_json)).toEqual({
+        number: "INV/2026/0001",
+        reason: "Duplicate",
+        voidedAt: NOW,
+      });
+      expect(entry.user_id).toBe(DEFAULT_OWNER_USER.id);
+      await expect(voidDocument("inv", "again", { driver: db })).rejects.toMatchObject({
+        code: "ALREADY_VOID",
+        message: "Document inv is already voided.",
+      });
+      await expect(voidDocument("nope", "x", { driver: db })).rejects.toMatchObject({ code: "NOT_FOUND" });
+    });
+
+    it("is refused to a cashier without approval, and the refusal writes nothing", async () => {
+      await issue(pricedDraft({ id: "inv", lines: [fixedLine("l1", 100)] }));
+      await expect(voidDocument("inv", "Customer cancelled", { driver: db, actor: cashier })).rejects.toThrow(
+        /needs a manager's or the owner's approval to void invoices/,
+      );
+      expect(await row("inv")).toMatchObject({ status: "ISSUED" });
+    });
+
+    it("returns only pieces still pointing at the voided invoice; a re-sold piece stays sold", async () => {
+      await stock.create({ name: "Ring", tag: "R-1" });
+      await stock.create({ name: "Chain", tag: "C-1" });
+      const first = await issue(
+        pricedDraft({
+          id: "inv_a",
+          lines: [fixedLine("l1", 100, { stockItemId: "R-1" }), fixedLine("l2", 100, { stockItemId: "C-1" })],
+        }),
+      );
+      // The ring comes back on a credit note and is sold again to someone else.
+      await issueCreditNote(first, [{ lineId: "l1", qty: 1 }], "Size", { driver: db, now: NOW });
+      await issue(pricedDraft({ id: "inv_b", lines: [fixedLine("l1", 100, { stockItemId: "R-1" })] }));
+
+      await voidDocument("inv_a", "Entered in error", { driver: db, now: NOW });
+      expect(await stock.getByTag("R-1")).toMatchObject({ status: "sold", status_ref: "INV/2026/0002" });
+      expect(await stock.getByTag("C-1")).toMatchObject({ status: "in_stock", status_ref: null });
+      const chain = await stock.getById((await stock.getByTag("C-1"))!.id);
+      expect(chain!.events.map((e) => e.note)).toContain("Invoice #INV/2026/0001 voided - returned to stock");
+    });
+
+    it("leaves stock alone when a credit note is voided, and its quantities become creditable again", async () => {
+      await stock.create({ name: "Ring", tag: "R-1" });
+      const invoice = await issue(
+        pricedDraft({ id: "inv", lines: [fixedLine("l1", 100, { stockItemId: "R-1" })] }),
+      );
+      const note = await issueCreditNote(invoice, [{ lineId: "l1", qty: 1 }], "Size", {
+        driver: db,
+        now: NOW,
+      });
+      expect(await stock.getByTag("R-1")).toMatchObject({ status: "in_stock" });
+      await voidDocument(note.id, "Issued by mistake", { driver: db, now: NOW });
+      expect(await stock.getByTag("R-1")).toMatchObject({ status: "in_stock" });
+      await expect(
+        createCreditNote(invoice, [{ lineId: "l1", qty: 1 }], "Size", { driver: db }),
+      ).resolves.toMatchObject({
+        docType: "credit_note",
+      });
+    });
+
+    it("releases a voided layaway's held piece", async () => {
+      await stock.create({ name: "Pendant", tag: "P-1" });
+      await issue(
+        pricedDraft({
+          id: "doc_ly_1",
+          docType: "layaway",
+          extra: { stockItemIds: ["P-1"] },
+          lines: [fixedLine("l1", 100)],
+        }),
+      );
+      expect(await stock.getByTag("P-1")).toMatchObject({ status: "on_hold" });
+      await voidDocument("doc_ly_1", "Customer cancelled", { driver: db, now: NOW });
+      expect(await stock.getByTag("P-1")).toMatchObject({ status: "in_stock" });
+    });
+  });
+
+  describe("credit notes", () => {
+    const threePieces = () =>
+      issue(pricedDraft({ id: "inv", lines: [fixedLine("l1", 1000, { qty: 3, name: "Stud earrings" })] }));
+
+    it("credits 1 and then 2 of 3 pieces, and refuses 1 more naming 0 as remaining", async () => {
+      const invoice = await threePieces();
+      const first = await issueCreditNote(invoice, [{ lineId: "l1", qty: 1 }], "Defect", {
+        driver: db,
+        now: NOW,
+      });
+      const second = await issueCreditNote(invoice, [{ lineId: "l1", qty: 2 }], "Defect", {
+        driver: db,
+        now: NOW,
+      });
+      expect([first.number, second.number]).toEqual(["CN-0001", "CN-0002"]);
+      await expect(
+        createCreditNote(invoice, [{ lineId: "l1", qty: 1 }], "Defect", { driver: db }),
+      ).rejects.toMatchObject({
+        code: "QTY_EXCEEDS_REMAINING",
+        message: 'Cannot credit 1 items of "Stud earrings". Only 0 items remain creditable.',
+      });
+      // The parts add back to the invoice to the paisa.
+      const credited = [first, second].reduce(
+        (sum, note) => sum + Math.round(note.lines[0].lineBase * 100),
+        0,
+      );
+      expect(credited).toBe(Math.round(invoice.lines[0].lineBase * 100));
+      expect(await row(first.id)).toMatchObject({
+        type: "CREDIT_NOTE",
+        status: "ISSUED",
+        related_id: "inv",
+        is_locked: 1,
+      });
+    });
+
+    it("gives the last piece what the earlier credits left: 333.33, 333.33, 333.34", async () => {
+      const invoice = await issue(pricedDraft({ id: "inv", lines: [fixedLine("l1", 1000, { qty: 1 })] }));
+      const thirds: SalesDocument = {
+        ...invoice,
+        lines: [{ ...invoice.lines[0], qty: 3, grossGrams: 10, lineBase: 1000 }],
+      };
+      const bases: number[] = [];
+      for (let i = 0; i < 3; i += 1) {
+        const note = await issueCreditNote(thirds, [{ lineId: "l1", qty: 1 }], "Return", {
+          driver: db,
+          now: NOW,
+        });
+        bases.push(note.lines[0].lineBase);
+        if (i === 0) expect(note.lines[0].grossGrams).toBe(3.3333);
+      }
+      expect(bases).toEqual([333.33, 333.33, 333.34]);
+    });
+
+    it("credits a whole invoice to exactly its total", async () => {
+      const invoice = await issue(
+        pricedDraft({
+          id: "inv",
+          invoiceDiscount: 77.77,
+          lines: [fixedLine("l1", 333.33, { qty: 3 }), fixedLine("l2", 1234.56)],
+        }),
+      );
+      const note = await issueCreditNote(
+        invoice,
+        [
+          { lineId: "l1", qty: 3 },
+          { lineId: "l2", qty: 1 },
+        ],
+        "Whole bill returned",
+        { driver: db, now: NOW },
+      );
+      expect(note.engineResult.grandTotal).toBe(invoice.engineResult.grandTotal);
+      expect(note.engineResult.taxSummary).toEqual(invoice.engineResult.taxSummary);
+    });
+
+    it("taxes an Indian credit note like its invoice, with CGST and SGST, and carries its GST details", async () => {
+      const invoice = await issue(pricedDraft({ id: "inv", lines: [fixedLine("l1", 10000)] }));
+      const note = await issueCreditNote(invoice, [{ lineId: "l1", qty: 1 }], "Return", {
+        driver: db,
+        now: NOW,
+      });
+      expect(note.engineResult.taxSummary.map((r) => [r.componentName, r.ratePercent, r.taxAmount])).toEqual([
+        ["CGST", 1.5, 150],
+        ["SGST", 1.5, 150],
+      ]);
+      expect(note).toMatchObject({
+        gstMeta: { supplyType: "intra" },
+        originalInvoiceNumber: "INV/2026/0001",
+        originalInvoiceDate: "2026-05-05",
+        relatedId: "inv",
+        notes: "Credit note for INV/2026/0001. Reason: Return",
+        createdBy: DEFAULT_OWNER_USER.id,
+      });
+      const inter = await issue(
+        pricedDraft({ id: "inv2", supplyType: "inter", lines: [fixedLine("l1", 10000)] }),
+      );
+      const interNote = await createCreditNote(inter, [{ lineId: "l1", qty: 1 }], "Return", { driver: db });
+      expect(interNote.engineResult.taxSummary.map((r) => r.componentName)).toEqual(["IGST"]);
+    });
+
+    it("refuses a cashier without approval", async () => {
+      const invoice = await threePieces();
+      await expect(
+        createCreditNote(invoice, [{ lineId: "l1", qty: 1 }], "x", { driver: db, actor: cashier }),
+      ).rejects.toThrow(/approval to issue credit notes/);
+    });
+
+    it("numbers credit notes across the turn of the year: 31 December and 2 January", async () => {
+      const invoice = await threePieces();
+      const december = await issueCreditNote(invoice, [{ lineId: "l1", qty: 1 }], "Return", {
+        driver: db,
+        now: "2026-12-31T10:00:00.000Z",
+      });
+      const january = await issueCreditNote(invoice, [{ lineId: "l1", qty: 1 }], "Return", {
+        driver: db,
+        now: "2027-01-02T10:00:00.000Z",
+      });
+      expect(december.number).toBeTruthy();
+      expect(january.number).toBeTruthy();
+      expect(january.number).not.toBe(december.number);
+      expect([december.issueDate, january.issueDate]).toEqual(["2026-12-31", "2027-01-02"]);
+    });
+  });
+
+  describe("deleteDraft", () => {
+    it("deletes an unlocked draft with its log entry", async () => {
+      await new DocumentRepository(db).saveDraft(pricedDraft({ id: "d1", lines: [fixedLine("l1", 1)] }));
+      await deleteDraft("d1", { driver: db, now: NOW });
+      expect(await row("d1")).toBeUndefined();
+      const [entry] = await actions("draft.deleted");
+      expect(entry).toMatchObject({ entity_id: "d1", payload_json: JSON.stringify({ deletedAt: NOW }) });
+    });
+
+    it.each([
+      {
+        case: "a missing draft",
+        setup: async () => {},
+        error: { code: "NOT_FOUND", message: "Document not found: d1" },
+      },
+      {
+        case: "a draft issued meanwhile",
+        setup: async () => {
+          await issue(pricedDraft({ id: "d1", lines: [fixedLine("l1", 1)] }));
+        },
+        error: {
+          code: "DELETE_LOCKED_BLOCKED",
+          message: "Cannot delete an issued or locked document. Only drafts can be deleted.",
+        },
+      },
+      {
+        case: "a draft with a deposit on it",
+        setup: async () => {
+          await new DocumentRepository(db).saveDraft(
+            pricedDraft({ id: "d1", lines: [fixedLine("l1", 100)] }),
+          );
+          await new PaymentRepository(db).add({ document_id: "d1", amount_minor: 1250, method: "CASH" });
+        },
+        error: {
+          code: "PAYMENTS_EXIST_BLOCKED",
+          message: expect.stringContaining("(12.5 still paid)") as unknown,
+        },
+      },
+    ])("refuses $case", async ({ setup, error }) => {
+      await setup();
+      await expect(deleteDraft("d1", { driver: db })).rejects.toMatchObject(error);
+    });
+  });
+
+  describe("reprints", () => {
+    it("counts each reprint once, with its log entry, and marks it a copy when asked", async () => {
+      await issue(pricedDraft({ id: "inv", lines: [fixedLine("l1", 1)] }));
+      const first = await reprintDocument("inv", true, { driver: db, now: NOW });
+      expect(first.copyNotice).toBe("COPY - reprinted 2026-05-05");
+      expect(first.doc).toMatchObject({ reprintedCount: 1, lastReprintedAt: NOW });
+      const second = await reprintDocument("inv", false, { driver: db, now: NOW });
+      expect(second.copyNotice).toBeUndefined();
+      expect(await row("inv")).toMatchObject({ reprinted_count: 2, last_reprinted_at: NOW });
+      expect(
+        (await actions("invoice.reprinted")).map((e) => JSON.parse(e.payload_json).reprintCount),
+      ).toEqual([1, 2]);
+      // The stored record keeps the count it was issued with; the row's count is the true one.
+      expect(JSON.parse(String((await row("inv")).data)).reprintedCount).toBeUndefined();
+    });
+
+    it("reprints with the current template counting once: the kind's default, else the invoice's, else classic-gst", async () => {
+      const invoice = await issue(pricedDraft({ id: "inv", lines: [fixedLine("l1", 1)] }));
+      const note = await issueCreditNote(invoice, [{ lineId: "l1", qty: 1 }], "Return", {
+        driver: db,
+        now: NOW,
+      });
+
+      const plain = await reprintWithCurrentTemplate(note.id, { driver: db, now: NOW });
+      expect(plain.templateId).toBe("classic-gst");
+      await new SettingsRepository(db).set("templateDefaults", { invoice: "modern-minimal" });
+      const fallback = await reprintWithCurrentTemplate(note.id, { driver: db, now: NOW });
+      expect(fallback).toMatchObject({ templateId: "modern-minimal", templateDef: { id: "modern-minimal" } });
+      expect(fallback.copyNotice).toBe(
+        `COPY - reprinted 2026-05-05 with current template (${fallback.templateDef.name})`,
+      );
+      expect(await row(note.id)).toMatchObject({ reprinted_count: 2 });
+      expect(await actions("invoice.reprinted_with_current_template")).toHaveLength(2);
+      expect(await actions("invoice.reprinted")).toHaveLength(0);
+    });
+  });
+});

@@ -1,0 +1,56 @@
+// Deleting a draft. Only an unlocked draft goes; an issued document is voided instead. A draft
+// with payment rows is kept too: deleting it would take its payment history with it.
+
+import { getCurrentUser, requirePermission } from "../access/permissions";
+import type { StaffUser } from "../access/staff-user";
+import { auditEntryStatement } from "../data/audit-repository";
+import { timestamp } from "../data/dates";
+import type { DbDriver } from "../data/driver";
+import { getActiveDriver } from "../data/get-driver";
+import { withDocumentsHeld } from "../data/series-lock";
+import { type SalesDocument, lifecycleErrors } from "./document";
+import { settlePendingAutosave } from "./draft-autosave";
+import { paymentsOf, storedRecord } from "./lifecycle-reads";
+
+export interface LifecycleOptions {
+  /** The acting user; default the terminal's current user. */
+  actor?: StaffUser;
+  driver?: DbDriver;
+  now?: string | Date;
+}
+
+export async function deleteDraft(id: string, options: LifecycleOptions = {}): Promise<void> {
+  const actor = options.actor ?? getCurrentUser();
+  const driver = await getActiveDriver(options.driver);
+  await withDocumentsHeld(driver, [id], async () => {
+    // A save still pending would bring the draft back after it is gone.
+    await settlePendingAutosave(id);
+    const [row] = await driver.query<{ status: string; is_locked: number | null; data: string | null }>(
+      "SELECT status, is_locked, data FROM documents WHERE id = ? LIMIT 1;",
+      [id],
+    );
+    if (!row) throw lifecycleErrors.notFound(id);
+    if (row.is_locked === 1) throw lifecycleErrors.deleteLockedBlocked();
+    const createdBy = storedRecord<SalesDocument>(row.data)?.createdBy;
+    requirePermission("deleteDraft", actor, createdBy ? { draftOwnerId: createdBy } : {});
+    // Checked before the status: a payment on a draft moves its row off "DRAFT", and the
+    // refusal should say why.
+    const payments = await paymentsOf(driver, id);
+    if (payments.count > 0) throw lifecycleErrors.draftPaymentsExistBlocked(payments.netPaidMinor);
+    if ((row.status ?? "").toUpperCase() !== "DRAFT") throw lifecycleErrors.deleteLockedBlocked();
+    const now = timestamp(options.now === undefined ? new Date() : new Date(options.now));
+    await driver.tx([
+      { sql: "DELETE FROM documents WHERE id = ? AND COALESCE(is_locked, 0) = 0;", params: [id] },
+      auditEntryStatement(
+        {
+          entityType: "document",
+          entityId: id,
+          action: "draft.deleted",
+          payload: { deletedAt: now },
+          userId: actor.id,
+        },
+        { at: now },
+      ),
+    ]);
+  });
+}
