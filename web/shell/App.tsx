@@ -37,11 +37,11 @@ function messageOf(error: unknown): string {
   return error instanceof Error ? error.message : String(error);
 }
 
-/** The application root: start-up, the shared state of every screen, the shell and its overlays. */
 // The palette reads invoices, customers and pieces through the repositories, which ask the
 // page's one driver on every search.
 const paletteSearchSource = recordSearchSource();
 
+/** The application root: start-up, the shared state of every screen, the shell and its overlays. */
 export function App() {
   const [status, setStatus] = useState<AppStatus>("loading");
   const [errorMessage, setErrorMessage] = useState("");
