@@ -3,6 +3,8 @@
 
 import { timedId } from "../data/record-ids";
 
+const FRESH_TRIES = 20;
+
 export class IdBatch {
   private readonly issued = new Set<string>();
 
@@ -10,12 +12,13 @@ export class IdBatch {
 
   /** `prefix`, the batch's epoch milliseconds, "_" and `randomChars` base-36 characters, unique in the batch. */
   next(prefix: string, randomChars: number): string {
-    for (;;) {
-      const id = timedId(prefix, randomChars, this.nowMs);
-      if (!this.issued.has(id)) {
-        this.issued.add(id);
-        return id;
-      }
+    let id = timedId(prefix, randomChars, this.nowMs);
+    for (let tries = 1; this.issued.has(id) && tries < FRESH_TRIES; tries += 1) {
+      id = timedId(prefix, randomChars, this.nowMs);
     }
+    // A random source that keeps repeating itself still gets distinct ids: counted on.
+    for (let n = 1; this.issued.has(id); n += 1) id = `${timedId(prefix, randomChars, this.nowMs)}${n}`;
+    this.issued.add(id);
+    return id;
   }
 }
