@@ -209,6 +209,18 @@ describe.each(["memory", "host"] as const)("the lifecycle on the %s driver", (ki
       expect(bases).toEqual([333.33, 333.33, 333.34]);
     });
 
+    it("gives a credit note its share of the invoice discount: 100 over 600 and 400, the 400 line credited, gives 40", async () => {
+      const invoice = await issue(
+        pricedDraft({
+          id: "inv",
+          invoiceDiscount: 100,
+          lines: [fixedLine("l1", 600), fixedLine("l2", 400)],
+        }),
+      );
+      const note = await createCreditNote(invoice, [{ lineId: "l2", qty: 1 }], "Return", { driver: db });
+      expect(note.invoiceDiscount).toBe(40);
+    });
+
     it("credits a whole invoice to exactly its total", async () => {
       const invoice = await issue(
         pricedDraft({
