@@ -59,7 +59,8 @@ Status DesktopPlatform::admit(std::string_view command) const {
 void DesktopPlatform::register_commands(Dispatcher& dispatcher, const CommandBridge& bridge) {
   register_fs_commands(dispatcher, {&scope_, &setup_.folders, &open_files_});
   register_path_commands(dispatcher, setup_.folders);
-  register_dialog_commands(dispatcher, {&bridge, &scope_, setup_.context.product_name});
+  register_dialog_commands(dispatcher, {&bridge, &scope_, setup_.context.product_name,
+                                        setup_.folders.variable("DOCUMENT").value_or("")});
   register_opener_commands(dispatcher, {&setup_.capability, &scope_});
   register_process_commands(dispatcher, setup_.process);
   register_app_commands(dispatcher, setup_.context);

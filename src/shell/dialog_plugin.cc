@@ -138,18 +138,19 @@ Status add_filters(GtkFileChooser* chooser, const json& args, const char* comman
 }
 
 // A default path that is a folder opens there; a file path (or a bare name, for a save) is
-// proposed inside its folder.
-void apply_default_path(GtkFileChooser* chooser, const std::string& default_path, bool saving) {
-  if (default_path.empty()) return;
+// proposed inside its folder. Without a folder the chooser opens in `start_folder`.
+void apply_default_path(GtkFileChooser* chooser, const std::string& default_path, bool saving,
+                        const fs::path& start_folder) {
   const fs::path path(default_path);
   std::error_code error;
-  if (fs::is_directory(path, error)) {
+  if (!default_path.empty() && fs::is_directory(path, error)) {
     gtk_file_chooser_set_current_folder(chooser, path.c_str());
     return;
   }
-  if (path.has_parent_path() && fs::is_directory(path.parent_path(), error)) {
-    gtk_file_chooser_set_current_folder(chooser, path.parent_path().c_str());
-  }
+  const bool in_folder = path.has_parent_path() && fs::is_directory(path.parent_path(), error);
+  const fs::path folder = in_folder ? path.parent_path() : start_folder;
+  if (fs::is_directory(folder, error)) gtk_file_chooser_set_current_folder(chooser, folder.c_str());
+  if (default_path.empty()) return;
   if (saving) {
     gtk_file_chooser_set_current_name(chooser, path.filename().c_str());
   } else if (fs::exists(path, error)) {
@@ -186,7 +187,8 @@ Result<CommandValue> open_files(const DialogEnvironment& environment, const json
   if (auto added = add_filters(file_chooser, args, "plugin:dialog|open"); !added) {
     return Error{added.error()};
   }
-  apply_default_path(file_chooser, text_option(args, "defaultPath", ""), false);
+  apply_default_path(file_chooser, text_option(args, "defaultPath", ""), false,
+                     environment.start_folder);
   if (gtk_native_dialog_run(GTK_NATIVE_DIALOG(chooser.get())) != GTK_RESPONSE_ACCEPT) {
     return CommandValue(nullptr);
   }
@@ -233,7 +235,7 @@ Result<CommandValue> save_file(const DialogEnvironment& environment, const json&
     if (auto added = add_filters(file_chooser, args, "plugin:dialog|save"); !added) {
       return Error{added.error()};
     }
-    apply_default_path(file_chooser, proposed, true);
+    apply_default_path(file_chooser, proposed, true, environment.start_folder);
     if (gtk_native_dialog_run(GTK_NATIVE_DIALOG(chooser.get())) != GTK_RESPONSE_ACCEPT) {
       return CommandValue(nullptr);
     }

@@ -5,7 +5,8 @@
 //   buttons?: "Ok" | "OkCancel" | "YesNo", okLabel?, cancelLabel?} answers the button chosen:
 //   "Ok", "Cancel", "Yes" or "No"; Escape or closing the box answers "Cancel" ("No" for YesNo).
 // "plugin:dialog|open" {title?, defaultPath?, filters?: [{name, extensions}], multiple?,
-//   directory?} answers the chosen path (a list when `multiple`), or null when cancelled.
+//   directory?} opens in the Documents folder unless `defaultPath` names a folder, and answers the
+//   chosen path (a list when `multiple`), or null when cancelled.
 // "plugin:dialog|save" {title?, defaultPath?, filters?} answers the chosen path or null. GTK asks
 //   before replacing a file; a name without the chosen filter's extension gets it appended, and
 //   when that name exists the user is asked again.
@@ -13,6 +14,7 @@
 // Every path the user chose is granted to the file commands for the rest of the run.
 #pragma once
 
+#include <filesystem>
 #include <string>
 
 #include "dispatcher.h"
@@ -25,6 +27,8 @@ struct DialogEnvironment {
   const CommandBridge* bridge = nullptr;
   FsScope* scope = nullptr;
   std::string default_title;
+  // Where a chooser opens when the page names no folder: the user's Documents.
+  std::filesystem::path start_folder;
 };
 
 void register_dialog_commands(Dispatcher& dispatcher, const DialogEnvironment& environment);
