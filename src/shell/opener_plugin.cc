@@ -4,9 +4,12 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "command_args.h"
+#include "crypto/private_file.h"
+#include "opener_files.h"
 #include "shell/glib_handles.h"
 
 namespace orvelline::shell {
@@ -29,11 +32,26 @@ std::string file_uri(const fs::path& path) {
   return uri ? uri.get() : "";
 }
 
-// A file the system would run rather than show: anything marked executable, and desktop entries.
-bool is_program(const fs::path& path) {
+// Why the system's handler must not open `path`, or nothing when it may: a file marked
+// executable, or anything but a folder or a document the program makes or shows.
+std::optional<std::string> refusal_to_open(const fs::path& path) {
   struct stat info {};
-  if (::stat(path.c_str(), &info) != 0 || S_ISDIR(info.st_mode)) return false;
-  return (info.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH)) != 0 || path.extension() == ".desktop";
+  if (::stat(path.c_str(), &info) != 0) return system_error_text();
+  if (!S_ISDIR(info.st_mode) && (info.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH)) != 0) {
+    return "it is a program, which the page may not start";
+  }
+  GObjectPtr<GFile> file(g_file_new_for_path(path.c_str()));
+  GError* raw = nullptr;
+  GObjectPtr<GFileInfo> found(g_file_query_info(file.get(), G_FILE_ATTRIBUTE_STANDARD_CONTENT_TYPE,
+                                                G_FILE_QUERY_INFO_NONE, nullptr, &raw));
+  GErrorPtr error(raw);
+  if (!found) return std::string(error->message);
+  const char* type = g_file_info_get_content_type(found.get());
+  if (type == nullptr || !opens_as_document(type)) {
+    return std::string("files of type ") + (type != nullptr ? type : "unknown") +
+           " are not opened from the page";
+  }
+  return std::nullopt;
 }
 
 // A session bus that is already there; GLib would otherwise start one of its own for the call.
@@ -90,9 +108,8 @@ Result<CommandValue> open_url(const OpenerEnvironment& environment, const json& 
 Result<CommandValue> open_path(const OpenerEnvironment& environment, const json& args) {
   auto path = scoped_path(environment, "plugin:opener|open_path", args);
   if (!path) return Error{path.error()};
-  if (is_program(*path)) {
-    return Error{"Failed to open " + path->string() +
-                 ": it is a program, which the page may not start"};
+  if (auto refused = refusal_to_open(*path)) {
+    return Error{"Failed to open " + path->string() + ": " + *refused};
   }
   if (auto opened = launch_default(file_uri(*path)); !opened) {
     return Error{"Failed to open " + path->string() + ": " + opened.error()};

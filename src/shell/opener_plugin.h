@@ -2,9 +2,9 @@
 //
 // "plugin:opener|open_url" {url} opens an address the grant's address scope allows (mailto, tel,
 //   http, https); anything else is refused.
-// "plugin:opener|open_path" {path} opens a folder or a file the file scope allows (or the user
-//   picked) with its usual program; a file marked executable or a desktop entry is refused, so the
-//   page cannot start a program through it.
+// "plugin:opener|open_path" {path} opens a folder or a document the file scope allows (or the
+//   user picked) with its usual program; programs, scripts, packages and anything marked
+//   executable are refused (opener_files.h), so the page cannot start a program through it.
 // "plugin:opener|reveal_item_in_dir" {path} shows the file selected in the desktop's file manager,
 //   or opens its folder where no file manager answers.
 #pragma once

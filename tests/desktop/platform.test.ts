@@ -45,6 +45,37 @@ function makeHome(): { home: string; downloads: string; documents: string; data:
   return { home, downloads, documents, data };
 }
 
+/**
+ * Makes a stand-in for the system's programs for PDF files and folders: a desktop entry, set as
+ * the default for both, that appends what it is given to a file.
+ */
+function installOpenRecorder(home: string): string {
+  const recorded = join(home, "opened.txt");
+  const recorder = join(home, "record-open");
+  writeFileSync(recorder, `#!/bin/sh\nprintf '%s\\n' "$1" >> '${recorded}'\n`);
+  chmodSync(recorder, 0o755);
+  const types = ["application/pdf", "inode/directory"];
+  mkdirSync(join(home, ".local/share/applications"), { recursive: true });
+  writeFileSync(
+    join(home, ".local/share/applications/orvelline-open-recorder.desktop"),
+    [
+      "[Desktop Entry]",
+      "Type=Application",
+      "Name=Open recorder",
+      `Exec=${recorder} %f`,
+      `MimeType=${types.join(";")};`,
+      "",
+    ].join("\n"),
+  );
+  writeFileSync(
+    join(home, ".config/mimeapps.list"),
+    ["[Default Applications]", ...types.map((type) => `${type}=orvelline-open-recorder.desktop`), ""].join(
+      "\n",
+    ),
+  );
+  return recorded;
+}
+
 /** The ids of the X windows titled exactly `title`. */
 async function windowsTitled(title: string): Promise<string[]> {
   try {
@@ -70,6 +101,7 @@ async function typeInto(title: string, ...steps: Array<{ text: string } | { key:
 
 describe("the desktop platform layer", () => {
   let folders: ReturnType<typeof makeHome>;
+  let openedFile: string;
   let driver: DesktopDriver | undefined;
   let session: Session | undefined;
   const printed = () => join(folders.home, "printed.pdf");
@@ -83,6 +115,7 @@ describe("the desktop platform layer", () => {
 
   beforeAll(async () => {
     folders = makeHome();
+    openedFile = installOpenRecorder(folders.home);
     driver = await DesktopDriver.start(
       // The temporary folder is in the scope with everything below it: keep the home out of it.
       programEnvironment(folders.home, {
@@ -151,6 +184,10 @@ describe("the desktop platform layer", () => {
     const program = join(folders.downloads, "run-me.sh");
     writeFileSync(program, "#!/bin/sh\ntouch ran\n");
     chmodSync(program, 0o755);
+    const script = join(folders.downloads, "notes.sh");
+    writeFileSync(script, "#!/bin/sh\ntouch ran\n");
+    const installer = join(folders.downloads, "orvelline_1.2.0_amd64.deb");
+    writeFileSync(installer, "!<arch>\ndebian-binary   0           0     0     100644  4         `\n2.0\n");
     const webview = join(folders.data, "webview");
     const key = join(folders.data, ".field-key");
     const denied = (path: string) => `forbidden path: ${path} (denied to the page)`;
@@ -211,12 +248,43 @@ describe("the desktop platform layer", () => {
         { path: program },
         `Failed to open ${program}: it is a program, which the page may not start`,
       ],
+      [
+        "plugin:opener|open_path",
+        { path: script },
+        `Failed to open ${script}: files of type application/x-shellscript are not opened from the page`,
+      ],
+      [
+        "plugin:opener|open_path",
+        { path: installer },
+        `Failed to open ${installer}: files of type application/vnd.debian.binary-package are not opened from the page`,
+      ],
+      ["plugin:opener|open_path", { path: key }, denied(key)],
     ];
     for (const [command, args, expected] of cases) {
       expect(await invoke(command, args), command).toEqual({ thrown: expected, kind: "string" });
     }
     expect(existsSync(join(webview, "evil.html"))).toBe(false);
     expect(existsSync(join(folders.downloads, "ran"))).toBe(false);
+  });
+
+  test("opens documents and folders with the system's programs and shows a saved file in its folder", async () => {
+    const bill = join(folders.documents, "INV-8.pdf");
+    writeFileSync(bill, "%PDF-1.4\n");
+    for (const [command, path] of [
+      ["plugin:opener|open_path", bill],
+      ["plugin:opener|open_path", folders.data],
+      ["plugin:opener|reveal_item_in_dir", bill],
+    ]) {
+      expect(await invoke(command, { path }), command).toEqual({ value: null });
+    }
+    const opened = await waitFor("the opened paths", async () => {
+      const lines = existsSync(openedFile)
+        ? readFileSync(openedFile, "utf8").split("\n").filter(Boolean)
+        : [];
+      return lines.length >= 3 ? lines : undefined;
+    });
+    // Without a file manager on the session bus, the folder of the file is opened instead.
+    expect(opened.sort()).toEqual([bill, folders.documents, folders.data].sort());
   });
 
   test("hands a new-window click to the opener's script, which cancels the view's own handling", async () => {
