@@ -1,7 +1,7 @@
 // launch_installer in the real program: a package file that is not there, or whose digest is not
 // the verified one, is refused and the program keeps running; the verified package goes to the
 // system's program for packages, started in a session of its own, and the program then ends with
-// exit code 0.
+// exit code 0. The page's own way out, the process plugin's exit, ends it with the code it gives.
 import { afterEach, beforeEach, describe, expect, test } from "vitest";
 import { execFileSync } from "node:child_process";
 import { createHash } from "node:crypto";
@@ -148,5 +148,13 @@ describe("launch_installer", () => {
     expect(file).toBe(installer);
     // The installer leads a session of its own.
     expect(session).toBe(pid);
+  });
+
+  test("the process plugin's exit ends the program with the code the page gives", async () => {
+    await page.execute('window.__ORVELLINE__.invoke("plugin:process|exit", { code: 3 }); return null;');
+    const exitCode = await waitFor("the program to end", async () =>
+      existsSync(folders.exitCode) ? readFileSync(folders.exitCode, "utf8").trim() : undefined,
+    );
+    expect(exitCode).toBe("3");
   });
 });
