@@ -7,5 +7,6 @@ export * as downloads from "./downloads";
 export * as fs from "./fs";
 export * as opener from "./opener";
 export * as path from "./path";
-export * as process from "./process";
+// `program` rather than `process`, which would hide the script runtime's own global.
+export * as program from "./process";
 export { launchInstaller, printWebview } from "./host-commands";
