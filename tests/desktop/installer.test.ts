@@ -151,7 +151,12 @@ describe("launch_installer", () => {
   });
 
   test("the process plugin's exit ends the program with the code the page gives", async () => {
-    await page.execute('window.__ORVELLINE__.invoke("plugin:process|exit", { code: 3 }); return null;');
+    // The program may be gone before the driver hears back from the script: only the code counts.
+    await page
+      .execute(
+        'setTimeout(() => window.__ORVELLINE__.invoke("plugin:process|exit", { code: 3 }), 0); return null;',
+      )
+      .catch(() => undefined);
     const exitCode = await waitFor("the program to end", async () =>
       existsSync(folders.exitCode) ? readFileSync(folders.exitCode, "utf8").trim() : undefined,
     );
