@@ -10,6 +10,7 @@ debian_packages=(
   libbrotli-dev libsecret-1-dev libgtest-dev googletest
   xvfb xauth webkit2gtk-driver chromium gnome-keyring dbus dbus-bin dbus-daemon
   fonts-dejavu-core
+  xdotool poppler-utils imagemagick
 )
 
 missing=()
