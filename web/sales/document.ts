@@ -7,6 +7,7 @@
 // Amounts inside the record are decimal numbers in major units of the document's currency, weights
 // are grams, dates "YYYY-MM-DD" and times ISO-8601 UTC.
 
+import { randomBase36 } from "../data/record-ids";
 import type { AddressRecord } from "../engine/doc-format";
 import { fromMinor } from "../engine/money";
 import type { PricedLine } from "../engine/pricing";
@@ -96,8 +97,6 @@ export const DOCUMENT_ID_FORMS = {
 } as const;
 export type DocumentIdForm = keyof typeof DOCUMENT_ID_FORMS;
 
-const BASE36 = "0123456789abcdefghijklmnopqrstuvwxyz";
-
 /** A document or line id: prefix, epoch milliseconds, "_" and random base-36 characters. */
 export function makeDocumentId(
   form: DocumentIdForm,
@@ -105,9 +104,7 @@ export function makeDocumentId(
   random: () => number = Math.random,
 ): string {
   const { prefix, randomChars } = DOCUMENT_ID_FORMS[form];
-  let suffix = "";
-  for (let i = 0; i < randomChars; i += 1) suffix += BASE36[Math.floor(random() * 36) % 36];
-  return `${prefix}${Math.trunc(nowMs)}_${suffix}`;
+  return `${prefix}${Math.trunc(nowMs)}_${randomBase36(randomChars, random)}`;
 }
 
 /** The fixed id of a day's Z report: "dayend_" and the business date as YYYYMMDD. */
