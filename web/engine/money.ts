@@ -57,6 +57,14 @@ export function toMinor(amount: number, currency: string | null | undefined = ST
   return Number(toMinorBig(amount, currency));
 }
 
+/**
+ * An amount read from a record, as stored hundredths: anything that is not a finite number
+ * (absent, emptied, text) counts as 0.
+ */
+export function storedMinor(amount: unknown): number {
+  return typeof amount === "number" && Number.isFinite(amount) ? toMinor(amount) : 0;
+}
+
 /** Minor units back to major units: 1235 gives 12.35 by default and 1235 with "JPY". */
 export function fromMinor(minor: number, currency: string | null | undefined = STORAGE_CURRENCY): number {
   if (!Number.isFinite(minor)) return Number.NaN;

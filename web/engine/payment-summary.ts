@@ -1,5 +1,5 @@
 import { today as businessToday } from "../data/dates";
-import { toMinor } from "./money";
+import { storedMinor } from "./money";
 
 export type PaymentKind = "payment" | "deposit_applied" | "refund";
 
@@ -23,10 +23,6 @@ export interface PaymentSummary {
   readonly isOverdue: boolean;
   readonly isCredited: boolean;
   readonly statusChip: StatusChip;
-}
-
-function storedMinor(amount: unknown): number {
-  return typeof amount === "number" && Number.isFinite(amount) ? toMinor(amount) : 0;
 }
 
 function paymentMinor(payment: PaymentLike): number {

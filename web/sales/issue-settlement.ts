@@ -3,7 +3,7 @@
 // (deposits moved onto it from an order, repair or layaway), the old gold taken in exchange, and
 // the payment taken in the issue dialog, which is cut to what is still due.
 
-import { toMinor } from "../engine/money";
+import { storedMinor } from "../engine/money";
 import { type SalesDocument, readTradeIn } from "./document";
 
 /** The payment taken in the issue dialog. */
@@ -29,10 +29,6 @@ export interface IssueSettlement {
   status: "ISSUED" | "PARTIALLY_PAID" | "PAID";
 }
 
-function minorOf(amount: unknown): number {
-  return typeof amount === "number" && Number.isFinite(amount) ? toMinor(amount) : 0;
-}
-
 /**
  * The trade-in credit set against the grand total, and the part of it beyond the total. The
  * totals know both when they were computed with the trade-in; an older record without them
@@ -43,15 +39,15 @@ export function tradeInSettlement(document: SalesDocument): {
   excessMinor: number;
 } {
   const totals = document.engineResult ?? ({} as Partial<SalesDocument["engineResult"]>);
-  const totalMinor = minorOf(totals.grandTotal);
+  const totalMinor = storedMinor(totals.grandTotal);
   if (typeof totals.amountPayable === "number" && Number.isFinite(totals.amountPayable)) {
     return {
-      againstTotalMinor: Math.max(0, totalMinor - minorOf(totals.amountPayable)),
-      excessMinor: Math.max(0, minorOf(totals.creditCarryOver)),
+      againstTotalMinor: Math.max(0, totalMinor - storedMinor(totals.amountPayable)),
+      excessMinor: Math.max(0, storedMinor(totals.creditCarryOver)),
     };
   }
   const creditMinor = (document.tradeIns ?? []).reduce(
-    (sum, entry) => sum + minorOf(readTradeIn(entry).valuation),
+    (sum, entry) => sum + storedMinor(readTradeIn(entry).valuation),
     0,
   );
   return {
@@ -69,7 +65,7 @@ export function settleAtIssue(
   priorPaidMinor: number,
   payment: PaymentAtIssue | undefined,
 ): IssueSettlement {
-  const totalMinor = minorOf(document.engineResult?.grandTotal);
+  const totalMinor = storedMinor(document.engineResult?.grandTotal);
   const paid = document.docType !== "quote";
   const tradeIn = paid ? tradeInSettlement(document) : { againstTotalMinor: 0, excessMinor: 0 };
   const prior = paid ? priorPaidMinor : 0;
