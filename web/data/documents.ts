@@ -7,7 +7,7 @@
 // by one guarded upsert that leaves a locked row untouched, so a late autosave can never replace
 // an issued bill.
 
-import { toMinor } from "../engine/money";
+import { storedMinor } from "../engine/money";
 import type { DocumentStatus, SalesDocument } from "../sales/document";
 import { auditEntryStatement } from "./audit-repository";
 import { timestamp, today } from "./dates";
@@ -162,11 +162,6 @@ function listConditions(filter: DocumentListFilter): { where: string; params: un
   return { where: whereClause(conditions), params };
 }
 
-/** An amount of the record in hundredths, whatever the document's currency; 0 when absent. */
-function storedMinor(amount: unknown): number {
-  return typeof amount === "number" && Number.isFinite(amount) ? toMinor(amount) : 0;
-}
-
 function parseJson(text: string | null | undefined): unknown {
   if (!text) return undefined;
   try {
@@ -289,6 +284,27 @@ const ROW_COLUMNS = [
   "paid_minor",
 ] as const;
 
+/** The row columns that come straight from a document's record; drafts and issued rows share them. */
+export function recordColumnValues(document: SalesDocument) {
+  const totals = document.engineResult ?? ({} as Partial<SalesDocument["engineResult"]>);
+  return {
+    due_date: document.dueDate || null,
+    customer_snapshot: document.customerSnapshot ? JSON.stringify(document.customerSnapshot) : null,
+    currency: document.currency,
+    subtotal_minor: storedMinor(totals.subtotal),
+    discount_minor: storedMinor(totals.discountTotal),
+    tax_minor: storedMinor(totals.taxTotal),
+    roundoff_minor: storedMinor(totals.roundOff),
+    replaces_id: document.replacesId || null,
+    related_id: document.relatedId || null,
+    items_json: JSON.stringify(document.lines ?? []),
+    taxes_json: JSON.stringify(totals.taxSummary ?? []),
+    data: JSON.stringify(document),
+    notes: document.notes || null,
+    terms: document.businessSnapshot?.termsText || null,
+  };
+}
+
 /** One insert-or-update that changes an existing row only while it is unlocked. */
 function guardedUpsert(columns: readonly string[], replaced: readonly string[]): string {
   return `INSERT INTO documents (${columns.join(", ")}) VALUES (${columns.map(() => "?").join(", ")})
@@ -405,22 +421,16 @@ export class DocumentRepository {
     await new NumberSeriesRepository(driver).getSeries(seriesId);
     const total = storedMinor(totals.grandTotal);
     const values: Record<(typeof DRAFT_COLUMNS)[number], unknown> = {
+      ...recordColumnValues(draft),
       id: draft.id,
       number: null,
       series_id: seriesId,
       type: draftRowType(draft.docType),
       date: draft.issueDate ?? today(),
-      due_date: draft.dueDate || null,
       customer_id: customerId,
-      customer_snapshot: snapshot ? JSON.stringify(snapshot) : null,
-      currency: draft.currency,
-      subtotal_minor: storedMinor(totals.subtotal),
-      discount_minor: storedMinor(totals.discountTotal),
-      tax_minor: storedMinor(totals.taxTotal),
       total_minor: total,
       paid_minor: 0,
       balance_due_minor: total,
-      roundoff_minor: storedMinor(totals.roundOff),
       status: "DRAFT",
       pipeline_status: draftPipelineStatus(draft),
       is_locked: 0,
@@ -428,13 +438,6 @@ export class DocumentRepository {
       issued_at: null,
       void_reason: null,
       voided_at: null,
-      replaces_id: draft.replacesId || null,
-      related_id: draft.relatedId || null,
-      items_json: JSON.stringify(draft.lines ?? []),
-      taxes_json: JSON.stringify(totals.taxSummary ?? []),
-      data: JSON.stringify(draft),
-      notes: draft.notes || null,
-      terms: draft.businessSnapshot?.termsText || null,
       is_demo: 0,
       created_at: draft.createdAt || now,
       updated_at: now,

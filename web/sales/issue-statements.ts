@@ -3,10 +3,10 @@
 // register rows of old gold taken in exchange.
 
 import { auditEntryStatement } from "../data/audit-repository";
+import { recordColumnValues } from "../data/documents";
 import type { StatementInput } from "../data/driver";
 import { randomBase36 } from "../data/record-ids";
 import { scrapEntryStatement } from "../data/scrap-register";
-import { toMinor } from "../engine/money";
 import type { SalesDocument } from "./document";
 import type { IssueSettlement, PaymentAtIssue } from "./issue-settlement";
 import type { IdBatch } from "./statement-ids";
@@ -87,27 +87,16 @@ export interface IssuePlan {
   ids: IdBatch;
 }
 
-function minorOf(amount: unknown): number {
-  return typeof amount === "number" && Number.isFinite(amount) ? toMinor(amount) : 0;
-}
-
 function documentRow(plan: IssuePlan): StatementInput {
   const { issued, settlement, now } = plan;
-  const totals = issued.engineResult;
   const values: Record<IssuedColumn, unknown> = {
+    ...recordColumnValues(issued),
     id: issued.id,
     number: issued.number,
     series_id: issued.seriesId,
     type: plan.rowType,
     date: issued.issueDate,
-    due_date: issued.dueDate || null,
     customer_id: plan.customerId,
-    customer_snapshot: issued.customerSnapshot ? JSON.stringify(issued.customerSnapshot) : null,
-    currency: issued.currency,
-    subtotal_minor: minorOf(totals?.subtotal),
-    discount_minor: minorOf(totals?.discountTotal),
-    tax_minor: minorOf(totals?.taxTotal),
-    roundoff_minor: minorOf(totals?.roundOff),
     total_minor: settlement.totalMinor,
     paid_minor: settlement.paidMinor,
     balance_due_minor: settlement.balanceMinor,
@@ -116,16 +105,9 @@ function documentRow(plan: IssuePlan): StatementInput {
     is_locked: 1,
     locked_at: now,
     issued_at: now,
-    replaces_id: issued.replacesId || null,
-    related_id: issued.relatedId || null,
     void_reason: null,
     voided_at: null,
-    items_json: JSON.stringify(issued.lines ?? []),
-    taxes_json: JSON.stringify(totals?.taxSummary ?? []),
-    data: JSON.stringify(issued),
     document_extras: JSON.stringify(issued.documentExtras ?? {}),
-    notes: issued.notes || null,
-    terms: issued.businessSnapshot?.termsText || null,
     is_demo: 0,
     created_at: issued.createdAt,
     updated_at: now,
