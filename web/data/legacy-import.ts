@@ -8,6 +8,7 @@ import { businessDate, businessDateOf, isBusinessDate, timestamp, today } from "
 import type { DbDriver, StatementInput } from "./driver";
 import { getActiveDriver } from "./get-driver";
 import type { CatalogPreset, LegacyInvoice } from "./legacy-samples";
+import { isRecord, pageStorage } from "./legacy-store";
 import { SETTING_KEYS } from "./setting-keys";
 import { settingUpsertStatement } from "./settings-repository";
 
@@ -35,13 +36,8 @@ export interface LegacyImportResult {
   importedCatalog: number;
 }
 
-/** The page's local storage; null where there is none or it is refused. */
 function localStorageOrNone(): Storage | null {
-  try {
-    return globalThis.localStorage ?? null;
-  } catch {
-    return null;
-  }
+  return pageStorage() ?? null;
 }
 
 function readText(storage: Storage, key: string): string | null {
@@ -95,10 +91,6 @@ export function legacyDateToBusinessDate(text: string): string {
   match = MONTH_DAY_YEAR.exec(trimmed);
   if (match) return calendarDate(Number(match[3]), match[1], Number(match[2])) ?? text;
   return text;
-}
-
-function isRecord(value: unknown): value is Record<string, unknown> {
-  return value !== null && typeof value === "object" && !Array.isArray(value);
 }
 
 /** The first of the keys that holds text, parsed; undefined when none does or it does not parse. */

@@ -30,7 +30,8 @@ export const LEGACY_STORAGE_KEYS = {
 const MISSING = Symbol("missing");
 const UNREADABLE = Symbol("unreadable");
 
-function pageStorage(): Storage | undefined {
+/** The page's local storage; undefined where there is none or access to it is refused. */
+export function pageStorage(): Storage | undefined {
   try {
     return globalThis.localStorage ?? undefined;
   } catch {
@@ -39,7 +40,7 @@ function pageStorage(): Storage | undefined {
   }
 }
 
-function isRecord(value: unknown): value is Record<string, unknown> {
+export function isRecord(value: unknown): value is Record<string, unknown> {
   return value !== null && typeof value === "object" && !Array.isArray(value);
 }
 

@@ -1,4 +1,5 @@
 // The toast stack as plain data: how a toast is built and which toasts stay on screen.
+import { randomBase36 } from "../../data/record-ids";
 
 export interface ToastOptions {
   /** Milliseconds until the toast disappears; 6,000 with an action, else 3,000. */
@@ -19,12 +20,8 @@ export interface ToastRecord {
 /** More than three toasts bury each other; the oldest goes first. */
 export const MAX_TOASTS = 3;
 
-const BASE36 = "0123456789abcdefghijklmnopqrstuvwxyz";
-
 export function makeToastId(now: number, random: () => number = Math.random): string {
-  let suffix = "";
-  for (let i = 0; i < 5; i++) suffix += BASE36[Math.floor(random() * 36) % 36];
-  return `toast_${now}_${suffix}`;
+  return `toast_${now}_${randomBase36(5, random)}`;
 }
 
 export function buildToast(
