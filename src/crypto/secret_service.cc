@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "crypto/secret_bytes.h"
+#include "gobject_handles.h"
 
 namespace orvelline {
 namespace {
@@ -27,15 +28,8 @@ const SecretSchema* field_key_schema() {
   return &schema;
 }
 
-struct ObjectUnref {
-  void operator()(gpointer object) const { g_object_unref(object); }
-};
-using Cancellable = std::unique_ptr<GCancellable, ObjectUnref>;
-
-struct ErrorFree {
-  void operator()(GError* error) const { g_error_free(error); }
-};
-using ErrorHolder = std::unique_ptr<GError, ErrorFree>;
+using Cancellable = GObjectPtr<GCancellable>;
+using ErrorHolder = GErrorPtr;
 
 // Cancels `cancellable` when `timeout` passes before the guard goes out of scope.
 class CancelAfter {
