@@ -2,6 +2,8 @@ import { defineConfig } from "@playwright/test";
 import { fileURLToPath } from "node:url";
 
 const repo = fileURLToPath(new URL("../..", import.meta.url));
+// Several checkouts may run their browser suites side by side, each on its own port.
+const port = Number(process.env.ORVELLINE_PREVIEW_PORT ?? 4173);
 
 // The built page in browser-preview mode, driven in Debian's Chromium (never a downloaded browser).
 export default defineConfig({
@@ -12,7 +14,7 @@ export default defineConfig({
   workers: 4,
   timeout: 30_000,
   use: {
-    baseURL: "http://127.0.0.1:4173",
+    baseURL: `http://127.0.0.1:${port}`,
     launchOptions: {
       executablePath: "/usr/bin/chromium",
       args: [
@@ -28,9 +30,9 @@ export default defineConfig({
     viewport: { width: 1360, height: 860 },
   },
   webServer: {
-    command: "npx vite preview --host 127.0.0.1 --port 4173 --strictPort",
+    command: `npx vite preview --host 127.0.0.1 --port ${port} --strictPort`,
     cwd: repo,
-    url: "http://127.0.0.1:4173/",
+    url: `http://127.0.0.1:${port}/`,
     reuseExistingServer: false,
     timeout: 60_000,
   },
