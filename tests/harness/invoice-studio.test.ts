@@ -22,10 +22,18 @@ import {
 import { issueStudioDocument } from "../../web/studio/issue-studio-document";
 import { type OpenedDriver, openDriver } from "./drivers";
 
-const SHOP: BoutiqueProfile = { name: "Orvelline Jewels", countryCode: "IN", currency: "INR", taxId: "27ABCDE1234F1Z5" };
+const SHOP: BoutiqueProfile = {
+  name: "Orvelline Jewels",
+  countryCode: "IN",
+  currency: "INR",
+  taxId: "27ABCDE1234F1Z5",
+};
 
 const stockLine = (tag: string, price = 125000) =>
-  priceLine({ name: `Piece ${tag}`, stockItemId: tag, pricingMode: "fixed", fixedPrice: price }, { currency: "INR" });
+  priceLine(
+    { name: `Piece ${tag}`, stockItemId: tag, pricingMode: "fixed", fixedPrice: price },
+    { currency: "INR" },
+  );
 
 const build = (draft: InvoiceDraftState, quoteMode = false) =>
   buildStudioDocument(draft, { profile: SHOP, quoteMode, validUntil: "2026-06-01" });
@@ -37,10 +45,12 @@ describe.each(["memory", "host"] as const)("the studio on the %s driver", (kind)
   let documents: DocumentRepository;
 
   const pieceStatus = async (tag: string) =>
-    (await db.query<{ status: string; status_ref: string | null }>(
-      "SELECT status, status_ref FROM stock_items WHERE tag = ?;",
-      [tag],
-    ))[0];
+    (
+      await db.query<{ status: string; status_ref: string | null }>(
+        "SELECT status, status_ref FROM stock_items WHERE tag = ?;",
+        [tag],
+      )
+    )[0];
   const rowOf = async (id: string) =>
     (await db.query<Record<string, unknown>>("SELECT * FROM documents WHERE id = ?;", [id]))[0];
 
@@ -161,10 +171,17 @@ describe.each(["memory", "host"] as const)("the studio on the %s driver", (kind)
     const document = build(draft);
     const issued = await issueStudioDocument(
       document,
-      { paymentAtIssue: { method: "CARD", amountMinor: Math.round(document.engineResult.amountPayable * 100), reference: "AUTH1" } },
+      {
+        paymentAtIssue: {
+          method: "CARD",
+          amountMinor: Math.round(document.engineResult.amountPayable * 100),
+          reference: "AUTH1",
+        },
+      },
       db,
     );
-    for (const tag of ["TAG-1", "TAG-2"]) expect(await pieceStatus(tag)).toEqual({ status: "sold", status_ref: issued.number });
+    for (const tag of ["TAG-1", "TAG-2"])
+      expect(await pieceStatus(tag)).toEqual({ status: "sold", status_ref: issued.number });
     expect(await rowOf(draft.draftId)).toMatchObject({ status: "PAID", balance_due_minor: 0 });
     const payments = await db.query<{ method: string; reference: string }>(
       "SELECT method, reference FROM payments WHERE document_id = ?;",

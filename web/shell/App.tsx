@@ -1,4 +1,4 @@
-import { useCallback, useEffect, useRef, useState } from "react";
+import { lazy, Suspense, useCallback, useEffect, useRef, useState } from "react";
 import { AccessLockLayer } from "../access/AccessLockLayer";
 import { StaffAccountsPanel } from "../access/StaffAccountsPanel";
 import { useAccessLock } from "../access/useAccessLock";
@@ -30,6 +30,10 @@ import { useDemoRemoval } from "./useDemoRemoval";
 import { useGlobalShortcuts } from "./useGlobalShortcuts";
 import { usePreviousDataPrompt } from "./usePreviousDataPrompt";
 import { useStudioLaunch } from "./useStudioLaunch";
+
+const InvoiceStudio = lazy(() =>
+  import("../studio/InvoiceStudio").then((m) => ({ default: m.InvoiceStudio })),
+);
 
 export type AppStatus = "loading" | "ready" | "error";
 
@@ -129,7 +133,7 @@ export function App() {
     void startUp();
   }, [startUp]);
 
-  const { openNewInvoice } = studio;
+  const { openNewInvoice, openDocument } = studio;
 
   useGlobalShortcuts((action: ShortcutAction) => {
     if (!access.allowsShortcut(action)) return;
@@ -182,6 +186,25 @@ export function App() {
           onNewInvoice={openNewInvoice}
         />
         <main id="main-content" tabIndex={-1} className="min-h-0 flex-1 overflow-auto outline-none">
+          {shownRoute === "create" && (
+            <Suspense fallback={<LoadingCard />}>
+              <InvoiceStudio
+                key={studio.launchKey}
+                profile={profile}
+                rates={rates}
+                currentUser={access.currentUser}
+                initialInvoice={studio.initialDocument}
+                held={access.locked}
+                onInvoiceIssued={() => {
+                  void reloadData();
+                  navigate("sales");
+                }}
+                onRatesUpdated={(next) => void saveShopRates(next)}
+                onNavigateToTemplates={() => navigate("templates")}
+                onOpenDocument={openDocument}
+              />
+            </Suspense>
+          )}
           {/* The staff panel stands in for the settings screen's "Staff & Roles" tab until it exists. */}
           {shownRoute === "settings" && (
             <div className="p-6">

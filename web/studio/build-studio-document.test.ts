@@ -65,8 +65,21 @@ describe("the studio's totals", () => {
   });
 
   it.each<[string, Partial<InvoiceDraftState>, number]>([
-    ["sums the trade-ins' valuations", { tradeIns: [{ description: "A", valuation: 100 }, { description: "B", totalValuation: 50 }] }, 150],
-    ["takes the single exchange when there is no list", { oldGoldExchange: { description: "A", totalValuation: 70 } }, 70],
+    [
+      "sums the trade-ins' valuations",
+      {
+        tradeIns: [
+          { description: "A", valuation: 100 },
+          { description: "B", totalValuation: 50 },
+        ],
+      },
+      150,
+    ],
+    [
+      "takes the single exchange when there is no list",
+      { oldGoldExchange: { description: "A", totalValuation: 70 } },
+      70,
+    ],
     ["gives 0 without either", {}, 0],
   ])("credit %s", (_name, changes, expected) => {
     expect(tradeInCredit(draftOf(changes))).toBe(expected);
@@ -84,7 +97,9 @@ describe("the studio's totals", () => {
 
 describe("buildStudioDocument", () => {
   it("makes an invoice draft of a walk-in buyer with the engine's discount", () => {
-    const document = build(draftOf({ items: [fixed(1000), fixed(555.55)], discountType: "percent", discountValue: 10 }));
+    const document = build(
+      draftOf({ items: [fixed(1000), fixed(555.55)], discountType: "percent", discountValue: 10 }),
+    );
     expect(document).toMatchObject({
       id: "draft_1",
       docType: "invoice",
@@ -98,7 +113,12 @@ describe("buildStudioDocument", () => {
       invoiceDiscount: 155.56,
       customerSnapshot: { name: "Walk-in Client", region: "27", country: "IN" },
       businessSnapshot: { name: "Orvelline Jewels", packCode: "IN", accentColor: "#B39252", currency: "INR" },
-      gstMeta: { invoiceKind: "B2C", supplyType: "intra", placeOfSupplyStateName: "Maharashtra", customFields: [] },
+      gstMeta: {
+        invoiceKind: "B2C",
+        supplyType: "intra",
+        placeOfSupplyStateName: "Maharashtra",
+        customFields: [],
+      },
       createdBy: "owner",
       updatedAt: NOW,
     });
@@ -110,7 +130,13 @@ describe("buildStudioDocument", () => {
 
   it("holds no NaN or Infinity however the fields were filled", () => {
     const broken = fixed(Number.NaN, { itemDiscount: Infinity, qty: Number.NaN });
-    const document = build(draftOf({ items: [broken], discountValue: Number.NaN, tradeIns: [{ description: "x", valuation: Infinity }] }));
+    const document = build(
+      draftOf({
+        items: [broken],
+        discountValue: Number.NaN,
+        tradeIns: [{ description: "x", valuation: Infinity }],
+      }),
+    );
     const numbers: number[] = [];
     JSON.stringify(document, (_key, value: unknown) => {
       if (typeof value === "number") numbers.push(value);
@@ -133,9 +159,26 @@ describe("buildStudioDocument", () => {
   });
 
   it.each<[string, Partial<StudioSettings["gst"]>, Partial<SalesDocument>]>([
-    ["a credit-note title stays an invoice with the original invoice", { documentTitle: "CREDIT NOTE", originalInvoiceNumber: "INV/1", originalInvoiceDate: "2026-04-01" }, { docType: "invoice", seriesId: "INVOICE", originalInvoiceNumber: "INV/1", originalInvoiceDate: "2026-04-01" }],
-    ["a bill of supply carries the composition box", { documentTitle: "BILL OF SUPPLY", compositionDeclaration: true }, { isComposition: true, compositionDeclaration: true }],
-    ["ship-to travels only while it is on", { shipToOn: true, shipTo: { name: "Dock" } }, { gstMeta: expect.objectContaining({ shipTo: { name: "Dock" } }) as never }],
+    [
+      "a credit-note title stays an invoice with the original invoice",
+      { documentTitle: "CREDIT NOTE", originalInvoiceNumber: "INV/1", originalInvoiceDate: "2026-04-01" },
+      {
+        docType: "invoice",
+        seriesId: "INVOICE",
+        originalInvoiceNumber: "INV/1",
+        originalInvoiceDate: "2026-04-01",
+      },
+    ],
+    [
+      "a bill of supply carries the composition box",
+      { documentTitle: "BILL OF SUPPLY", compositionDeclaration: true },
+      { isComposition: true, compositionDeclaration: true },
+    ],
+    [
+      "ship-to travels only while it is on",
+      { shipToOn: true, shipTo: { name: "Dock" } },
+      { gstMeta: expect.objectContaining({ shipTo: { name: "Dock" } }) as never },
+    ],
   ])("%s", (_name, gst, expected) => {
     expect(build(draftOf(), { gst })).toMatchObject(expected);
   });
@@ -149,7 +192,14 @@ describe("buildStudioDocument", () => {
 
   it("names the buyer, trimmed, with the ship-to and their id", () => {
     const draft = draftOf({
-      customer: { id: "cust_7", name: "  Ana  ", phone: "98", address: "", taxId: "", gstin: "29ABCDE1234F1Z5" },
+      customer: {
+        id: "cust_7",
+        name: "  Ana  ",
+        phone: "98",
+        address: "",
+        taxId: "",
+        gstin: "29ABCDE1234F1Z5",
+      },
       shippingAddress: "Dock 2",
     });
     const document = build(draft, { gst: { placeOfSupply: "29" } });

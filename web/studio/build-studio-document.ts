@@ -80,7 +80,11 @@ function present<T extends object>(record: T): T {
   ) as T;
 }
 
-function customerSnapshotOf(draft: InvoiceDraftState, gst: StudioGstValues, packCode: string): CustomerSnapshot {
+function customerSnapshotOf(
+  draft: InvoiceDraftState,
+  gst: StudioGstValues,
+  packCode: string,
+): CustomerSnapshot {
   const customer = draft.customer;
   const address = typeof customer.address === "string" ? customer.address.trim() : customer.address;
   return present<CustomerSnapshot>({
@@ -184,7 +188,8 @@ export function buildStudioDocument(draft: InvoiceDraftState, settings: StudioSe
   const now = settings.now ?? timestamp();
   const title = gst.documentTitle;
   const customerSnapshot = customerSnapshotOf(draft, gst, pack.code);
-  const notes = draft.notes || (quoteMode && settings.validUntil ? quoteValidityNote(settings.validUntil) : "");
+  const notes =
+    draft.notes || (quoteMode && settings.validUntil ? quoteValidityNote(settings.validUntil) : "");
 
   const built: SalesDocument = {
     ...baseKeys(settings.base),
@@ -200,9 +205,12 @@ export function buildStudioDocument(draft: InvoiceDraftState, settings: StudioSe
     currency,
     priceMode,
     lines: draft.items,
-    tradeIns: (draft.tradeIns.length > 0 ? draft.tradeIns : draft.oldGoldExchange ? [draft.oldGoldExchange] : []).map(
-      storedTradeIn,
-    ),
+    tradeIns: (draft.tradeIns.length > 0
+      ? draft.tradeIns
+      : draft.oldGoldExchange
+        ? [draft.oldGoldExchange]
+        : []
+    ).map(storedTradeIn),
     // What the engine actually took off, so the ledger, the record and the print agree.
     invoiceDiscount: totals.discountTotal,
     engineResult: totals,

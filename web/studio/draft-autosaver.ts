@@ -11,8 +11,8 @@ export const AUTOSAVE_DELAY_MS = 3000;
 
 export interface AutosaverHooks {
   save(document: SalesDocument): Promise<void>;
-  /** A save finished; `current` is false when the draft changed again while it ran. */
-  saved(at: Date, current: boolean): void;
+  /** A save of `draftId` finished; `current` is false when the draft changed again while it ran. */
+  saved(at: Date, current: boolean, draftId: string): void;
   failed?(error: unknown): void;
 }
 
@@ -97,6 +97,7 @@ export class DraftAutosaver {
     this.clearTimer();
     this.unregister?.();
     this.unregister = null;
+    this.draftId = null;
   }
 
   private clearTimer(): void {
@@ -111,7 +112,7 @@ export class DraftAutosaver {
     this.inFlight = saving;
     try {
       await saving;
-      this.hooks.saved(new Date(), version === this.version && this.build === null);
+      this.hooks.saved(new Date(), version === this.version && this.build === null, draftId);
     } catch (error) {
       this.hooks.failed?.(error);
       throw error;

@@ -40,18 +40,36 @@ describe("invoiceDraftReducer", () => {
   it.each<[string, InvoiceDraftAction, Partial<InvoiceDraftState>]>([
     ["sets the notes", { type: "SET_NOTES", payload: "Engrave" }, { notes: "Engrave", isDirty: true }],
     ["clears the due date", { type: "SET_DUE_DATE", payload: undefined }, { isDirty: true }],
-    ["stores a negative discount as 0", { type: "SET_DISCOUNT", payload: -5 }, { discountValue: 0, invoiceDiscount: 0 }],
-    ["stores a NaN discount value as 0", { type: "SET_DISCOUNT_VALUE", payload: Number.NaN }, { discountValue: 0 }],
+    [
+      "stores a negative discount as 0",
+      { type: "SET_DISCOUNT", payload: -5 },
+      { discountValue: 0, invoiceDiscount: 0 },
+    ],
+    [
+      "stores a NaN discount value as 0",
+      { type: "SET_DISCOUNT_VALUE", payload: Number.NaN },
+      { discountValue: 0 },
+    ],
     ["stores an infinite discount as 0", { type: "SET_DISCOUNT", payload: Infinity }, { discountValue: 0 }],
-    ["marks saved and clean", { type: "MARK_SAVED", payload: "Saved 10:41" }, { lastSavedAt: "Saved 10:41", isDirty: false }],
-    ["empties the trade-ins", { type: "SET_TRADE_INS", payload: [] }, { tradeIns: [], oldGoldExchange: null }],
+    [
+      "marks saved and clean",
+      { type: "MARK_SAVED", payload: "Saved 10:41" },
+      { lastSavedAt: "Saved 10:41", isDirty: false },
+    ],
+    [
+      "empties the trade-ins",
+      { type: "SET_TRADE_INS", payload: [] },
+      { tradeIns: [], oldGoldExchange: null },
+    ],
   ])("%s", (_name, action, expected) => {
     expect(invoiceDraftReducer(ring, action)).toMatchObject(expected);
   });
 
   it("takes the first of two trade-ins as the single exchange", () => {
     const entries = [{ description: "A" }, { description: "B" }];
-    expect(invoiceDraftReducer(ring, { type: "SET_TRADE_INS", payload: entries }).oldGoldExchange).toBe(entries[0]);
+    expect(invoiceDraftReducer(ring, { type: "SET_TRADE_INS", payload: entries }).oldGoldExchange).toBe(
+      entries[0],
+    );
   });
 
   it.each<[string, InvoiceDraftAction]>([
@@ -76,7 +94,10 @@ describe("invoiceDraftReducer", () => {
     const moved = invoiceDraftReducer(ring, { type: "MOVE_ITEM", payload: { fromIndex: 0, toIndex: 1 } });
     expect(moved.items.map((l) => l.name)).toEqual(["Chain", "Ring"]);
     const deleted = invoiceDraftReducer(ring, { type: "DELETE_ITEM", payload: 0 });
-    const undone = invoiceDraftReducer(deleted, { type: "INSERT_ITEM", payload: { index: 0, item: ring.items[0] } });
+    const undone = invoiceDraftReducer(deleted, {
+      type: "INSERT_ITEM",
+      payload: { index: 0, item: ring.items[0] },
+    });
     expect(undone.items).toEqual(ring.items);
   });
 
@@ -140,9 +161,17 @@ describe("LOAD_DRAFT", () => {
   });
 
   it.each<[string, Partial<SalesDocument>, Partial<InvoiceDraftState>]>([
-    ["an address record loads as empty text", { customerSnapshot: { name: "A", address: { city: "Pune" } } }, { customer: expect.objectContaining({ address: "" }) as never }],
+    [
+      "an address record loads as empty text",
+      { customerSnapshot: { name: "A", address: { city: "Pune" } } },
+      { customer: expect.objectContaining({ address: "" }) as never },
+    ],
     ["no saved time reads recently", { updatedAt: undefined }, { lastSavedAt: "Saved recently" }],
-    ["no snapshot gives an empty buyer in state 27", { customerSnapshot: undefined }, { customerState: "27" }],
+    [
+      "no snapshot gives an empty buyer in state 27",
+      { customerSnapshot: undefined },
+      { customerState: "27" },
+    ],
   ])("%s", (_name, changes, expected) => {
     const state = invoiceDraftReducer(createInvoiceDraft(), { type: "LOAD_DRAFT", payload: stored(changes) });
     expect(state).toMatchObject(expected);
@@ -152,10 +181,27 @@ describe("LOAD_DRAFT", () => {
 describe("piecesToRelease", () => {
   it.each<[string, [string, string?][], InvoiceDraftAction, string[]]>([
     ["a deleted stock line", [["Ring", "TAG-1"], ["Chain"]], { type: "DELETE_ITEM", payload: 0 }, ["TAG-1"]],
-    ["a deleted line whose piece another line still names", [["Ring", "TAG-1"], ["Ring", "TAG-1"]], { type: "DELETE_ITEM", payload: 0 }, []],
+    [
+      "a deleted line whose piece another line still names",
+      [
+        ["Ring", "TAG-1"],
+        ["Ring", "TAG-1"],
+      ],
+      { type: "DELETE_ITEM", payload: 0 },
+      [],
+    ],
     ["a deleted line without a piece", [["Ring"]], { type: "DELETE_ITEM", payload: 0 }, []],
     ["an index outside the list", [["Ring", "TAG-1"]], { type: "DELETE_ITEM", payload: 3 }, []],
-    ["a reset bill with two pieces", [["Ring", "TAG-1"], ["Chain", "TAG-2"], ["Copy", "TAG-1"]], { type: "RESET_BILL" }, ["TAG-1", "TAG-2"]],
+    [
+      "a reset bill with two pieces",
+      [
+        ["Ring", "TAG-1"],
+        ["Chain", "TAG-2"],
+        ["Copy", "TAG-1"],
+      ],
+      { type: "RESET_BILL" },
+      ["TAG-1", "TAG-2"],
+    ],
     ["any other action", [["Ring", "TAG-1"]], { type: "SET_ITEMS", payload: [] }, []],
   ])("%s", (_name, lines, action, expected) => {
     expect(piecesToRelease(draftWith(lines), action)).toEqual(expected);

@@ -12,25 +12,68 @@ import {
 } from "./issue-payment";
 import { fieldNumber, wholeNumber } from "./studio-numbers";
 
-const choice = (changes: Partial<PaymentChoice>): PaymentChoice => ({ ...initialPaymentChoice(1000), ...changes });
+const choice = (changes: Partial<PaymentChoice>): PaymentChoice => ({
+  ...initialPaymentChoice(1000),
+  ...changes,
+});
 
 describe("the payment taken at issue", () => {
   it.each<[string, Partial<PaymentChoice>, number, ReturnType<typeof paymentAtIssueFor>]>([
-    ["full payment of the total", { method: "CARD", reference: " AUTH1 " }, 162899.66, { payment: { method: "CARD", amountMinor: 16289966, reference: "AUTH1" } }],
+    [
+      "full payment of the total",
+      { method: "CARD", reference: " AUTH1 " },
+      162899.66,
+      { payment: { method: "CARD", amountMinor: 16289966, reference: "AUTH1" } },
+    ],
     ["full payment of a bill paid by trade-in", {}, 0, { payment: { method: "CASH", amountMinor: 0 } }],
-    ["a part payment", { mode: "part", partAmount: "400.50" }, 1000, { payment: { method: "CASH", amountMinor: 40050 } }],
-    ["a part payment equal to the total", { mode: "part", partAmount: "1000" }, 1000, { payment: { method: "CASH", amountMinor: 100000 } }],
-    ["a part payment one cent over", { mode: "part", partAmount: "1000.01" }, 1000, { error: "Part payment cannot exceed total invoice amount." }],
-    ["an empty part payment", { mode: "part", partAmount: "" }, 1000, { error: "Part payment amount must be greater than zero." }],
-    ["a part payment that is not a number", { mode: "part", partAmount: "abc" }, 1000, { error: "Part payment amount must be greater than zero." }],
-    ["a negative part payment", { mode: "part", partAmount: "-5" }, 1000, { error: "Part payment amount must be greater than zero." }],
+    [
+      "a part payment",
+      { mode: "part", partAmount: "400.50" },
+      1000,
+      { payment: { method: "CASH", amountMinor: 40050 } },
+    ],
+    [
+      "a part payment equal to the total",
+      { mode: "part", partAmount: "1000" },
+      1000,
+      { payment: { method: "CASH", amountMinor: 100000 } },
+    ],
+    [
+      "a part payment one cent over",
+      { mode: "part", partAmount: "1000.01" },
+      1000,
+      { error: "Part payment cannot exceed total invoice amount." },
+    ],
+    [
+      "an empty part payment",
+      { mode: "part", partAmount: "" },
+      1000,
+      { error: "Part payment amount must be greater than zero." },
+    ],
+    [
+      "a part payment that is not a number",
+      { mode: "part", partAmount: "abc" },
+      1000,
+      { error: "Part payment amount must be greater than zero." },
+    ],
+    [
+      "a negative part payment",
+      { mode: "part", partAmount: "-5" },
+      1000,
+      { error: "Part payment amount must be greater than zero." },
+    ],
     ["on credit", { mode: "credit" }, 1000, {}],
   ])("%s", (_name, changes, total, expected) => {
     expect(paymentAtIssueFor(choice(changes), total)).toEqual(expected);
   });
 
   it("starts at full payment in cash with half the amount offered as a part", () => {
-    expect(initialPaymentChoice(1001)).toEqual({ mode: "full", method: "CASH", partAmount: "501", reference: "" });
+    expect(initialPaymentChoice(1001)).toEqual({
+      mode: "full",
+      method: "CASH",
+      partAmount: "501",
+      reference: "",
+    });
   });
 
   it("collects only what the deposits left", () => {

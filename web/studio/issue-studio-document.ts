@@ -35,7 +35,8 @@ export function pieceVerdict(
 ): PieceVerdict {
   if (piece.status === "reserved" && piece.status_ref === document.id) return "ready";
   if (piece.status === "in_stock") return "reserveNow";
-  if (piece.status === "on_hold" && document.relatedId && piece.status_ref === document.relatedId) return "ready";
+  if (piece.status === "on_hold" && document.relatedId && piece.status_ref === document.relatedId)
+    return "ready";
   return "refuse";
 }
 

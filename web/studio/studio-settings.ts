@@ -2,13 +2,7 @@
 // Indian tax invoice prints, and the shop's bill look. Each starts from a fixed initial value and
 // a stored document or setting lays its own over it.
 
-import type {
-  CustomField,
-  EinvoiceDetails,
-  GstShipTo,
-  GstTransport,
-  SalesDocument,
-} from "../sales/document";
+import type { CustomField, EinvoiceDetails, GstShipTo, GstTransport, SalesDocument } from "../sales/document";
 
 export const DOCUMENT_TITLES = [
   "TAX INVOICE",
@@ -84,7 +78,10 @@ export function gstValuesOf(document: SalesDocument, customerState: string): Stu
   const meta = document.gstMeta ?? {};
   const title = document.documentKind || document.documentTitle;
   if (title) values.documentTitle = title;
-  if (typeof document.compositionDeclaration === "string" || typeof document.compositionDeclaration === "boolean")
+  if (
+    typeof document.compositionDeclaration === "string" ||
+    typeof document.compositionDeclaration === "boolean"
+  )
     values.compositionDeclaration = Boolean(document.compositionDeclaration);
   if (document.originalInvoiceNumber) values.originalInvoiceNumber = document.originalInvoiceNumber;
   if (document.originalInvoiceDate) values.originalInvoiceDate = document.originalInvoiceDate;

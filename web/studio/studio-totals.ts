@@ -48,7 +48,9 @@ function pieceBase(line: PricedLine): number {
 }
 
 /** The discount handed to the engine: the amount, or the percentage (held at 100) of the pieces. */
-export function requestedDiscount(draft: Pick<InvoiceDraftState, "items" | "discountType" | "discountValue">): number {
+export function requestedDiscount(
+  draft: Pick<InvoiceDraftState, "items" | "discountType" | "discountValue">,
+): number {
   const value = clampedNumber(draft.discountValue);
   if (draft.discountType !== "percent") return value;
   const sum = draft.items.reduce((total, line) => total + pieceBase(line), 0);
