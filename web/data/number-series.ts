@@ -203,7 +203,13 @@ export class NumberSeriesRepository {
           throw new Error(`Number series ${seriesId} has no number in its pattern.`);
         }
         const used = new Set(
-          (await this.usedNumbers(driver, seriesId, batch.map((c) => c.number))).map(String),
+          (
+            await this.usedNumbers(
+              driver,
+              seriesId,
+              batch.map((c) => c.number),
+            )
+          ).map(String),
         );
         for (const candidate of batch) {
           if (numbers.length === count) break;

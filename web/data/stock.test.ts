@@ -382,8 +382,19 @@ describe("StockRepository", () => {
     });
 
     it.each([
-      ["a tag twice in the file", [{ name: "C", tag: "C-1" }, { name: "D", tag: "c-1" }], 'Tag "c-1" appears more than once in the import.'],
-      ["a tag already in stock", [{ name: "C" }, { name: "D", tag: "held-1" }], 'Tag "HELD-1" is already in stock.'],
+      [
+        "a tag twice in the file",
+        [
+          { name: "C", tag: "C-1" },
+          { name: "D", tag: "c-1" },
+        ],
+        'Tag "c-1" appears more than once in the import.',
+      ],
+      [
+        "a tag already in stock",
+        [{ name: "C" }, { name: "D", tag: "held-1" }],
+        'Tag "HELD-1" is already in stock.',
+      ],
     ])("imports nothing for %s and names the tag", async (_case, rows, message) => {
       await stock.create({ name: "Held", tag: "HELD-1" });
       await expect(stock.importCsv(rows)).rejects.toThrow(message);

@@ -337,7 +337,8 @@ export class StockRepository {
     const driver = await getActiveDriver(this.driver);
     let tag = piece.tag?.trim() ?? "";
     if (tag) {
-      if (await this.findByTagIgnoringCase(tag)) throw new Error(`Stock item with tag "${tag}" already exists.`);
+      if (await this.findByTagIgnoringCase(tag))
+        throw new Error(`Stock item with tag "${tag}" already exists.`);
     } else {
       tag = (await new NumberSeriesRepository(driver).allocate("STOCK")).number;
     }
@@ -514,7 +515,9 @@ export class StockRepository {
     const typedUpper = new Set(typed.filter(Boolean).map((tag) => tag.toUpperCase()));
     const untagged = typed.filter((tag) => !tag).length;
     const series = new NumberSeriesRepository(driver);
-    const block = await series.prepareBlock("STOCK", untagged, (number) => typedUpper.has(number.toUpperCase()));
+    const block = await series.prepareBlock("STOCK", untagged, (number) =>
+      typedUpper.has(number.toUpperCase()),
+    );
     try {
       const now = timestamp();
       const stamp = Date.now();

@@ -102,12 +102,32 @@ describe("convertStockCsvRows", () => {
   });
 
   it.each<[string, Record<string, string>, Record<string, unknown>]>([
-    ["defaults with only a name", { name: " Band " }, { name: "Band", category: "Ring", metal_type: "gold", purity: "18K", location: null }],
-    ["net from gross less stone", { name: "A", gross_grams: "5", stone_deduction_grams: "1" }, { net_grams: 4 }],
-    ["net 0 counts as none", { name: "A", gross_grams: "5", stone_deduction_grams: "1", net_grams: "0" }, { net_grams: 4 }],
+    [
+      "defaults with only a name",
+      { name: " Band " },
+      { name: "Band", category: "Ring", metal_type: "gold", purity: "18K", location: null },
+    ],
+    [
+      "net from gross less stone",
+      { name: "A", gross_grams: "5", stone_deduction_grams: "1" },
+      { net_grams: 4 },
+    ],
+    [
+      "net 0 counts as none",
+      { name: "A", gross_grams: "5", stone_deduction_grams: "1", net_grams: "0" },
+      { net_grams: 4 },
+    ],
     ["stone above gross", { name: "A", gross_grams: "1", stone_deduction_grams: "2" }, { net_grams: 0 }],
-    ["grouped price", { name: "A", fixed_price: "1,250.50" }, { pricing_mode: "fixed", fixed_price_minor: 125050 }],
-    ["price 0 is formula", { name: "A", fixed_price: "0", cost: "" }, { pricing_mode: "formula", fixed_price_minor: null, cost_minor: null }],
+    [
+      "grouped price",
+      { name: "A", fixed_price: "1,250.50" },
+      { pricing_mode: "fixed", fixed_price_minor: 125050 },
+    ],
+    [
+      "price 0 is formula",
+      { name: "A", fixed_price: "0", cost: "" },
+      { pricing_mode: "formula", fixed_price_minor: null, cost_minor: null },
+    ],
     ["metal in capitals", { name: "A", metal_type: "GOLD" }, { metal_type: "gold" }],
     ["purity in lower case", { name: "A", purity: "22k" }, { purity: "22K" }],
   ])("%s", (_case, row, expected) => {

@@ -171,7 +171,8 @@ export function convertStockCsvRows(
       const tag = piece.tag?.toUpperCase();
       if (tag) {
         const earlier = firstRowOfTag.get(tag);
-        if (earlier !== undefined) throw new RowRefused(`Row ${n}: Tag '${piece.tag}' is also used in row ${earlier}`);
+        if (earlier !== undefined)
+          throw new RowRefused(`Row ${n}: Tag '${piece.tag}' is also used in row ${earlier}`);
         firstRowOfTag.set(tag, n);
         if (held.has(tag)) throw new RowRefused(`Row ${n}: Tag '${piece.tag}' is already in stock`);
       }

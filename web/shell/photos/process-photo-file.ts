@@ -51,7 +51,9 @@ function readAsDataUrl(file: Blob): Promise<string> {
   return new Promise((resolve, reject) => {
     const reader = new FileReader();
     reader.onload = () =>
-      typeof reader.result === "string" ? resolve(reader.result) : reject(new Error("Failed to read image file."));
+      typeof reader.result === "string"
+        ? resolve(reader.result)
+        : reject(new Error("Failed to read image file."));
     reader.onerror = () => reject(new Error("Failed to read image file."));
     reader.readAsDataURL(file);
   });

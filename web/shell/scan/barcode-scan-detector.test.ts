@@ -7,7 +7,9 @@ type Press = [key: string, time: number];
 function feed(presses: readonly Press[]) {
   const detector = new BarcodeScanDetector();
   const scans: string[] = [];
-  const answers = presses.map(([key, time]) => detector.processKeyDown({ key, time }, (code) => scans.push(code)));
+  const answers = presses.map(([key, time]) =>
+    detector.processKeyDown({ key, time }, (code) => scans.push(code)),
+  );
   return { scans, answers, buffered: detector.getBufferedCount() };
 }
 
@@ -19,13 +21,56 @@ function burst(text: string, start: number, stepMs: number, enterAt?: number): P
 
 describe("BarcodeScanDetector", () => {
   it.each<[string, Press[], string[]]>([
-    ["a burst whose Enter comes late still scans", [["T", 0], ["A", 20], ["G", 40], ["Enter", 500]], ["TAG"]],
-    ["two characters are too few", [["T", 0], ["A", 20], ["Enter", 30]], []],
-    ["a pause of 80 ms spoils the candidate", [["T", 0], ["A", 80], ["G", 100], ["Enter", 110]], []],
-    ["a pause of 300 ms restarts the buffer", [["X", 0], ["T", 300], ["A", 310], ["G", 320], ["Enter", 330]], ["TAG"]],
+    [
+      "a burst whose Enter comes late still scans",
+      [
+        ["T", 0],
+        ["A", 20],
+        ["G", 40],
+        ["Enter", 500],
+      ],
+      ["TAG"],
+    ],
+    [
+      "two characters are too few",
+      [
+        ["T", 0],
+        ["A", 20],
+        ["Enter", 30],
+      ],
+      [],
+    ],
+    [
+      "a pause of 80 ms spoils the candidate",
+      [
+        ["T", 0],
+        ["A", 80],
+        ["G", 100],
+        ["Enter", 110],
+      ],
+      [],
+    ],
+    [
+      "a pause of 300 ms restarts the buffer",
+      [
+        ["X", 0],
+        ["T", 300],
+        ["A", 310],
+        ["G", 320],
+        ["Enter", 330],
+      ],
+      ["TAG"],
+    ],
     [
       "Shift and Tab between characters are ignored",
-      [["T", 0], ["Shift", 5], ["A", 20], ["Tab", 25], ["G", 40], ["Enter", 50]],
+      [
+        ["T", 0],
+        ["Shift", 5],
+        ["A", 20],
+        ["Tab", 25],
+        ["G", 40],
+        ["Enter", 50],
+      ],
       ["TAG"],
     ],
     ["blanks around a burst are trimmed after counting", burst(" A ", 0, 10), ["A"]],
@@ -45,7 +90,13 @@ describe("BarcodeScanDetector", () => {
     ["125 ms keeps the stale characters", 125, []],
     ["126 ms starts a new candidate", 126, ["TAG"]],
   ])("a pause of %s", (_case, pause, expected) => {
-    const presses: Press[] = [["X", 0], ["T", pause], ["A", pause + 10], ["G", pause + 20], ["Enter", pause + 30]];
+    const presses: Press[] = [
+      ["X", 0],
+      ["T", pause],
+      ["A", pause + 10],
+      ["G", pause + 20],
+      ["Enter", pause + 30],
+    ];
     expect(feed(presses).scans).toEqual(expected);
   });
 
@@ -64,7 +115,11 @@ describe("BarcodeScanDetector", () => {
   it("honours its options", () => {
     const detector = new BarcodeScanDetector({ maxKeyIntervalMs: 100, minScanLength: 2 });
     const scans: string[] = [];
-    for (const [key, time] of [["A", 0], ["B", 90], ["Enter", 95]] as Press[]) {
+    for (const [key, time] of [
+      ["A", 0],
+      ["B", 90],
+      ["Enter", 95],
+    ] as Press[]) {
       detector.processKeyDown({ key, time }, (code) => scans.push(code));
     }
     expect(scans).toEqual(["AB"]);

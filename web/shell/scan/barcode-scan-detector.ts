@@ -72,7 +72,9 @@ export class BarcodeScanDetector {
   }
 
   private isBurst(keys: readonly BufferedKey[]): boolean {
-    return keys.every((key, index) => index === 0 || key.time - keys[index - 1].time <= this.maxKeyIntervalMs);
+    return keys.every(
+      (key, index) => index === 0 || key.time - keys[index - 1].time <= this.maxKeyIntervalMs,
+    );
   }
 }
 
@@ -83,4 +85,13 @@ export function isTextEntryTarget(target: EventTarget | null): boolean {
   return !NON_TEXT_INPUT_TYPES.has(target.type);
 }
 
-const NON_TEXT_INPUT_TYPES = new Set(["checkbox", "radio", "button", "submit", "reset", "file", "range", "color"]);
+const NON_TEXT_INPUT_TYPES = new Set([
+  "checkbox",
+  "radio",
+  "button",
+  "submit",
+  "reset",
+  "file",
+  "range",
+  "color",
+]);
