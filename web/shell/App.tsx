@@ -1,4 +1,4 @@
-import { lazy, Suspense, useCallback, useEffect, useRef, useState } from "react";
+import { Suspense, lazy, useCallback, useEffect, useRef, useState } from "react";
 import { AccessLockLayer } from "../access/AccessLockLayer";
 import { StaffAccountsPanel } from "../access/StaffAccountsPanel";
 import { useAccessLock } from "../access/useAccessLock";
@@ -31,6 +31,8 @@ import { useGlobalShortcuts } from "./useGlobalShortcuts";
 import { usePreviousDataPrompt } from "./usePreviousDataPrompt";
 import { useStudioLaunch } from "./useStudioLaunch";
 
+// Screens load when first shown, so the start page carries none of them.
+const ClientDirectoryScreen = lazy(() => import("../customers/ClientDirectoryScreen"));
 const InvoiceStudio = lazy(() =>
   import("../studio/InvoiceStudio").then((m) => ({ default: m.InvoiceStudio })),
 );
@@ -186,8 +188,9 @@ export function App() {
           onNewInvoice={openNewInvoice}
         />
         <main id="main-content" tabIndex={-1} className="min-h-0 flex-1 overflow-auto outline-none">
-          {shownRoute === "create" && (
-            <Suspense fallback={<LoadingCard />}>
+          <Suspense fallback={<p className="p-6 text-[12.5px] text-[#7A7D72]">Loading...</p>}>
+            {shownRoute === "customers" && <ClientDirectoryScreen profile={profile} />}
+            {shownRoute === "create" && (
               <InvoiceStudio
                 key={studio.launchKey}
                 profile={profile}
@@ -203,8 +206,8 @@ export function App() {
                 onNavigateToTemplates={() => navigate("templates")}
                 onOpenDocument={openDocument}
               />
-            </Suspense>
-          )}
+            )}
+          </Suspense>
           {/* The staff panel stands in for the settings screen's "Staff & Roles" tab until it exists. */}
           {shownRoute === "settings" && (
             <div className="p-6">

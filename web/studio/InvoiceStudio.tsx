@@ -9,6 +9,10 @@ import type { MetalRates } from "../rates/metal-rates";
 import { RatesStaleBanner } from "../rates/RatesStaleBanner";
 import { boardCurrency } from "../rates/shop-rates";
 import type { SalesDocument } from "../sales/document";
+import { CustomerEditorDialog } from "../customers/CustomerEditorDialog";
+import type { EditorCustomer } from "../customers/customer-editor-form";
+import type { Customer } from "../data/customers";
+import type { AddressRecord } from "../engine/doc-format";
 import { duplicateAsDraft } from "../sales/duplicate";
 import { quoteValidUntil } from "../sales/quotations";
 import type { BoutiqueProfile } from "../settings/boutique-profile";
@@ -16,7 +20,13 @@ import { useConfirm } from "../shell/feedback/ConfirmProvider";
 import { useToast } from "../shell/feedback/ToastProvider";
 import { Button } from "../shell/ui/Button";
 import { buildStudioDocument } from "./build-studio-document";
-import { createInvoiceDraft, draftFromDocument, emptyCustomer, savedText } from "./invoice-draft";
+import {
+  type DraftCustomer,
+  createInvoiceDraft,
+  draftFromDocument,
+  emptyCustomer,
+  savedText,
+} from "./invoice-draft";
 import { amountToCollect, cashThresholdOf } from "./issue-payment";
 import { IssueDocumentModal } from "./IssueDocumentModal";
 import { PieceEditorDrawer } from "./PieceEditorDrawer";
@@ -86,6 +96,7 @@ export function InvoiceStudio(props: InvoiceStudioProps) {
   const [editing, setEditing] = useState<{ index: number | null } | null>(null);
   const [issueOpen, setIssueOpen] = useState(false);
   const [alreadyReceived, setAlreadyReceived] = useState(0);
+  const [editorFor, setEditorFor] = useState<EditorCustomer | null>(null);
   const [issuedTo, setIssuedTo] = useState<SalesDocument["customerSnapshot"]>(undefined);
 
   useEffect(() => {
@@ -182,6 +193,24 @@ export function InvoiceStudio(props: InvoiceStudioProps) {
     });
   };
 
+  const customerSaved = (saved: Customer, billing: AddressRecord, shipTo: AddressRecord | null) => {
+    const hasBilling = Object.values(billing).some(
+      (value) => typeof value === "string" && value.trim() !== "",
+    );
+    const customer: DraftCustomer = {
+      id: saved.id,
+      name: saved.name ?? "",
+      phone: saved.phone ?? "",
+      email: saved.email ?? "",
+      taxId: saved.tax_id ?? "",
+      address: hasBilling ? billing : (saved.address ?? ""),
+      gstin: "",
+      ...(shipTo ? { shippingAddress: shipTo } : {}),
+    };
+    dispatch({ type: "SET_CUSTOMER", payload: customer });
+    if (shipTo) dispatch({ type: "SET_SHIPPING_ADDRESS", payload: shipTo });
+  };
+
   const savePiece = (line: PricedLine) => {
     if (editing?.index != null)
       dispatch({ type: "UPDATE_ITEM", payload: { index: editing.index, item: line } });
@@ -274,6 +303,20 @@ export function InvoiceStudio(props: InvoiceStudioProps) {
                 customer={state.customer}
                 shippingAddress={state.shippingAddress}
                 onPick={(customer) => dispatch({ type: "SET_CUSTOMER", payload: customer })}
+                onOpenEditor={(name, existing) =>
+                  setEditorFor(
+                    existing
+                      ? {
+                          id: existing.id,
+                          name: existing.name,
+                          phone: existing.phone,
+                          email: existing.email ?? null,
+                          tax_id: existing.taxId,
+                          address: typeof existing.address === "string" ? existing.address : null,
+                        }
+                      : { name },
+                  )
+                }
                 onClear={() => {
                   dispatch({ type: "SET_CUSTOMER", payload: emptyCustomer() });
                   dispatch({ type: "SET_SHIPPING_ADDRESS", payload: null });
@@ -338,6 +381,13 @@ export function InvoiceStudio(props: InvoiceStudioProps) {
         cashThreshold={cashThresholdOf(profile as { cashAlertAmount?: number }, pack, currency)}
         isQuote={quoteMode}
         onConfirmIssue={issue}
+      />
+      <CustomerEditorDialog
+        isOpen={editorFor !== null}
+        onClose={() => setEditorFor(null)}
+        initialCustomer={editorFor}
+        defaultCountryCode={pack.code}
+        onCustomerSaved={customerSaved}
       />
       <MetalRateBoardDialog
         isOpen={rateBoardOpen}
