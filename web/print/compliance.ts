@@ -64,7 +64,8 @@ class TemplateFacts {
     const meta = this.block("meta");
     if (!meta) return false;
     const fields = meta.props?.fields;
-    return (Array.isArray(fields) ? fields : DEFAULT_META_FIELDS).includes(field);
+    const listed: readonly unknown[] = Array.isArray(fields) ? fields : DEFAULT_META_FIELDS;
+    return listed.includes(field);
   }
 
   partiesShow(part: string): boolean {
