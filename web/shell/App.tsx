@@ -1,4 +1,4 @@
-import { useCallback, useEffect, useRef, useState } from "react";
+import { Suspense, lazy, useCallback, useEffect, useRef, useState } from "react";
 import { AccessLockLayer } from "../access/AccessLockLayer";
 import { StaffAccountsPanel } from "../access/StaffAccountsPanel";
 import { useAccessLock } from "../access/useAccessLock";
@@ -31,6 +31,11 @@ import { useGlobalShortcuts } from "./useGlobalShortcuts";
 import { usePreviousDataPrompt } from "./usePreviousDataPrompt";
 import { useStudioLaunch } from "./useStudioLaunch";
 
+const StockTabsScreen = lazy(() => import("../oldgold/StockTabsScreen"));
+const AppraisalDialog = lazy(() =>
+  import("../oldgold/AppraisalDialog").then((m) => ({ default: m.AppraisalDialog })),
+);
+
 export type AppStatus = "loading" | "ready" | "error";
 
 function messageOf(error: unknown): string {
@@ -51,6 +56,7 @@ export function App() {
   const [route, setRoute] = useState<AppRoute>("dashboard");
   const [paletteOpen, setPaletteOpen] = useState(false);
   const [shortcutsOpen, setShortcutsOpen] = useState(false);
+  const [appraisalOpen, setAppraisalOpen] = useState(false);
   const {
     rates,
     setRates,
@@ -183,6 +189,11 @@ export function App() {
         />
         <main id="main-content" tabIndex={-1} className="min-h-0 flex-1 overflow-auto outline-none">
           {/* The staff panel stands in for the settings screen's "Staff & Roles" tab until it exists. */}
+          {shownRoute === "stock" && (
+            <Suspense fallback={<p className="p-6 text-[13px] text-[#6B6F66]">Loading...</p>}>
+              <StockTabsScreen profile={profile} rates={rates} />
+            </Suspense>
+          )}
           {shownRoute === "settings" && (
             <div className="p-6">
               <StaffAccountsPanel currentUser={access.currentUser} />
@@ -196,8 +207,19 @@ export function App() {
         onNavigate={navigate}
         onOpenRates={() => setRateBoardOpen(true)}
         onNewInvoice={openNewInvoice}
+        onCreateAppraisal={() => setAppraisalOpen(true)}
         searchSource={paletteSearchSource}
       />
+      {appraisalOpen && !access.locked && (
+        <Suspense fallback={null}>
+          <AppraisalDialog
+            isOpen
+            onClose={() => setAppraisalOpen(false)}
+            profile={profile}
+            currency={profile.currency || "USD"}
+          />
+        </Suspense>
+      )}
       <KeyboardShortcutsDialog
         isOpen={shortcutsOpen && !access.locked}
         onClose={() => setShortcutsOpen(false)}
