@@ -5,7 +5,7 @@ import { today } from "../data/dates";
 import { type ScrapEntry, ScrapRegisterRepository } from "../data/scrap-register";
 import { useToast } from "../shell/feedback/ToastProvider";
 import { Button } from "../shell/ui/Button";
-import { downloadFile } from "./download-file";
+import { CSV_MIME, downloadFile } from "../shell/files/download-file";
 import { RegisterCards } from "./RegisterCards";
 import { ScrapRegisterTable } from "./ScrapRegisterTable";
 import {
@@ -82,7 +82,7 @@ export function ScrapRegisterScreen({
       toast("No scrap entries to export.");
       return;
     }
-    downloadFile(scrapRegisterFileName(day), scrapRegisterCsv(rows, currency), "text/csv;charset=utf-8;");
+    downloadFile(scrapRegisterFileName(day), scrapRegisterCsv(rows, currency), CSV_MIME);
     toast("Scrap register exported to CSV.");
   };
 

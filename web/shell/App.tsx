@@ -31,6 +31,8 @@ import { useGlobalShortcuts } from "./useGlobalShortcuts";
 import { usePreviousDataPrompt } from "./usePreviousDataPrompt";
 import { useStudioLaunch } from "./useStudioLaunch";
 
+// Screens load when first shown, so the start page carries none of them.
+const ClientDirectoryScreen = lazy(() => import("../customers/ClientDirectoryScreen"));
 const StockTabsScreen = lazy(() => import("../oldgold/StockTabsScreen"));
 const AppraisalDialog = lazy(() =>
   import("../oldgold/AppraisalDialog").then((m) => ({ default: m.AppraisalDialog })),
@@ -188,12 +190,11 @@ export function App() {
           onNewInvoice={openNewInvoice}
         />
         <main id="main-content" tabIndex={-1} className="min-h-0 flex-1 overflow-auto outline-none">
+          <Suspense fallback={<p className="p-6 text-[12.5px] text-[#7A7D72]">Loading...</p>}>
+            {shownRoute === "customers" && <ClientDirectoryScreen profile={profile} />}
+            {shownRoute === "stock" && <StockTabsScreen profile={profile} rates={rates} />}
+          </Suspense>
           {/* The staff panel stands in for the settings screen's "Staff & Roles" tab until it exists. */}
-          {shownRoute === "stock" && (
-            <Suspense fallback={<p className="p-6 text-[13px] text-[#6B6F66]">Loading...</p>}>
-              <StockTabsScreen profile={profile} rates={rates} />
-            </Suspense>
-          )}
           {shownRoute === "settings" && (
             <div className="p-6">
               <StaffAccountsPanel currentUser={access.currentUser} />
