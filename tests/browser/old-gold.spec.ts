@@ -10,6 +10,9 @@ import { runMigrations } from "../../web/data/schema/run-migrations";
 import { SettingsRepository } from "../../web/data/settings-repository";
 import { databaseImage, saveScreenshot, storePreviewImage } from "./shellFixtures";
 
+// Each test walks a whole counter task; a busy machine needs more than the default half minute.
+test.describe.configure({ timeout: 120_000 });
+
 /** An Indian shop with today's rates; `prepare` adds what a test needs. */
 async function shop(
   page: Page,
