@@ -36,6 +36,10 @@ const ClientDirectoryScreen = lazy(() => import("../customers/ClientDirectoryScr
 const InvoiceStudio = lazy(() =>
   import("../studio/InvoiceStudio").then((m) => ({ default: m.InvoiceStudio })),
 );
+const StockTabsScreen = lazy(() => import("../oldgold/StockTabsScreen"));
+const AppraisalDialog = lazy(() =>
+  import("../oldgold/AppraisalDialog").then((m) => ({ default: m.AppraisalDialog })),
+);
 
 export type AppStatus = "loading" | "ready" | "error";
 
@@ -57,6 +61,7 @@ export function App() {
   const [route, setRoute] = useState<AppRoute>("dashboard");
   const [paletteOpen, setPaletteOpen] = useState(false);
   const [shortcutsOpen, setShortcutsOpen] = useState(false);
+  const [appraisalOpen, setAppraisalOpen] = useState(false);
   const {
     rates,
     setRates,
@@ -207,6 +212,7 @@ export function App() {
                 onOpenDocument={openDocument}
               />
             )}
+            {shownRoute === "stock" && <StockTabsScreen profile={profile} rates={rates} />}
           </Suspense>
           {/* The staff panel stands in for the settings screen's "Staff & Roles" tab until it exists. */}
           {shownRoute === "settings" && (
@@ -222,8 +228,19 @@ export function App() {
         onNavigate={navigate}
         onOpenRates={() => setRateBoardOpen(true)}
         onNewInvoice={openNewInvoice}
+        onCreateAppraisal={() => setAppraisalOpen(true)}
         searchSource={paletteSearchSource}
       />
+      {appraisalOpen && !access.locked && (
+        <Suspense fallback={null}>
+          <AppraisalDialog
+            isOpen
+            onClose={() => setAppraisalOpen(false)}
+            profile={profile}
+            currency={profile.currency || "USD"}
+          />
+        </Suspense>
+      )}
       <KeyboardShortcutsDialog
         isOpen={shortcutsOpen && !access.locked}
         onClose={() => setShortcutsOpen(false)}
