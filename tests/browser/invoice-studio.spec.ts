@@ -51,12 +51,19 @@ async function resumeDraft(page: Page): Promise<void> {
   await waitForShell(page);
   await page.getByRole("button", { name: "Resume" }).click({ timeout: 20_000 });
   await expect(page.getByRole("heading", { name: "New invoice" })).toBeVisible({ timeout: 20_000 });
-  await expect(page.getByText("Emerald Necklace")).toBeVisible();
+  await expect(pieces(page).getByText("Emerald Necklace")).toBeVisible();
+  // The printed bill's preview follows the draft.
+  await expect(
+    page.getByRole("region", { name: "Bill preview" }).getByText("Emerald Necklace").first(),
+  ).toBeVisible({
+    timeout: 20_000,
+  });
 }
 
 // Each test walks a whole sale on a busy machine.
 test.describe.configure({ timeout: 120_000 });
 
+const pieces = (page: Page) => page.getByRole("region", { name: "Pieces" });
 const drawer = (page: Page) => page.getByRole("dialog", { name: "Add New Custom Piece" });
 const issueDialog = (page: Page) => page.getByRole("dialog", { name: "Issue this invoice?" });
 const footer = (page: Page) => page.getByRole("region", { name: "Bill totals" });
@@ -80,7 +87,7 @@ test("a resumed draft gets a typed piece and is issued paid by card", async ({ p
   await page.keyboard.press("Control+Enter");
   await expect(drawer(page)).toBeHidden();
   await expect(issueDialog(page)).toBeHidden();
-  await expect(page.getByText("Rose Ring")).toBeVisible();
+  await expect(pieces(page).getByText("Rose Ring")).toBeVisible();
 
   await expect(footer(page).getByTestId("grand-total")).toHaveText("₹162,899.66");
   await footer(page).getByRole("button", { expanded: false }).click();
@@ -177,7 +184,7 @@ test("the same bill by keyboard alone, across states: IGST at 3 %", async ({ pag
   await expect(drawer(page)).toBeVisible();
   await page.keyboard.press("Escape");
   await expect(drawer(page)).toBeHidden();
-  await expect(page.getByText("Rose Ring")).toBeVisible();
+  await expect(pieces(page).getByText("Rose Ring")).toBeVisible();
 
   await page.keyboard.press("Control+Enter");
   await expect(issueDialog(page)).toBeVisible({ timeout: 20_000 });

@@ -1,5 +1,5 @@
 import { Copy, RotateCcw, Save, Send } from "lucide-react";
-import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from "react";
+import { Suspense, lazy, useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from "react";
 import type { StaffUser } from "../access/staff-user";
 import { SettingsRepository } from "../data/settings-repository";
 import { SETTING_KEYS } from "../data/setting-keys";
@@ -41,9 +41,15 @@ import {
   templateSettingsFrom,
 } from "./studio-settings";
 import { requestedDiscount, studioCurrency, studioPack, studioTotals } from "./studio-totals";
+import { StudioPreview } from "./StudioPreview";
+import { studioTemplateSnapshot } from "./studio-template";
 import { TotalsFooter } from "./TotalsFooter";
 import { useDraftAutosave, useStudioDraft } from "./useStudioDraft";
 import { receivedOnDraft, useStudioIssue } from "./useStudioIssue";
+
+const AppraisalDialog = lazy(() =>
+  import("../oldgold/AppraisalDialog").then((m) => ({ default: m.AppraisalDialog })),
+);
 
 export interface InvoiceStudioProps {
   profile: BoutiqueProfile;
@@ -96,6 +102,7 @@ export function InvoiceStudio(props: InvoiceStudioProps) {
   const [editing, setEditing] = useState<{ index: number | null } | null>(null);
   const [issueOpen, setIssueOpen] = useState(false);
   const [alreadyReceived, setAlreadyReceived] = useState(0);
+  const [appraising, setAppraising] = useState<PricedLine | null>(null);
   const [editorFor, setEditorFor] = useState<EditorCustomer | null>(null);
   const [issuedTo, setIssuedTo] = useState<SalesDocument["customerSnapshot"]>(undefined);
 
@@ -130,6 +137,12 @@ export function InvoiceStudio(props: InvoiceStudioProps) {
     [draft, profile, quoteMode, props.currentUser, base],
   );
 
+  const previewDocument = useCallback(() => (readOnly && base ? base : build()), [readOnly, base, build]);
+  const previewKey = useMemo(
+    () => [state, gst, validUntil, lockMetalPrices],
+    [state, gst, validUntil, lockMetalPrices],
+  );
+
   useDraftAutosave({
     draft,
     build,
@@ -138,7 +151,13 @@ export function InvoiceStudio(props: InvoiceStudioProps) {
     held: props.held ?? false,
   });
 
-  const issue = useStudioIssue({ draft, build, quoteMode, onInvoiceIssued: props.onInvoiceIssued });
+  const issue = useStudioIssue({
+    draft,
+    build,
+    quoteMode,
+    templateSnapshot: (at) => studioTemplateSnapshot(values.current.templateSettings, at),
+    onInvoiceIssued: props.onInvoiceIssued,
+  });
 
   const saveNow = useCallback(async () => {
     if (readOnly) return;
@@ -341,6 +360,7 @@ export function InvoiceStudio(props: InvoiceStudioProps) {
                 onAdd={() => setEditing({ index: null })}
                 onEdit={(index) => setEditing({ index })}
                 onDelete={deletePiece}
+                onCreateAppraisal={(index) => setAppraising(state.items[index] ?? null)}
                 dispatch={dispatch}
               />
               <AdjustmentsPanel
@@ -355,7 +375,13 @@ export function InvoiceStudio(props: InvoiceStudioProps) {
           <TotalsFooter totals={totals} currency={currency} />
         </div>
         <section aria-label="Bill preview" className="min-w-0 flex-1 overflow-auto bg-[#EFECE4] p-6">
-          {/* The printed bill's live preview and its Share menu join here. */}
+          {/* The Share menu joins the preview here. */}
+          <StudioPreview
+            document={previewDocument}
+            profile={profile}
+            templateSettings={templateSettings}
+            changeKey={previewKey}
+          />
         </section>
       </div>
       <PieceEditorDrawer
@@ -382,6 +408,19 @@ export function InvoiceStudio(props: InvoiceStudioProps) {
         isQuote={quoteMode}
         onConfirmIssue={issue}
       />
+      {appraising && (
+        <Suspense fallback={null}>
+          <AppraisalDialog
+            isOpen
+            onClose={() => setAppraising(null)}
+            item={appraising}
+            profile={profile}
+            customerName={state.customer.name}
+            customerPhone={state.customer.phone}
+            currency={currency}
+          />
+        </Suspense>
+      )}
       <CustomerEditorDialog
         isOpen={editorFor !== null}
         onClose={() => setEditorFor(null)}

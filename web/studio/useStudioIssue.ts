@@ -1,5 +1,7 @@
 import { useCallback } from "react";
+import { timestamp } from "../data/dates";
 import { netPaidMinor, PaymentRepository } from "../data/payments";
+import type { TemplateSnapshot } from "../print/template-definition";
 import type { SalesDocument } from "../sales/document";
 import type { PaymentAtIssue } from "../sales/issue-settlement";
 import { useToast } from "../shell/feedback/ToastProvider";
@@ -35,9 +37,11 @@ export function useStudioIssue(options: {
   draft: StudioDraft;
   build: () => SalesDocument;
   quoteMode: boolean;
+  /** The template to freeze into the document, made at the moment of issue. */
+  templateSnapshot: (at: string) => TemplateSnapshot;
   onInvoiceIssued: (document: SalesDocument, printed: boolean) => void;
 }): (shouldPrint: boolean, payment?: PaymentAtIssue) => Promise<void> {
-  const { draft, build, quoteMode, onInvoiceIssued } = options;
+  const { draft, build, quoteMode, templateSnapshot, onInvoiceIssued } = options;
   const toast = useToast();
   return useCallback(
     async (shouldPrint: boolean, payment?: PaymentAtIssue) => {
@@ -45,7 +49,10 @@ export function useStudioIssue(options: {
       await draft.autosaver.beginIssue(document.id);
       let issued: SalesDocument;
       try {
-        issued = await issueStudioDocument(document, payment ? { paymentAtIssue: payment } : {});
+        issued = await issueStudioDocument(document, {
+          templateSnapshot: templateSnapshot(timestamp()),
+          ...(payment ? { paymentAtIssue: payment } : {}),
+        });
       } catch (error) {
         draft.autosaver.issueFailed(document.id);
         throw error;
@@ -55,6 +62,6 @@ export function useStudioIssue(options: {
       onInvoiceIssued(issued, shouldPrint);
       draft.dispatch({ type: "RESET_BILL" });
     },
-    [draft, build, quoteMode, onInvoiceIssued, toast],
+    [draft, build, quoteMode, templateSnapshot, onInvoiceIssued, toast],
   );
 }
