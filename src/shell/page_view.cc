@@ -1,6 +1,7 @@
 #include "shell/page_view.h"
 
 #include "app_address.h"
+#include "shell/close_flush.h"
 #include "shell/navigation_policy.h"
 #include "shell/window_icon.h"
 
@@ -22,7 +23,7 @@ gboolean on_context_menu(WebKitWebView*, WebKitContextMenu*, GdkEvent*, WebKitHi
   return kDeveloperTools ? FALSE : TRUE;
 }
 
-void on_close_request(WebKitWebView*, gpointer window) { gtk_widget_destroy(GTK_WIDGET(window)); }
+void on_close_request(WebKitWebView*, gpointer window) { request_window_close(GTK_WINDOW(window)); }
 
 }  // namespace
 
@@ -50,6 +51,7 @@ GtkWindow* create_page_window(const WindowConfig& config, WebKitWebView* view) {
   keep_window_icon(window);
   gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
   g_signal_connect_object(view, "close", G_CALLBACK(on_close_request), window, G_CONNECT_DEFAULT);
+  flush_page_before_close(window, view);
   webkit_web_view_load_uri(view, kAppStartAddress);
   return window;
 }

@@ -22,7 +22,8 @@ WebKitWebView* create_page_view(WebKitWebContext* context, CommandBridge& bridge
                                 bool controlled_by_automation);
 
 // A window around `view` with the configured title, size and minimum size and the program's
-// icon, loading the page. The view's "close" request destroys the window.
+// icon, loading the page. Closing it, by its close button or the view's "close" request, lets the
+// page save its pending work first.
 GtkWindow* create_page_window(const WindowConfig& config, WebKitWebView* view);
 
 }  // namespace orvelline::shell

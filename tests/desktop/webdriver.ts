@@ -108,6 +108,16 @@ export class Session {
     return this.call("GET", `/element/${element}/text`);
   }
 
+  /** Types `text` into the element, key by key. */
+  sendKeys(element: string, text: string): Promise<null> {
+    return this.call("POST", `/element/${element}/value`, { text });
+  }
+
+  /** Closes the window, as its close button does. */
+  closeWindow(): Promise<unknown> {
+    return this.call("DELETE", "/window");
+  }
+
   click(element: string): Promise<null> {
     return this.call("POST", `/element/${element}/click`, {});
   }

@@ -1,0 +1,93 @@
+// One run of the real desktop program under WebDriver, with its own home folder and database.
+import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { MemoryDriver } from "../../web/data/memory-driver";
+import { DesktopDriver, programEnvironment, repoRoot, Session, waitFor } from "./webdriver";
+
+const SCREENSHOT_DIR = join(repoRoot, "build/test-results/screenshots");
+const ELEMENT_KEY = "element-6066-11e4-a52e-4f735466cecf";
+
+/** A home folder whose data folder holds a database made by `prepare` (on the real schema or not). */
+export async function homeWithDatabase(prepare: (driver: MemoryDriver) => Promise<void>): Promise<string> {
+  const home = mkdtempSync(join(tmpdir(), "orvelline-page-shell-"));
+  const folder = join(home, ".local/share/com.orvelline.pos");
+  mkdirSync(folder, { recursive: true });
+  const driver = await MemoryDriver.open(join(folder, "orvelline.db"));
+  try {
+    await prepare(driver);
+  } finally {
+    driver.close();
+  }
+  return home;
+}
+
+export const databasePath = (home: string) => join(home, ".local/share/com.orvelline.pos/orvelline.db");
+
+/** One run of the program with its own home folder. */
+export class ProgramRun {
+  private constructor(
+    readonly home: string,
+    private readonly driver: DesktopDriver,
+    readonly page: Session,
+  ) {}
+
+  static async start(home: string): Promise<ProgramRun> {
+    const driver = await DesktopDriver.start(programEnvironment(home));
+    const page = await driver.newSession();
+    await page.navigate("orvelline://app/");
+    return new ProgramRun(home, driver, page);
+  }
+
+  /** The visible text of the first element matching `css`, once there is one. */
+  text(css: string, timeoutMs?: number): Promise<string> {
+    return waitFor(
+      `an element ${css}`,
+      async () =>
+        // The page answers null for "not there yet"; waitFor keeps polling on undefined.
+        (await this.page.value<string | null>(
+          "const found = document.querySelector(args[0]); return found ? found.innerText.trim() : null;",
+          css,
+        )) ?? undefined,
+      timeoutMs,
+    );
+  }
+
+  /** Clicks the button whose visible label (or accessible name) is `label`, once it is shown, as a person would. */
+  async clickButton(label: string, timeoutMs?: number): Promise<void> {
+    const found = await waitFor(
+      `a button labelled ${label}`,
+      async () =>
+        (await this.page.execute<Record<string, string> | null>(
+          `return [...document.querySelectorAll("button")].find(
+             (b) => b.innerText.trim() === arguments[0] || b.getAttribute("aria-label") === arguments[0]) ?? null;`,
+          label,
+        )) ?? undefined,
+      timeoutMs,
+    );
+    await this.page.click(found[ELEMENT_KEY]);
+  }
+
+  async screenshot(name: string): Promise<void> {
+    mkdirSync(SCREENSHOT_DIR, { recursive: true });
+    writeFileSync(join(SCREENSHOT_DIR, `${name}.png`), Buffer.from(await this.page.screenshot(), "base64"));
+  }
+
+  /** Fills the field whose label starts with `label` by typing into it, as a person would. */
+  async type(label: string, text: string): Promise<void> {
+    const found = await this.page.execute<Record<string, string> | null>(
+      `const label = [...document.querySelectorAll("label")].find((l) => l.innerText.trim().startsWith(arguments[0]));
+       return label ? label.querySelector("input, textarea") : null;`,
+      label,
+    );
+    if (!found) throw new Error(`No field labelled ${label}`);
+    await this.page.sendKeys(found[ELEMENT_KEY], text);
+  }
+
+  /** Ends the run; `keepHome` keeps its data folder for the next run. */
+  async stop(options: { keepHome?: boolean } = {}): Promise<void> {
+    await this.page.end().catch(() => undefined);
+    await this.driver.stop();
+    if (!options.keepHome) rmSync(this.home, { recursive: true, force: true });
+  }
+}
