@@ -6,7 +6,7 @@
 // Needs build/db_harness: cmake --build build --target db_harness
 import { performance } from "node:perf_hooks";
 import { HostDriver } from "../web/data/host-driver";
-import { NumberSeriesRepository } from "../web/data/number-series";
+import { NumberSeriesRepository } from "../web/data/number-series-repository";
 import { runMigrations } from "../web/data/schema/run-migrations";
 import {
   buildTaxInput,
@@ -16,7 +16,7 @@ import {
   type LineInput,
   priceLine,
 } from "../web/engine";
-import type { SalesDocument } from "../web/sales/document";
+import type { SalesDocument } from "../web/model/sales-document";
 import { issueDocument } from "../web/sales/issue-document";
 import { HostCore } from "../tests/harness/host-core";
 

@@ -9,8 +9,8 @@ import { type CountryPack, getPack } from "../engine/packs";
 import { buildUpiLink } from "../engine/upi";
 import { amountInWords } from "../engine/words";
 import type { LegacyInvoice } from "../data/legacy-samples";
-import type { SalesDocument } from "../sales/document";
-import type { BoutiqueProfile } from "../settings/boutique-profile";
+import type { SalesDocument } from "../model/sales-document";
+import type { BoutiqueProfile } from "../model/boutique-profile";
 import {
   EMPTY_RECORD,
   type LooseRecord,
@@ -24,7 +24,7 @@ import {
   recordOrJson,
 } from "./loose-record";
 import { buildLinesAndTotals, buildTradeIns } from "./print-model-lines";
-import type { TemplateSnapshot } from "./template-definition";
+import type { TemplateSnapshot } from "../model/template-definition";
 
 export interface LabelledValue {
   label: string;

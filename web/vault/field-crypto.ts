@@ -5,7 +5,7 @@
 // configuration values. Both kinds of envelope sit in the same columns and look alike.
 
 import pageCryptoConfig from "../../config/page-crypto.json";
-import { errorText, invokeHost, isDesktopHost } from "../data/host";
+import { errorText, invokeHost, isDesktopHost } from "../host/bridge";
 import { bytesToBase64 } from "../data/sql-values";
 
 /** Where the field key lives: the host's answer, the page's own key, or no answer at all. */
