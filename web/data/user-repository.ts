@@ -12,7 +12,13 @@ import { computeLockout, getLockStatus } from "../model/lockout";
 import { getCurrentUser, PermissionDeniedError, requirePermission } from "../model/permissions";
 import { hashPin, PIN_PBKDF2_ITERATIONS, verifyPin, type PinHash } from "../vault/pin-hash";
 import { hashRecoveryCode, verifyRecoveryCode } from "../vault/recovery-code";
-import { defaultDiscountLimit, hasPin, STAFF_ROLES, type StaffRole, type StaffUser } from "../model/staff-user";
+import {
+  defaultDiscountLimit,
+  hasPin,
+  STAFF_ROLES,
+  type StaffRole,
+  type StaffUser,
+} from "../model/staff-user";
 
 export const MAX_ACTIVE_USERS = 10;
 export const USER_LIMIT_REACHED =

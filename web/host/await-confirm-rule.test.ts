@@ -3,7 +3,7 @@
 import { describe, expect, test } from "vitest";
 import { ESLint } from "eslint";
 
-const repoRoot = new URL("../../..", import.meta.url).pathname;
+const repoRoot = new URL("../..", import.meta.url).pathname;
 
 async function confirmFindings(code: string): Promise<string[]> {
   const eslint = new ESLint({ cwd: repoRoot });

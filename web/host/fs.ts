@@ -5,7 +5,7 @@
 // Removing, renaming and copying files are not available to the page at all.
 
 import { invokeHost } from "./bridge";
-import { bytesToBase64 } from "../data/sql-values";
+import { bytesToBase64 } from "../engine/base64";
 import type { BaseDirectory } from "./path";
 
 export interface PathOptions {

@@ -2,12 +2,11 @@
 // shop's currency. Stored under the setting `metal_rates` and in every rate snapshot.
 
 import type { PurityCode } from "../engine/purities";
-
-export type RateWeightUnit = "g" | "oz_t" | "dwt" | "tola";
+import type { WeightUnit } from "../engine/weights";
 
 export interface MetalRates {
   /** How the board shows the rates; the rates themselves are always per gram. */
-  unit: RateWeightUnit;
+  unit: WeightUnit;
   /** Display label of the currency: a symbol or a code, never used in arithmetic. */
   currency: string;
   /** ISO-8601 UTC time at which the table was set. */

@@ -15,7 +15,7 @@ import {
   firstNumber,
   firstText,
 } from "./loose-record";
-import type { PrintRow, PrintTaxRow, PrintTotalsRow } from "./print-model";
+import type { PrintRow, PrintTaxRow, PrintTotalsRow } from "./print-rows";
 
 /** What the rows need to know of the model being built. */
 export interface LineContext {

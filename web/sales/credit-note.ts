@@ -12,7 +12,12 @@ import { GRAM_DECIMALS } from "../engine/weights";
 import { currencyDecimals } from "../engine/currencies";
 import { type Ratio, div, mul, ratioOf, ratioOfInteger, roundRatio, sub, sumRatios } from "../engine/decimal";
 import type { PricedLine } from "../engine/pricing";
-import { type SalesDocument, type SalesDocumentLine, lifecycleErrors, makeDocumentId } from "../model/sales-document";
+import {
+  type SalesDocument,
+  type SalesDocumentLine,
+  lifecycleErrors,
+  makeDocumentId,
+} from "../model/sales-document";
 import { totalsLike } from "./document-tax";
 import { issueDocument } from "./issue-document";
 

@@ -7,7 +7,12 @@ import { auditEntryStatement } from "../data/audit-repository";
 import { timestamp } from "../engine/dates";
 import { getActiveDriver } from "../data/get-driver";
 import { withDocumentsHeld } from "../data/series-lock";
-import { type SalesDocument, type SalesDocumentLine, isVoidRowStatus, lifecycleErrors } from "../model/sales-document";
+import {
+  type SalesDocument,
+  type SalesDocumentLine,
+  isVoidRowStatus,
+  lifecycleErrors,
+} from "../model/sales-document";
 import type { LifecycleOptions } from "./delete-draft";
 import { parseStoredJson, paymentsOf, storedRecord } from "./lifecycle-reads";
 import { IdBatch } from "./statement-ids";

@@ -6,7 +6,7 @@
 
 import pageCryptoConfig from "../../config/page-crypto.json";
 import { errorText, invokeHost, isDesktopHost } from "../host/bridge";
-import { bytesToBase64 } from "../data/sql-values";
+import { bytesToBase64 } from "../engine/base64";
 
 /** Where the field key lives: the host's answer, the page's own key, or no answer at all. */
 export type KeyStorageKind = "keyring" | "file_fallback" | "cached" | "web_crypto" | "unavailable";

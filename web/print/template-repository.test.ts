@@ -1,8 +1,8 @@
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
-import { BUILTIN_TEMPLATES } from "../print/builtin-templates";
-import type { MemoryDriver } from "./memory-driver";
-import { TemplateRepository, blankTemplateDefinition } from "./template-repository";
-import { migratedMemoryDriver } from "./test-fixtures";
+import { BUILTIN_TEMPLATES } from "./builtin-templates";
+import type { MemoryDriver } from "../data/memory-driver";
+import { TemplateRepository, blankTemplateDefinition } from "../data/template-repository";
+import { migratedMemoryDriver } from "../data/test-fixtures";
 
 describe("TemplateRepository", () => {
   let driver: MemoryDriver;
