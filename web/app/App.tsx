@@ -1,4 +1,4 @@
-import { useCallback, useEffect, useRef, useState } from "react";
+import { Suspense, lazy, useCallback, useEffect, useRef, useState } from "react";
 import { AccessLockLayer } from "../access/AccessLockLayer";
 import { StaffAccountsPanel } from "../access/StaffAccountsPanel";
 import { useAccessLock } from "../access/use-access-lock";
@@ -30,6 +30,9 @@ import { useDemoRemoval } from "./use-demo-removal";
 import { useGlobalShortcuts } from "./use-global-shortcuts";
 import { usePreviousDataPrompt } from "./use-previous-data-prompt";
 import { useStudioLaunch } from "./use-studio-launch";
+
+// Screens load when first shown, so the start page carries none of them.
+const ClientDirectoryScreen = lazy(() => import("../customers/ClientDirectoryScreen"));
 
 export type AppStatus = "loading" | "ready" | "error";
 
@@ -182,6 +185,9 @@ export function App() {
           onNewInvoice={openNewInvoice}
         />
         <main id="main-content" tabIndex={-1} className="min-h-0 flex-1 overflow-auto outline-none">
+          <Suspense fallback={<p className="p-6 text-[12.5px] text-[#7A7D72]">Loading...</p>}>
+            {shownRoute === "customers" && <ClientDirectoryScreen profile={profile} />}
+          </Suspense>
           {/* The staff panel stands in for the settings screen's "Staff & Roles" tab until it exists. */}
           {shownRoute === "settings" && (
             <div className="p-6">

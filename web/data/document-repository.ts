@@ -10,6 +10,7 @@
 import { storedMinor } from "../engine/money";
 import type { DocumentStatus, SalesDocument } from "../model/sales-document";
 import { auditEntryStatement } from "./audit-repository";
+import { RECEIVABLE_TYPES } from "./customer-repository";
 import { timestamp, today } from "../engine/dates";
 import type { DbDriver, StatementInput } from "./driver";
 import { getActiveDriver } from "./get-driver";
@@ -366,16 +367,22 @@ export class DocumentRepository {
     return { items, total };
   }
 
-  /** The ledger's figures over issued documents that are not void, cancelled or drafts. */
+  /**
+   * The ledger's figures over issued documents that are not void, cancelled or drafts. Only what
+   * a customer owes counts: invoices and the open balances of orders, repairs and layaways.
+   * Quotations, credit notes, returns, day-end reports and certificates would count money twice
+   * or money nobody owes. The month's volume is invoices alone.
+   */
   async getStats(day: string = today()): Promise<DocumentStats> {
     const driver = await getActiveDriver(this.driver);
     const [row] = await driver.query<Record<string, number>>(
       `SELECT COALESCE(SUM(balance_due_minor), 0) AS outstanding,
          COALESCE(SUM(CASE WHEN due_date IS NOT NULL AND due_date != '' AND due_date < ? AND balance_due_minor > 0
            THEN balance_due_minor ELSE 0 END), 0) AS overdue,
-         COALESCE(SUM(CASE WHEN substr(date, 1, 7) = ? THEN total_minor ELSE 0 END), 0) AS this_month
-       FROM documents WHERE is_locked = 1 AND UPPER(status) NOT IN ('VOID', 'CANCELLED', 'DRAFT');`,
-      [day, day.slice(0, 7)],
+         COALESCE(SUM(CASE WHEN type = 'INVOICE' AND substr(date, 1, 7) = ? THEN total_minor ELSE 0 END), 0) AS this_month
+       FROM documents WHERE is_locked = 1 AND UPPER(status) NOT IN ('VOID', 'CANCELLED', 'DRAFT')
+         AND type IN (${RECEIVABLE_TYPES.map(() => "?").join(", ")});`,
+      [day, day.slice(0, 7), ...RECEIVABLE_TYPES],
     );
     return {
       outstandingMinor: Number(row?.outstanding ?? 0),
