@@ -33,6 +33,10 @@ import { useStudioLaunch } from "./useStudioLaunch";
 
 // Screens load when first shown, so the start page carries none of them.
 const ClientDirectoryScreen = lazy(() => import("../customers/ClientDirectoryScreen"));
+const StockTabsScreen = lazy(() => import("../oldgold/StockTabsScreen"));
+const AppraisalDialog = lazy(() =>
+  import("../oldgold/AppraisalDialog").then((m) => ({ default: m.AppraisalDialog })),
+);
 
 export type AppStatus = "loading" | "ready" | "error";
 
@@ -54,6 +58,7 @@ export function App() {
   const [route, setRoute] = useState<AppRoute>("dashboard");
   const [paletteOpen, setPaletteOpen] = useState(false);
   const [shortcutsOpen, setShortcutsOpen] = useState(false);
+  const [appraisalOpen, setAppraisalOpen] = useState(false);
   const {
     rates,
     setRates,
@@ -187,6 +192,7 @@ export function App() {
         <main id="main-content" tabIndex={-1} className="min-h-0 flex-1 overflow-auto outline-none">
           <Suspense fallback={<p className="p-6 text-[12.5px] text-[#7A7D72]">Loading...</p>}>
             {shownRoute === "customers" && <ClientDirectoryScreen profile={profile} />}
+            {shownRoute === "stock" && <StockTabsScreen profile={profile} rates={rates} />}
           </Suspense>
           {/* The staff panel stands in for the settings screen's "Staff & Roles" tab until it exists. */}
           {shownRoute === "settings" && (
@@ -202,8 +208,19 @@ export function App() {
         onNavigate={navigate}
         onOpenRates={() => setRateBoardOpen(true)}
         onNewInvoice={openNewInvoice}
+        onCreateAppraisal={() => setAppraisalOpen(true)}
         searchSource={paletteSearchSource}
       />
+      {appraisalOpen && !access.locked && (
+        <Suspense fallback={null}>
+          <AppraisalDialog
+            isOpen
+            onClose={() => setAppraisalOpen(false)}
+            profile={profile}
+            currency={profile.currency || "USD"}
+          />
+        </Suspense>
+      )}
       <KeyboardShortcutsDialog
         isOpen={shortcutsOpen && !access.locked}
         onClose={() => setShortcutsOpen(false)}
