@@ -16,7 +16,7 @@ export default function StockTabsScreen({ profile, rates }: { profile: BoutiqueP
   const [tab, setTab] = useState<StockTab>("pieces");
   return (
     <div className="flex flex-col gap-5 p-6">
-      <div role="tablist" aria-label="Stock" className="flex gap-1 border-b border-[#E8E4DA]">
+      <div role="tablist" aria-label="Stock" className="flex gap-1 border-b border-line">
         {TABS.map((entry) => (
           <button
             key={entry.id}
@@ -26,7 +26,7 @@ export default function StockTabsScreen({ profile, rates }: { profile: BoutiqueP
             onClick={() => setTab(entry.id)}
             className={cn(
               "-mb-px border-b-2 px-4 py-2 text-[13px] font-semibold",
-              tab === entry.id ? "border-[#C4A66A] text-[#252923]" : "border-transparent text-[#77786F]",
+              tab === entry.id ? "border-gold text-ink" : "border-transparent text-muted-2",
             )}
           >
             {entry.label}
