@@ -1,0 +1,60 @@
+import { Recycle } from "lucide-react";
+import { useState } from "react";
+import type { MetalRates } from "../rates/metal-rates";
+import type { BoutiqueProfile } from "../settings/boutique-profile";
+import { EmptyState } from "../shell/feedback/EmptyState";
+import { cn } from "../shell/ui/classNames";
+import { StockPiecesTab } from "./StockPiecesTab";
+
+export type StockScreenTab = "stock" | "scrap";
+
+export interface StockPiecesScreenProps {
+  rates: MetalRates;
+  profile: BoutiqueProfile;
+}
+
+const TABS: readonly { value: StockScreenTab; label: string }[] = [
+  { value: "stock", label: "Stock Pieces" },
+  { value: "scrap", label: "Scrap Register" },
+];
+
+/** The stock route: the shop's pieces, and beside them the register of old gold bought. */
+export default function StockPiecesScreen({ rates, profile }: StockPiecesScreenProps) {
+  const [tab, setTab] = useState<StockScreenTab>("stock");
+  return (
+    <div className="flex h-full flex-col">
+      <div role="tablist" aria-label="Stock" className="no-print flex gap-1 border-b border-[#E8E4DA] px-6 pt-4">
+        {TABS.map(({ value, label }) => (
+          <button
+            key={value}
+            type="button"
+            role="tab"
+            aria-selected={tab === value}
+            onClick={() => setTab(value)}
+            className={cn(
+              "-mb-px rounded-t-lg border px-4 py-2 text-[12.5px] font-semibold",
+              tab === value
+                ? "border-[#E8E4DA] border-b-white bg-white text-[#252923]"
+                : "border-transparent text-[#77786F] hover:text-[#252923]",
+            )}
+          >
+            {label}
+          </button>
+        ))}
+      </div>
+      {/* The stock tab stays mounted, so its filters, page and dialog settings outlive a visit to the register. */}
+      <div role="tabpanel" hidden={tab !== "stock"} className="min-h-0 flex-1">
+        <StockPiecesTab active={tab === "stock"} rates={rates} profile={profile} />
+      </div>
+      {tab === "scrap" && (
+        <div role="tabpanel" className="min-h-0 flex-1">
+          <EmptyState
+            icon={<Recycle />}
+            headline="Scrap register"
+            text="Old gold and scrap bought from customers will be listed here."
+          />
+        </div>
+      )}
+    </div>
+  );
+}
