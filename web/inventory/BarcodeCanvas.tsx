@@ -24,5 +24,13 @@ export function BarcodeCanvas({ text, width = 1.2, height = 30, className }: Bar
       console.error(`Failed to draw the barcode of "${text}":`, error);
     }
   }, [text, width, height]);
-  return <svg ref={svg} role="img" aria-label={`Barcode ${text}`} className={className} style={{ maxWidth: "100%", height: "auto" }} />;
+  return (
+    <svg
+      ref={svg}
+      role="img"
+      aria-label={`Barcode ${text}`}
+      className={className}
+      style={{ maxWidth: "100%", height: "auto" }}
+    />
+  );
 }

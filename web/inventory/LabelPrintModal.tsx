@@ -86,7 +86,11 @@ export default function LabelPrintModal({ isOpen, onClose, items, currency = "US
             <Button variant="secondary" onClick={onClose}>
               Cancel
             </Button>
-            <Button icon={<Printer className="size-4" />} disabled={labels.length === 0} onClick={() => void print()}>
+            <Button
+              icon={<Printer className="size-4" />}
+              disabled={labels.length === 0}
+              onClick={() => void print()}
+            >
               Print {labels.length} Label(s)
             </Button>
           </>
@@ -97,7 +101,13 @@ export default function LabelPrintModal({ isOpen, onClose, items, currency = "US
           Tag Layout Preview (1:1 Ratio)
         </h3>
         {first ? (
-          <LabelPreview item={first} settings={settings} currency={currency} widthMm={size.width} heightMm={size.height} />
+          <LabelPreview
+            item={first}
+            settings={settings}
+            currency={currency}
+            widthMm={size.width}
+            heightMm={size.height}
+          />
         ) : (
           <p className="text-[12.5px] text-[#77786F]">No items selected for preview.</p>
         )}
@@ -135,7 +145,16 @@ function PrintedLabel({ item, settings, currency }: LabelProps) {
       <div style={{ display: "flex", justifyContent: "space-between", gap: "1mm" }}>
         <div style={{ minWidth: 0 }}>
           <div style={{ fontFamily: "monospace", fontWeight: 700, fontSize: "9pt" }}>{item.tag}</div>
-          <div style={{ fontSize: "7.5pt", fontWeight: 600, color: "#222", whiteSpace: "nowrap", overflow: "hidden", textOverflow: "ellipsis" }}>
+          <div
+            style={{
+              fontSize: "7.5pt",
+              fontWeight: 600,
+              color: "#222",
+              whiteSpace: "nowrap",
+              overflow: "hidden",
+              textOverflow: "ellipsis",
+            }}
+          >
             {item.name}
           </div>
         </div>
@@ -150,7 +169,16 @@ function PrintedLabel({ item, settings, currency }: LabelProps) {
           <BarcodeCanvas text={item.tag} width={1.2} height={22} />
         </div>
       )}
-      <div style={{ display: "flex", justifyContent: "space-between", fontSize: "7pt", color: "#444", borderTop: "0.5pt solid #ccc", paddingTop: "1mm" }}>
+      <div
+        style={{
+          display: "flex",
+          justifyContent: "space-between",
+          fontSize: "7pt",
+          color: "#444",
+          borderTop: "0.5pt solid #ccc",
+          paddingTop: "1mm",
+        }}
+      >
         <span>{details}</span>
         {price && <span style={{ fontFamily: "monospace", fontWeight: 700 }}>{price}</span>}
       </div>
@@ -160,7 +188,13 @@ function PrintedLabel({ item, settings, currency }: LabelProps) {
 
 const PX_PER_MM = 3.78;
 
-function LabelPreview({ item, settings, currency, widthMm, heightMm }: LabelProps & { widthMm: number; heightMm: number }) {
+function LabelPreview({
+  item,
+  settings,
+  currency,
+  widthMm,
+  heightMm,
+}: LabelProps & { widthMm: number; heightMm: number }) {
   const { details, price } = bottomLine(item, settings, currency);
   return (
     <div

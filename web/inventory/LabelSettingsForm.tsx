@@ -25,7 +25,13 @@ export const START_SETTINGS: LabelSettings = {
   copies: "1",
 };
 
-export function LabelSettingsForm({ settings, onChange }: { settings: LabelSettings; onChange: (settings: LabelSettings) => void }) {
+export function LabelSettingsForm({
+  settings,
+  onChange,
+}: {
+  settings: LabelSettings;
+  onChange: (settings: LabelSettings) => void;
+}) {
   const set = (patch: Partial<LabelSettings>) => onChange({ ...settings, ...patch });
   return (
     <div className="grid grid-cols-2 gap-3">
@@ -46,16 +52,43 @@ export function LabelSettingsForm({ settings, onChange }: { settings: LabelSetti
       />
       {settings.preset === "custom" && (
         <>
-          <TextField label="Width (mm)" inputMode="decimal" value={settings.customWidth} onValueChange={(customWidth) => set({ customWidth })} />
-          <TextField label="Height (mm)" inputMode="decimal" value={settings.customHeight} onValueChange={(customHeight) => set({ customHeight })} />
+          <TextField
+            label="Width (mm)"
+            inputMode="decimal"
+            value={settings.customWidth}
+            onValueChange={(customWidth) => set({ customWidth })}
+          />
+          <TextField
+            label="Height (mm)"
+            inputMode="decimal"
+            value={settings.customHeight}
+            onValueChange={(customHeight) => set({ customHeight })}
+          />
         </>
       )}
       <div className="col-span-2 flex flex-wrap gap-4">
-        <Checkbox label="Show Metal & Purity" checked={settings.showPurity} onChange={(e) => set({ showPurity: e.target.checked })} />
-        <Checkbox label="Show Net Weight (grams)" checked={settings.showWeight} onChange={(e) => set({ showWeight: e.target.checked })} />
-        <Checkbox label="Show Price (Fixed only)" checked={settings.showPrice} onChange={(e) => set({ showPrice: e.target.checked })} />
+        <Checkbox
+          label="Show Metal & Purity"
+          checked={settings.showPurity}
+          onChange={(e) => set({ showPurity: e.target.checked })}
+        />
+        <Checkbox
+          label="Show Net Weight (grams)"
+          checked={settings.showWeight}
+          onChange={(e) => set({ showWeight: e.target.checked })}
+        />
+        <Checkbox
+          label="Show Price (Fixed only)"
+          checked={settings.showPrice}
+          onChange={(e) => set({ showPrice: e.target.checked })}
+        />
       </div>
-      <TextField label="Copies per piece:" inputMode="numeric" value={settings.copies} onValueChange={(copies) => set({ copies })} />
+      <TextField
+        label="Copies per piece:"
+        inputMode="numeric"
+        value={settings.copies}
+        onValueChange={(copies) => set({ copies })}
+      />
     </div>
   );
 }

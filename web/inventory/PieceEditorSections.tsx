@@ -4,7 +4,12 @@ import { Checkbox } from "../shell/ui/Checkbox";
 import { cn } from "../shell/ui/classNames";
 import { NumberField, Section, SelectField, TextAreaField, TextField } from "./form-fields";
 import { netGrams, shopRatePerGram, type MakingMethod, type PieceForm } from "./piece-form";
-import { STOCK_CATEGORIES, STOCK_DISPLAY_UNITS, STOCK_METALS, STOCK_PURITY_CODES } from "./stock-vocabularies";
+import {
+  STOCK_CATEGORIES,
+  STOCK_DISPLAY_UNITS,
+  STOCK_METALS,
+  STOCK_PURITY_CODES,
+} from "./stock-vocabularies";
 
 interface SectionProps {
   form: PieceForm;
@@ -47,10 +52,19 @@ export function PieceDetailsSections({
       </Section>
       <Section
         title="2. Metal & Weight"
-        aside={<span className="text-[12px] font-semibold text-[#8A6A2F]">Net: {netGrams(form.gross, form.stoneDeduction)} g</span>}
+        aside={
+          <span className="text-[12px] font-semibold text-[#8A6A2F]">
+            Net: {netGrams(form.gross, form.stoneDeduction)} g
+          </span>
+        }
       >
         <div className="grid grid-cols-3 gap-3">
-          <SelectField label="Metal" value={form.metal} options={withCurrent(STOCK_METALS, form.metal)} onValueChange={(metal) => patch({ metal })} />
+          <SelectField
+            label="Metal"
+            value={form.metal}
+            options={withCurrent(STOCK_METALS, form.metal)}
+            onValueChange={(metal) => patch({ metal })}
+          />
           <SelectField
             label="Purity"
             value={form.purity}
@@ -63,7 +77,11 @@ export function PieceDetailsSections({
             options={STOCK_DISPLAY_UNITS}
             onValueChange={(displayUnit) => patch({ displayUnit })}
           />
-          <NumberField label="Gross Weight (grams) *" value={form.gross} onValueChange={(gross) => patch({ gross })} />
+          <NumberField
+            label="Gross Weight (grams) *"
+            value={form.gross}
+            onValueChange={(gross) => patch({ gross })}
+          />
           <NumberField
             label="Stone Deduction (grams)"
             value={form.stoneDeduction}
@@ -87,7 +105,12 @@ const MAKING_METHODS = (currency: string): { value: MakingMethod; label: string 
   { value: "percent", label: "Percentage (% of metal)" },
 ];
 
-function PricingSection({ form, patch, rates, currency }: SectionProps & { rates: MetalRates; currency: string }) {
+function PricingSection({
+  form,
+  patch,
+  rates,
+  currency,
+}: SectionProps & { rates: MetalRates; currency: string }) {
   const [override, setOverride] = useState(false);
   const [typedRate, setTypedRate] = useState(0);
   // The rate is for reference only: pieces are priced from the day's rates when billed.
@@ -100,7 +123,11 @@ function PricingSection({ form, patch, rates, currency }: SectionProps & { rates
     <Section
       title="3. Making & Pricing"
       aside={
-        <div role="radiogroup" aria-label="Pricing" className="flex rounded-lg border border-[#D9D4C7] p-0.5 text-[11.5px]">
+        <div
+          role="radiogroup"
+          aria-label="Pricing"
+          className="flex rounded-lg border border-[#D9D4C7] p-0.5 text-[11.5px]"
+        >
           {modes.map(([mode, label]) => (
             <button
               key={mode}
@@ -108,7 +135,10 @@ function PricingSection({ form, patch, rates, currency }: SectionProps & { rates
               role="radio"
               aria-checked={form.pricingMode === mode}
               onClick={() => patch({ pricingMode: mode })}
-              className={cn("rounded-md px-2.5 py-1 font-semibold", form.pricingMode === mode ? "bg-[#252923] text-white" : "text-[#6B6F66]")}
+              className={cn(
+                "rounded-md px-2.5 py-1 font-semibold",
+                form.pricingMode === mode ? "bg-[#252923] text-white" : "text-[#6B6F66]",
+              )}
             >
               {label}
             </button>
@@ -130,7 +160,12 @@ function PricingSection({ form, patch, rates, currency }: SectionProps & { rates
       ) : (
         <div className="grid grid-cols-2 gap-3">
           <div>
-            <NumberField label="Rate Per Gram" value={shownRate} disabled={!override} onValueChange={setTypedRate} />
+            <NumberField
+              label="Rate Per Gram"
+              value={shownRate}
+              disabled={!override}
+              onValueChange={setTypedRate}
+            />
             <Checkbox
               className="mt-1"
               label="Override"
@@ -152,7 +187,11 @@ function PricingSection({ form, patch, rates, currency }: SectionProps & { rates
             value={form.makingRate}
             onValueChange={(makingRate) => patch({ makingRate })}
           />
-          <NumberField label="Wastage / Shrinkage (%)" value={form.wastage} onValueChange={(wastage) => patch({ wastage })} />
+          <NumberField
+            label="Wastage / Shrinkage (%)"
+            value={form.wastage}
+            onValueChange={(wastage) => patch({ wastage })}
+          />
         </div>
       )}
     </Section>
@@ -163,9 +202,25 @@ export function PieceCertificateSection({ form, patch }: SectionProps) {
   return (
     <Section title="5. Certificate & Compliance">
       <div className="grid grid-cols-3 gap-3">
-        <TextField label="Cert Lab" value={form.certLab} upperCase placeholder="GIA / IGI / SGL" onValueChange={(certLab) => patch({ certLab })} />
-        <TextField label="Cert Number" value={form.certNumber} placeholder="e.g. 219482910" onValueChange={(certNumber) => patch({ certNumber })} />
-        <TextField label="Cert Date" type="date" value={form.certDate} onValueChange={(certDate) => patch({ certDate })} />
+        <TextField
+          label="Cert Lab"
+          value={form.certLab}
+          upperCase
+          placeholder="GIA / IGI / SGL"
+          onValueChange={(certLab) => patch({ certLab })}
+        />
+        <TextField
+          label="Cert Number"
+          value={form.certNumber}
+          placeholder="e.g. 219482910"
+          onValueChange={(certNumber) => patch({ certNumber })}
+        />
+        <TextField
+          label="Cert Date"
+          type="date"
+          value={form.certDate}
+          onValueChange={(certDate) => patch({ certDate })}
+        />
         <TextField
           label="Hallmark ID (HUID / Assay)"
           value={form.hallmark}
@@ -173,7 +228,12 @@ export function PieceCertificateSection({ form, patch }: SectionProps) {
           placeholder="e.g. HM8921"
           onValueChange={(hallmark) => patch({ hallmark })}
         />
-        <TextField label="HS / Tariff Code" value={form.hsCode} placeholder="7113" onValueChange={(hsCode) => patch({ hsCode })} />
+        <TextField
+          label="HS / Tariff Code"
+          value={form.hsCode}
+          placeholder="7113"
+          onValueChange={(hsCode) => patch({ hsCode })}
+        />
       </div>
     </Section>
   );
@@ -183,9 +243,23 @@ export function PieceTrackingSection({ form, patch, currency }: SectionProps & {
   return (
     <Section title="7. Tracking Details">
       <div className="grid grid-cols-2 gap-3">
-        <NumberField label={`Cost Price (${currency})`} value={form.cost} onValueChange={(cost) => patch({ cost })} />
-        <TextField label="Supplier / Artisan" value={form.supplier} placeholder="e.g. Ravi Gold Works" onValueChange={(supplier) => patch({ supplier })} />
-        <TextField label="Acquired Date" type="date" value={form.acquiredOn} onValueChange={(acquiredOn) => patch({ acquiredOn })} />
+        <NumberField
+          label={`Cost Price (${currency})`}
+          value={form.cost}
+          onValueChange={(cost) => patch({ cost })}
+        />
+        <TextField
+          label="Supplier / Artisan"
+          value={form.supplier}
+          placeholder="e.g. Ravi Gold Works"
+          onValueChange={(supplier) => patch({ supplier })}
+        />
+        <TextField
+          label="Acquired Date"
+          type="date"
+          value={form.acquiredOn}
+          onValueChange={(acquiredOn) => patch({ acquiredOn })}
+        />
         <TextField
           label="Tray / Safe Location"
           value={form.location}

@@ -41,17 +41,27 @@ export function PiecePhotosSection({ photos, load, onChange }: PiecePhotosSectio
   };
 
   return (
-    <Section title="6. Photos (Max 6)" aside={<span className="text-[12px] text-[#77786F]">{photos.length} / 6 photos</span>}>
+    <Section
+      title="6. Photos (Max 6)"
+      aside={<span className="text-[12px] text-[#77786F]">{photos.length} / 6 photos</span>}
+    >
       {load === "loading" && <p className="mb-2 text-[12px] text-[#77786F]">Loading photos...</p>}
       {load === "failed" && (
-        <p className="mb-2 text-[12px] text-[#991B1B]">The stored photos could not be loaded; they are kept as they are.</p>
+        <p className="mb-2 text-[12px] text-[#991B1B]">
+          The stored photos could not be loaded; they are kept as they are.
+        </p>
       )}
       <ul className="grid grid-cols-3 gap-3">
         {photos.map((photo, index) => (
-          <li key={`${index}-${photo.thumb.length}`} className="relative overflow-hidden rounded-lg border border-[#E8E4DA]">
+          <li
+            key={`${index}-${photo.thumb.length}`}
+            className="relative overflow-hidden rounded-lg border border-[#E8E4DA]"
+          >
             <img src={photo.thumb} alt={`Photo ${index + 1}`} className="aspect-square w-full object-cover" />
             {index === 0 && (
-              <span className="absolute start-1.5 top-1.5 rounded bg-[#252923] px-1.5 py-0.5 text-[10px] font-semibold text-white">Main</span>
+              <span className="absolute start-1.5 top-1.5 rounded bg-[#252923] px-1.5 py-0.5 text-[10px] font-semibold text-white">
+                Main
+              </span>
             )}
             <div className="absolute end-1.5 top-1.5 flex gap-1">
               {index > 0 && (

@@ -38,7 +38,12 @@ interface WizardFile {
 
 const NO_COLUMN = "";
 
-export default function StockCsvImportWizard({ isOpen, onClose, onSuccess, driver }: StockCsvImportWizardProps) {
+export default function StockCsvImportWizard({
+  isOpen,
+  onClose,
+  onSuccess,
+  driver,
+}: StockCsvImportWizardProps) {
   const toast = useToast();
   // The wizard stays mounted with the stock screen: closing it keeps its step and data.
   const [step, setStep] = useState<Step>("upload");
@@ -157,7 +162,9 @@ export default function StockCsvImportWizard({ isOpen, onClose, onSuccess, drive
           />
         </div>
       )}
-      {step === "map" && <MappingStep file={file} mapping={mapping} onChange={setMapping} onChangeFile={startOver} />}
+      {step === "map" && (
+        <MappingStep file={file} mapping={mapping} onChange={setMapping} onChangeFile={startOver} />
+      )}
       {step === "preview" && <PreviewStep converted={converted} onBack={() => setStep("map")} />}
     </Modal>
   );
@@ -174,7 +181,10 @@ function MappingStep({
   onChange: (mapping: StockCsvMapping) => void;
   onChangeFile: () => void;
 }) {
-  const options = [{ value: NO_COLUMN, label: "-- Don't import --" }, ...file.headers.map((header) => ({ value: header, label: header }))];
+  const options = [
+    { value: NO_COLUMN, label: "-- Don't import --" },
+    ...file.headers.map((header) => ({ value: header, label: header })),
+  ];
   const setField = (key: StockCsvFieldKey, header: string) => {
     const next = { ...mapping };
     if (header === NO_COLUMN) delete next[key];
@@ -185,7 +195,11 @@ function MappingStep({
     <div>
       <div className="mb-3 flex items-center justify-between">
         <h3 className="font-semibold">Map CSV Columns ({file.rows.length} rows found)</h3>
-        <button type="button" className="text-[12px] font-semibold text-[#8A6A2F] underline" onClick={onChangeFile}>
+        <button
+          type="button"
+          className="text-[12px] font-semibold text-[#8A6A2F] underline"
+          onClick={onChangeFile}
+        >
           Change file
         </button>
       </div>
@@ -218,7 +232,9 @@ function PreviewStep({ converted, onBack }: { converted: ConvertedStockCsv; onBa
       </div>
       {invalid.length > 0 && (
         <div role="alert" className="mb-3 rounded-lg border border-[#F1D9A6] bg-[#FBF5E6] p-3 text-[12px]">
-          <p className="font-semibold">{invalid.length} rows have missing required data and will be skipped:</p>
+          <p className="font-semibold">
+            {invalid.length} rows have missing required data and will be skipped:
+          </p>
           <ul className="mt-1 list-disc ps-5">
             {invalid.slice(0, 5).map((entry) => (
               <li key={entry.row}>{entry.message}</li>
@@ -227,7 +243,13 @@ function PreviewStep({ converted, onBack }: { converted: ConvertedStockCsv; onBa
           <button
             type="button"
             className="mt-2 font-semibold text-[#8A6A2F] underline"
-            onClick={() => downloadFile("stock_import_skipped_rows.txt", invalidRowsReport(invalid), "text/plain;charset=utf-8;")}
+            onClick={() =>
+              downloadFile(
+                "stock_import_skipped_rows.txt",
+                invalidRowsReport(invalid),
+                "text/plain;charset=utf-8;",
+              )
+            }
           >
             Download all skipped rows
           </button>

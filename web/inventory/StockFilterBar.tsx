@@ -29,17 +29,32 @@ export function StockFilterBar({ filters, onChange, view, onViewChange }: StockF
           className={cn(fieldClasses({ border: "strong" }), "h-9 ps-9 pe-3 text-[12.5px]")}
         />
       </div>
-      <select aria-label="Category" className={SELECT} value={filters.category} onChange={(e) => set({ category: e.target.value })}>
+      <select
+        aria-label="Category"
+        className={SELECT}
+        value={filters.category}
+        onChange={(e) => set({ category: e.target.value })}
+      >
         {[ALL_CATEGORIES, ...STOCK_CATEGORIES].map((category) => (
           <option key={category}>{category}</option>
         ))}
       </select>
-      <select aria-label="Metal" className={SELECT} value={filters.metal} onChange={(e) => set({ metal: e.target.value })}>
+      <select
+        aria-label="Metal"
+        className={SELECT}
+        value={filters.metal}
+        onChange={(e) => set({ metal: e.target.value })}
+      >
         {[ALL_METALS, ...STOCK_METALS].map((metal) => (
           <option key={metal}>{metal}</option>
         ))}
       </select>
-      <select aria-label="Status" className={SELECT} value={filters.status} onChange={(e) => set({ status: e.target.value })}>
+      <select
+        aria-label="Status"
+        className={SELECT}
+        value={filters.status}
+        onChange={(e) => set({ status: e.target.value })}
+      >
         {STOCK_STATUS_FILTERS.map((status) => (
           <option key={status.value} value={status.value}>
             {status.label}

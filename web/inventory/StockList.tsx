@@ -33,11 +33,23 @@ const TONE_CLASSES: Record<BadgeTone, string> = {
 function StatusChip({ status }: { status: string }) {
   const { text, tone } = stockStatusBadge(status);
   return (
-    <span className={cn("inline-block rounded-full px-2 py-0.5 text-[10.5px] font-semibold", TONE_CLASSES[tone])}>{text}</span>
+    <span
+      className={cn("inline-block rounded-full px-2 py-0.5 text-[10.5px] font-semibold", TONE_CLASSES[tone])}
+    >
+      {text}
+    </span>
   );
 }
 
-function IconButton({ title, onClick, children }: { title: string; onClick: () => void; children: ReactNode }) {
+function IconButton({
+  title,
+  onClick,
+  children,
+}: {
+  title: string;
+  onClick: () => void;
+  children: ReactNode;
+}) {
   return (
     <button
       type="button"
@@ -88,10 +100,23 @@ function StockTable({ items, currency, onEdit, onPrint, onMemoOut, onMemoReturn,
       <table className="w-full text-[12.5px]">
         <thead className="sticky top-0 bg-[#FAF9F6] text-start text-[11px] tracking-wide text-[#6B6F66] uppercase">
           <tr>
-            {["Photo", "Tag", "Name & Category", "Purity", "Net Weight", "Pricing", "Status", "Location", "Actions"].map((column) => (
+            {[
+              "Photo",
+              "Tag",
+              "Name & Category",
+              "Purity",
+              "Net Weight",
+              "Pricing",
+              "Status",
+              "Location",
+              "Actions",
+            ].map((column) => (
               <th
                 key={column}
-                className={cn("px-3 py-2 font-semibold", column === "Net Weight" || column === "Actions" ? "text-end" : "text-start")}
+                className={cn(
+                  "px-3 py-2 font-semibold",
+                  column === "Net Weight" || column === "Actions" ? "text-end" : "text-start",
+                )}
               >
                 {column}
               </th>

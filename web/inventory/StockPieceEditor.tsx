@@ -37,7 +37,15 @@ export default function StockPieceEditor(props: StockPieceEditorProps) {
   return <OpenEditor key={props.editItem?.id ?? "new"} {...props} />;
 }
 
-function OpenEditor({ onClose, onSaved, editItem, rates, currency = "USD", defaultUnit = "g", driver }: StockPieceEditorProps) {
+function OpenEditor({
+  onClose,
+  onSaved,
+  editItem,
+  rates,
+  currency = "USD",
+  defaultUnit = "g",
+  driver,
+}: StockPieceEditorProps) {
   const toast = useToast();
   const [form, setForm] = useState<PieceForm>(() =>
     editItem ? pieceFormFromItem(editItem, defaultUnit, todayUtc()) : emptyPieceForm(defaultUnit, todayUtc()),
@@ -62,7 +70,9 @@ function OpenEditor({ onClose, onSaved, editItem, rates, currency = "USD", defau
       .getById(editItem.id)
       .then((detail) => {
         if (!mounted.current) return;
-        setPhotos((detail?.photos ?? []).map((photo) => ({ thumb: photo.thumb, full: photo.full || photo.thumb })));
+        setPhotos(
+          (detail?.photos ?? []).map((photo) => ({ thumb: photo.thumb, full: photo.full || photo.thumb })),
+        );
         setPhotoLoad("loaded");
       })
       .catch((error: unknown) => {
@@ -117,20 +127,38 @@ function OpenEditor({ onClose, onSaved, editItem, rates, currency = "USD", defau
   const title = editItem ? `Edit Item: ${editItem.tag}` : "Add Stock Piece";
   return (
     <div className="fixed inset-0 z-[80] flex justify-end bg-[#252923]/45">
-      <div role="dialog" aria-modal="true" aria-label={title} className="flex h-full w-full max-w-[640px] flex-col bg-white shadow-2xl">
+      <div
+        role="dialog"
+        aria-modal="true"
+        aria-label={title}
+        className="flex h-full w-full max-w-[640px] flex-col bg-white shadow-2xl"
+      >
         <header className="flex items-start justify-between border-b border-[#E8E4DA] px-6 py-4">
           <div>
             <h2 className="font-serif text-xl font-bold text-[#252923]">{title}</h2>
             <p className="text-[12.5px] text-[#6B6F66]">
-              {editItem ? "Update specifications & photos" : "Create unique piece with barcode and certificate"}
+              {editItem
+                ? "Update specifications & photos"
+                : "Create unique piece with barcode and certificate"}
             </p>
           </div>
-          <button type="button" aria-label="Close" onClick={onClose} className="rounded-md p-1.5 text-[#77786F] hover:bg-[#F7F5F0]">
+          <button
+            type="button"
+            aria-label="Close"
+            onClick={onClose}
+            className="rounded-md p-1.5 text-[#77786F] hover:bg-[#F7F5F0]"
+          >
             <X aria-hidden="true" className="size-4" />
           </button>
         </header>
         <div className="min-h-0 flex-1 overflow-y-auto">
-          <PieceDetailsSections form={form} patch={patch} isNew={!editItem} rates={rates} currency={currency} />
+          <PieceDetailsSections
+            form={form}
+            patch={patch}
+            isNew={!editItem}
+            rates={rates}
+            currency={currency}
+          />
           <PieceStonesSection stones={form.stones} onChange={(stones) => patch({ stones })} />
           <PieceCertificateSection form={form} patch={patch} />
           <PiecePhotosSection photos={photos} load={photoLoad} onChange={changePhotos} />

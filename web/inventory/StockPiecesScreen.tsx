@@ -23,7 +23,11 @@ export default function StockPiecesScreen({ rates, profile }: StockPiecesScreenP
   const [tab, setTab] = useState<StockScreenTab>("stock");
   return (
     <div className="flex h-full flex-col">
-      <div role="tablist" aria-label="Stock" className="no-print flex gap-1 border-b border-[#E8E4DA] px-6 pt-4">
+      <div
+        role="tablist"
+        aria-label="Stock"
+        className="no-print flex gap-1 border-b border-[#E8E4DA] px-6 pt-4"
+      >
         {TABS.map(({ value, label }) => (
           <button
             key={value}

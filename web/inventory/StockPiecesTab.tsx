@@ -152,7 +152,11 @@ export function StockPiecesTab({ active, rates, profile }: StockPiecesTabProps) 
   return (
     <div className="flex h-full flex-col gap-4 p-6">
       <div className="no-print flex flex-wrap items-center justify-end gap-2">
-        <Button variant="secondary" icon={<FileUp className="size-4" />} onClick={() => open({ kind: "import" })}>
+        <Button
+          variant="secondary"
+          icon={<FileUp className="size-4" />}
+          onClick={() => open({ kind: "import" })}
+        >
           Import CSV
         </Button>
         <Button
@@ -162,7 +166,11 @@ export function StockPiecesTab({ active, rates, profile }: StockPiecesTabProps) 
         >
           Print Labels
         </Button>
-        <Button variant="secondary" icon={<ScanLine className="size-4" />} onClick={() => open({ kind: "stockTake" })}>
+        <Button
+          variant="secondary"
+          icon={<ScanLine className="size-4" />}
+          onClick={() => open({ kind: "stockTake" })}
+        >
           Stock Take
         </Button>
         <Button icon={<Plus className="size-4" />} onClick={() => open({ kind: "editor", item: null })}>
@@ -203,7 +211,15 @@ export function StockPiecesTab({ active, rates, profile }: StockPiecesTabProps) 
             case "stockTake":
               return <StockTakeModal key={kind} isOpen={isOpen} onClose={close} />;
             case "labels":
-              return <LabelPrintModal key={kind} isOpen={isOpen} onClose={close} items={labelItems} currency={currency} />;
+              return (
+                <LabelPrintModal
+                  key={kind}
+                  isOpen={isOpen}
+                  onClose={close}
+                  items={labelItems}
+                  currency={currency}
+                />
+              );
             case "import":
               return <StockCsvImportWizard key={kind} isOpen={isOpen} onClose={close} onSuccess={reload} />;
           }

@@ -1,5 +1,5 @@
 import { Download, ScanLine } from "lucide-react";
-import { useEffect, useMemo, useRef, useState, type FormEvent } from "react";
+import { memo, useEffect, useMemo, useRef, useState, type FormEvent } from "react";
 import type { DbDriver } from "../data/driver";
 import { getDriver } from "../data/get-driver";
 import { StockRepository, type StockItem } from "../data/stock";
@@ -36,7 +36,8 @@ export default function StockTakeModal(props: StockTakeModalProps) {
   return <StockTakeSession {...props} />;
 }
 
-const localTime = () => new Date().toLocaleTimeString(undefined, { hour: "2-digit", minute: "2-digit", second: "2-digit" });
+const localTime = () =>
+  new Date().toLocaleTimeString(undefined, { hour: "2-digit", minute: "2-digit", second: "2-digit" });
 
 function StockTakeSession({ onClose, driver }: StockTakeModalProps) {
   const toast = useToast();
@@ -141,7 +142,12 @@ function StockTakeSession({ onClose, driver }: StockTakeModalProps) {
       }
     >
       <div className="grid grid-cols-4 gap-3">
-        <CountCard label="Expected" value={loading ? "..." : counts.expected} note="Total active stock" tone="text-[#252923]" />
+        <CountCard
+          label="Expected"
+          value={loading ? "..." : counts.expected}
+          note="Total active stock"
+          tone="text-[#252923]"
+        />
         <CountCard label="Verified" value={counts.verified} note="Scanned & found" tone="text-[#1F6B3A]" />
         <CountCard label="Missing" value={counts.missing} note="Not yet scanned" tone="text-[#8A5A00]" />
         <CountCard label="Unknown" value={counts.unknown} note="Unrecognized tags" tone="text-[#991B1B]" />
@@ -160,13 +166,27 @@ function StockTakeSession({ onClose, driver }: StockTakeModalProps) {
         </Button>
       </form>
       <div className="mt-4 flex items-center gap-2">
-        <Button size="sm" variant={list === "scanned" ? "primary" : "secondary"} onClick={() => setList("scanned")}>
+        <Button
+          size="sm"
+          variant={list === "scanned" ? "primary" : "secondary"}
+          onClick={() => setList("scanned")}
+        >
           Scanned Items ({results.length})
         </Button>
-        <Button size="sm" variant={list === "missing" ? "primary" : "secondary"} onClick={() => setList("missing")}>
+        <Button
+          size="sm"
+          variant={list === "missing" ? "primary" : "secondary"}
+          onClick={() => setList("missing")}
+        >
           Missing Items ({missing.length})
         </Button>
-        <Button size="sm" variant="secondary" className="ms-auto" icon={<Download className="size-3.5" />} onClick={exportCsv}>
+        <Button
+          size="sm"
+          variant="secondary"
+          className="ms-auto"
+          icon={<Download className="size-3.5" />}
+          onClick={exportCsv}
+        >
           Export CSV
         </Button>
       </div>
@@ -177,7 +197,17 @@ function StockTakeSession({ onClose, driver }: StockTakeModalProps) {
   );
 }
 
-function CountCard({ label, value, note, tone }: { label: string; value: number | string; note: string; tone: string }) {
+function CountCard({
+  label,
+  value,
+  note,
+  tone,
+}: {
+  label: string;
+  value: number | string;
+  note: string;
+  tone: string;
+}) {
   return (
     <div className="rounded-lg border border-[#E8E4DA] p-3" aria-label={label}>
       <div className="text-[11px] font-semibold tracking-wide text-[#6B6F66] uppercase">{label}</div>
@@ -211,26 +241,33 @@ function ScannedList({ results }: { results: readonly StockTakeResult[] }) {
       </thead>
       <tbody>
         {results.map((result) => (
-          <tr key={result.tag} className="border-t border-[#F0EDE5]">
-            <td className={CELL}>{result.scannedAt}</td>
-            <td className={cn(CELL, "font-mono")}>{result.tag}</td>
-            <td className={CELL}>{result.name}</td>
-            <td className={CELL}>
-              <span
-                className={cn(
-                  "rounded-full px-2 py-0.5 text-[10.5px] font-semibold",
-                  result.isExpected ? "bg-[#E7F3EA] text-[#1F6B3A]" : "bg-[#FBE7E7] text-[#991B1B]",
-                )}
-              >
-                {result.isExpected ? "VERIFIED" : "UNKNOWN"}
-              </span>
-            </td>
-          </tr>
+          <ScannedRow key={result.tag} result={result} />
         ))}
       </tbody>
     </table>
   );
 }
+
+/** A scanned row never changes, so a new scan renders only its own row. */
+const ScannedRow = memo(function ScannedRow({ result }: { result: StockTakeResult }) {
+  return (
+    <tr className="border-t border-[#F0EDE5]">
+      <td className={CELL}>{result.scannedAt}</td>
+      <td className={cn(CELL, "font-mono")}>{result.tag}</td>
+      <td className={CELL}>{result.name}</td>
+      <td className={CELL}>
+        <span
+          className={cn(
+            "rounded-full px-2 py-0.5 text-[10.5px] font-semibold",
+            result.isExpected ? "bg-[#E7F3EA] text-[#1F6B3A]" : "bg-[#FBE7E7] text-[#991B1B]",
+          )}
+        >
+          {result.isExpected ? "VERIFIED" : "UNKNOWN"}
+        </span>
+      </td>
+    </tr>
+  );
+});
 
 function MissingList({ pieces }: { pieces: readonly StockItem[] }) {
   if (pieces.length === 0) {

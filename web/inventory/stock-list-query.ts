@@ -13,7 +13,12 @@ export interface StockFilters {
   status: string;
 }
 
-export const ALL_FILTERS: StockFilters = { search: "", category: ALL_CATEGORIES, metal: ALL_METALS, status: "all" };
+export const ALL_FILTERS: StockFilters = {
+  search: "",
+  category: ALL_CATEGORIES,
+  metal: ALL_METALS,
+  status: "all",
+};
 
 export function stockListQuery(filters: StockFilters, page: number): StockListFilter {
   const query: StockListFilter = {
@@ -44,6 +49,7 @@ export function pricingText(
   item: { pricing_mode: string; fixed_price_minor: number | null; making_method: string | null },
   formatPrice: (minor: number) => string,
 ): string {
-  if (item.pricing_mode === "fixed" && item.fixed_price_minor) return `${formatPrice(item.fixed_price_minor)} (Fixed)`;
+  if (item.pricing_mode === "fixed" && item.fixed_price_minor)
+    return `${formatPrice(item.fixed_price_minor)} (Fixed)`;
   return `Formula (${item.making_method || "per_unit"})`;
 }
