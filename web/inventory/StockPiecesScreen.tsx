@@ -1,8 +1,7 @@
-import { Recycle } from "lucide-react";
 import { useState } from "react";
 import type { MetalRates } from "../rates/metal-rates";
 import type { BoutiqueProfile } from "../settings/boutique-profile";
-import { EmptyState } from "../shell/feedback/EmptyState";
+import { ScrapRegisterTab } from "../oldgold/ScrapRegisterTab";
 import { cn } from "../shell/ui/classNames";
 import { StockPiecesTab } from "./StockPiecesTab";
 
@@ -47,16 +46,12 @@ export default function StockPiecesScreen({ rates, profile }: StockPiecesScreenP
         ))}
       </div>
       {/* The stock tab stays mounted, so its filters, page and dialog settings outlive a visit to the register. */}
-      <div role="tabpanel" hidden={tab !== "stock"} className="min-h-0 flex-1">
+      <div role="tabpanel" aria-label="Stock Pieces" hidden={tab !== "stock"} className="min-h-0 flex-1">
         <StockPiecesTab active={tab === "stock"} rates={rates} profile={profile} />
       </div>
       {tab === "scrap" && (
-        <div role="tabpanel" className="min-h-0 flex-1">
-          <EmptyState
-            icon={<Recycle />}
-            headline="Scrap register"
-            text="Old gold and scrap bought from customers will be listed here."
-          />
+        <div role="tabpanel" aria-label="Scrap Register" className="min-h-0 flex-1 p-6">
+          <ScrapRegisterTab profile={profile} rates={rates} />
         </div>
       )}
     </div>

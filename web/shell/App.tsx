@@ -34,6 +34,12 @@ import { useStudioLaunch } from "./useStudioLaunch";
 // Screens load when first shown, so the start page carries none of them.
 const ClientDirectoryScreen = lazy(() => import("../customers/ClientDirectoryScreen"));
 const StockPiecesScreen = lazy(() => import("../inventory/StockPiecesScreen"));
+const InvoiceStudio = lazy(() =>
+  import("../studio/InvoiceStudio").then((m) => ({ default: m.InvoiceStudio })),
+);
+const AppraisalDialog = lazy(() =>
+  import("../oldgold/AppraisalDialog").then((m) => ({ default: m.AppraisalDialog })),
+);
 
 export type AppStatus = "loading" | "ready" | "error";
 
@@ -55,6 +61,7 @@ export function App() {
   const [route, setRoute] = useState<AppRoute>("dashboard");
   const [paletteOpen, setPaletteOpen] = useState(false);
   const [shortcutsOpen, setShortcutsOpen] = useState(false);
+  const [appraisalOpen, setAppraisalOpen] = useState(false);
   const {
     rates,
     setRates,
@@ -133,7 +140,7 @@ export function App() {
     void startUp();
   }, [startUp]);
 
-  const { openNewInvoice } = studio;
+  const { openNewInvoice, openDocument } = studio;
 
   useGlobalShortcuts((action: ShortcutAction) => {
     if (!access.allowsShortcut(action)) return;
@@ -189,6 +196,23 @@ export function App() {
           <Suspense fallback={<p className="p-6 text-[12.5px] text-[#7A7D72]">Loading...</p>}>
             {shownRoute === "customers" && <ClientDirectoryScreen profile={profile} />}
             {shownRoute === "stock" && <StockPiecesScreen rates={rates} profile={profile} />}
+            {shownRoute === "create" && (
+              <InvoiceStudio
+                key={studio.launchKey}
+                profile={profile}
+                rates={rates}
+                currentUser={access.currentUser}
+                initialInvoice={studio.initialDocument}
+                held={access.locked}
+                onInvoiceIssued={() => {
+                  void reloadData();
+                  navigate("sales");
+                }}
+                onRatesUpdated={(next) => void saveShopRates(next)}
+                onNavigateToTemplates={() => navigate("templates")}
+                onOpenDocument={openDocument}
+              />
+            )}
           </Suspense>
           {/* The staff panel stands in for the settings screen's "Staff & Roles" tab until it exists. */}
           {shownRoute === "settings" && (
@@ -204,8 +228,19 @@ export function App() {
         onNavigate={navigate}
         onOpenRates={() => setRateBoardOpen(true)}
         onNewInvoice={openNewInvoice}
+        onCreateAppraisal={() => setAppraisalOpen(true)}
         searchSource={paletteSearchSource}
       />
+      {appraisalOpen && !access.locked && (
+        <Suspense fallback={null}>
+          <AppraisalDialog
+            isOpen
+            onClose={() => setAppraisalOpen(false)}
+            profile={profile}
+            currency={profile.currency || "USD"}
+          />
+        </Suspense>
+      )}
       <KeyboardShortcutsDialog
         isOpen={shortcutsOpen && !access.locked}
         onClose={() => setShortcutsOpen(false)}
