@@ -4,11 +4,11 @@ import { expect, test, type Page } from "@playwright/test";
 import { readFileSync } from "node:fs";
 import { runMigrations } from "../../web/data/schema/run-migrations";
 import { SettingsRepository } from "../../web/data/settings-repository";
-import { StockRepository } from "../../web/data/stock";
+import { StockRepository } from "../../web/data/stock-repository";
 import type { MemoryDriver } from "../../web/data/memory-driver";
 import { INVENTORY_CSV_BAD_ROWS, insertStockPieces, inventoryCsv } from "../harness/stock-fixtures";
 import { scanBurst } from "./scanner-keys";
-import { databaseImage, saveScreenshot, storePreviewImage, storedRows } from "./shellFixtures";
+import { databaseImage, saveScreenshot, storePreviewImage, storedRows } from "./shell-fixtures";
 
 test.describe.configure({ timeout: 180_000 });
 

@@ -1,7 +1,7 @@
 import { useState } from "react";
-import type { MetalRates } from "../rates/metal-rates";
+import type { MetalRates } from "../model/metal-rates";
 import { Checkbox } from "../shell/ui/Checkbox";
-import { cn } from "../shell/ui/classNames";
+import { cn } from "../shell/ui/class-names";
 import { NumberField, Section, SelectField, TextAreaField, TextField } from "./form-fields";
 import { netGrams, shopRatePerGram, type MakingMethod, type PieceForm } from "./piece-form";
 import {

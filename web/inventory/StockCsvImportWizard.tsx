@@ -1,7 +1,7 @@
 import { Download, FileSpreadsheet } from "lucide-react";
 import { useRef, useState } from "react";
 import type { DbDriver } from "../data/driver";
-import { StockRepository } from "../data/stock";
+import { StockRepository } from "../data/stock-repository";
 import { Modal } from "../shell/feedback/Modal";
 import { useToast } from "../shell/feedback/ToastProvider";
 import { CSV_MIME, downloadFile } from "../shell/files/download-file";

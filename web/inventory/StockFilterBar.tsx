@@ -1,6 +1,6 @@
 import { LayoutGrid, List, Search } from "lucide-react";
-import { fieldClasses } from "../shell/ui/fieldLook";
-import { cn } from "../shell/ui/classNames";
+import { fieldClasses } from "../shell/ui/field-look";
+import { cn } from "../shell/ui/class-names";
 import type { StockView } from "./StockList";
 import { ALL_CATEGORIES, ALL_METALS, type StockFilters } from "./stock-list-query";
 import { STOCK_CATEGORIES, STOCK_METALS, STOCK_STATUS_FILTERS } from "./stock-vocabularies";

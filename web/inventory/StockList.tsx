@@ -1,9 +1,9 @@
 import { Gem, ImageIcon, Pencil, Printer, Trash2, Undo2, UserRoundPlus } from "lucide-react";
 import type { ReactNode } from "react";
-import type { StockItem, StockListItem } from "../data/stock";
+import type { StockItem, StockListItem } from "../data/stock-repository";
 import { formatMoney } from "../engine/money";
 import { EmptyState } from "../shell/feedback/EmptyState";
-import { cn } from "../shell/ui/classNames";
+import { cn } from "../shell/ui/class-names";
 import { pricingText } from "./stock-list-query";
 import { stockStatusBadge, type BadgeTone } from "./stock-vocabularies";
 

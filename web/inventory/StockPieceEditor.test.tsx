@@ -3,9 +3,9 @@ import { cleanup, fireEvent, render, screen, waitFor } from "@testing-library/re
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import type { DbDriver } from "../data/driver";
 import type { MemoryDriver } from "../data/memory-driver";
-import { StockRepository, type StockItem } from "../data/stock";
+import { StockRepository, type StockItem } from "../data/stock-repository";
 import { migratedMemoryDriver } from "../data/test-fixtures";
-import { DEFAULT_METAL_RATES } from "../rates/metal-rates";
+import { DEFAULT_METAL_RATES } from "../model/metal-rates";
 import { ToastProvider } from "../shell/feedback/ToastProvider";
 import StockPieceEditor from "./StockPieceEditor";
 

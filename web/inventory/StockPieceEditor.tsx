@@ -1,8 +1,8 @@
 import { X } from "lucide-react";
 import { useEffect, useRef, useState } from "react";
 import type { DbDriver } from "../data/driver";
-import { StockRepository, type StockItem } from "../data/stock";
-import type { MetalRates } from "../rates/metal-rates";
+import { StockRepository, type StockItem } from "../data/stock-repository";
+import type { MetalRates } from "../model/metal-rates";
 import { useToast } from "../shell/feedback/ToastProvider";
 import type { PreparedPhoto } from "../shell/photos/process-photo-file";
 import { Button } from "../shell/ui/Button";

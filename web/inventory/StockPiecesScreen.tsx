@@ -1,8 +1,8 @@
 import { useState } from "react";
-import type { MetalRates } from "../rates/metal-rates";
-import type { BoutiqueProfile } from "../settings/boutique-profile";
+import type { MetalRates } from "../model/metal-rates";
+import type { BoutiqueProfile } from "../model/boutique-profile";
 import { ScrapRegisterTab } from "../oldgold/ScrapRegisterTab";
-import { cn } from "../shell/ui/classNames";
+import { cn } from "../shell/ui/class-names";
 import { StockPiecesTab } from "./StockPiecesTab";
 
 export type StockScreenTab = "stock" | "scrap";

@@ -1,8 +1,8 @@
 import { FileUp, Plus, Printer, ScanLine } from "lucide-react";
 import { lazy, Suspense, useCallback, useEffect, useState } from "react";
-import { StockRepository, type StockItem, type StockListItem } from "../data/stock";
-import type { MetalRates } from "../rates/metal-rates";
-import type { BoutiqueProfile } from "../settings/boutique-profile";
+import { StockRepository, type StockItem, type StockListItem } from "../data/stock-repository";
+import type { MetalRates } from "../model/metal-rates";
+import type { BoutiqueProfile } from "../model/boutique-profile";
 import { useConfirm } from "../shell/feedback/ConfirmProvider";
 import { useToast } from "../shell/feedback/ToastProvider";
 import { useLatestGate } from "../shell/latest-gate";

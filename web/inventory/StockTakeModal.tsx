@@ -2,15 +2,15 @@ import { Download, ScanLine } from "lucide-react";
 import { memo, useEffect, useMemo, useRef, useState, type FormEvent } from "react";
 import type { DbDriver } from "../data/driver";
 import { getDriver } from "../data/get-driver";
-import { StockRepository, type StockItem } from "../data/stock";
+import { StockRepository, type StockItem } from "../data/stock-repository";
 import { Modal } from "../shell/feedback/Modal";
 import { useToast } from "../shell/feedback/ToastProvider";
 import { downloadFile, CSV_MIME } from "../shell/files/download-file";
 import { isTextEntryTarget } from "../shell/scan/barcode-scan-detector";
 import { useBarcodeScan } from "../shell/scan/use-barcode-scan";
 import { Button } from "../shell/ui/Button";
-import { fieldClasses } from "../shell/ui/fieldLook";
-import { cn } from "../shell/ui/classNames";
+import { fieldClasses } from "../shell/ui/field-look";
+import { cn } from "../shell/ui/class-names";
 import {
   buildStockTakeCsv,
   expectedPiecesByTag,

@@ -1,6 +1,6 @@
 // What the stock list asks the repository for, from the screen's filters and page.
 
-import type { StockListFilter } from "../data/stock";
+import type { StockListFilter } from "../data/stock-repository";
 
 export const STOCK_PAGE_SIZE = 25;
 export const ALL_CATEGORIES = "All Categories";
