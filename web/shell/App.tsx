@@ -1,4 +1,4 @@
-import { useCallback, useEffect, useRef, useState } from "react";
+import { lazy, Suspense, useCallback, useEffect, useRef, useState } from "react";
 import { AccessLockLayer } from "../access/AccessLockLayer";
 import { StaffAccountsPanel } from "../access/StaffAccountsPanel";
 import { useAccessLock } from "../access/useAccessLock";
@@ -29,7 +29,13 @@ import { StartupErrorCard } from "./StartupErrorCard";
 import { useDemoRemoval } from "./useDemoRemoval";
 import { useGlobalShortcuts } from "./useGlobalShortcuts";
 import { usePreviousDataPrompt } from "./usePreviousDataPrompt";
+import { useProfilePersistence } from "./useProfilePersistence";
+import { useSetupWizard } from "./useSetupWizard";
 import { useStudioLaunch } from "./useStudioLaunch";
+
+const BoutiqueSetupWizard = lazy(() =>
+  import("../settings/BoutiqueSetupWizard").then((module) => ({ default: module.BoutiqueSetupWizard })),
+);
 
 export type AppStatus = "loading" | "ready" | "error";
 
@@ -67,17 +73,13 @@ export function App() {
     setShortcutsOpen(false);
     setRateBoardOpen(false);
   }, [setRateBoardOpen]);
-  const access = useAccessLock({ profile, ready: status === "ready", onLock: closeOverlays });
-  const navigate = (next: AppRoute) => {
-    if (access.isRouteAllowed(next)) setRoute(next);
-  };
-  const shownRoute = access.isRouteAllowed(route) ? route : "dashboard";
-
+  const loadedProfile = useRef<BoutiqueProfile>(DEFAULT_BOUTIQUE_PROFILE);
   const loadData = useCallback(
     async (atStartUp: boolean) => {
       try {
         const driver = await getDriver();
         const loaded = await loadShellData(driver, { setProfile, setRates }, { atStartUp });
+        loadedProfile.current = loaded.profile;
         checkRatesAtStart(loaded.rates, loaded.profile);
         setDemoMode(await isDemoMode(driver));
       } catch (error) {
@@ -89,6 +91,24 @@ export function App() {
 
   // Reloads after start-up keep the current user: only the start and Retry decide who works.
   const reloadData = useCallback(() => loadData(false), [loadData]);
+  const saveProfile = useProfilePersistence(setProfile);
+  const setupWizard = useSetupWizard({
+    saveProfile,
+    setRates,
+    reloadData,
+    onDemoLoaded: () => setDemoMode(true),
+  });
+  const { openIfNotSetUp: openWizardIfNotSetUp } = setupWizard;
+  const access = useAccessLock({
+    profile,
+    ready: status === "ready",
+    wizardOpen: setupWizard.state.open,
+    onLock: closeOverlays,
+  });
+  const navigate = (next: AppRoute) => {
+    if (access.isRouteAllowed(next)) setRoute(next);
+  };
+  const shownRoute = access.isRouteAllowed(route) ? route : "dashboard";
   const previousData = usePreviousDataPrompt({ onImported: reloadData });
   const confirmRemoveDemoData = useDemoRemoval({
     onRemoved: async () => {
@@ -112,13 +132,16 @@ export function App() {
       });
       if (offers.offerPreviousData) offerPreviousData();
       if (offers.draftToResume) offerDraft(offers.draftToResume);
+      await openWizardIfNotSetUp(loadedProfile.current).catch((error: unknown) =>
+        console.error("Failed to read the set-up status:", error),
+      );
       setStatus("ready");
     } catch (error) {
       console.error("Database initialization failed:", error);
       setErrorMessage(messageOf(error));
       setStatus("error");
     }
-  }, [loadData, offerPreviousData, offerDraft]);
+  }, [loadData, offerPreviousData, offerDraft, openWizardIfNotSetUp]);
 
   const started = useRef(false);
   useEffect(() => {
@@ -225,6 +248,18 @@ export function App() {
         onRatesUpdated={adoptFetchedRates}
         onOpenManualEditor={() => setRateBoardOpen(true)}
       />
+      {setupWizard.state.open && (
+        <Suspense fallback={null}>
+          <BoutiqueSetupWizard
+            isOpen
+            defaultProfile={profile}
+            isDismissible={setupWizard.state.dismissible}
+            onClose={setupWizard.close}
+            onComplete={(completed, loadSampleData) => void setupWizard.complete(completed, loadSampleData)}
+            onOpenRateEditor={() => setRateBoardOpen(true)}
+          />
+        </Suspense>
+      )}
       <AccessLockLayer access={access} />
     </div>
   );
