@@ -7,14 +7,13 @@ import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { MemoryDriver } from "../../web/data/memory-driver";
 import { PREVIEW_DB_NAME, PREVIEW_IMAGE_KEY, PREVIEW_STORE_NAME } from "../../web/data/image-store";
-import { runMigrations } from "../../web/data/schema/run-migrations";
 import { SettingsRepository } from "../../web/data/settings-repository";
 import {
   startRateServicesServer,
   TYPICAL_ANSWERS,
   type RateServicesServer,
 } from "../harness/rate-services-server";
-import { databaseImage, saveScreenshot, storePreviewImage } from "./shellFixtures";
+import { openSetUpShop, saveScreenshot, setUpShopImage, storePreviewImage } from "./shellFixtures";
 
 const SERVICES = JSON.parse(readFileSync(new URL("../../config/services.json", import.meta.url), "utf8")) as {
   spotPriceServiceUrl: string;
@@ -48,8 +47,7 @@ const rateInput = (page: Page, purity: string) =>
 
 /** An Indian shop whose rates were last set two days ago. */
 async function shopWithStaleRates(page: Page) {
-  const image = await databaseImage(async (driver) => {
-    await runMigrations(driver);
+  const image = await setUpShopImage(async (driver) => {
     const settings = new SettingsRepository(driver);
     await settings.set("boutique_profile", { name: "Maison Aurum", currency: "INR", currencySymbol: "₹" });
     await settings.set("metal_rates", {
@@ -97,7 +95,7 @@ async function savedSnapshots(page: Page): Promise<{ source: string; rates_json:
 test("a new shop shows its 24K rate; the board saves a changed rate as one MANUAL snapshot that a reload keeps", async ({
   page,
 }) => {
-  await page.goto("/");
+  await openSetUpShop(page);
   await expect(rateCard(page)).toContainText("₹7,850.00 / g", { timeout: 15_000 });
 
   await rateCard(page).click();

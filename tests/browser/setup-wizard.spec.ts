@@ -13,7 +13,10 @@ async function continueTo(page: Page, heading: string) {
 /** Steps 1 to 3 of a first run on pack IN, ending on the Branding step. */
 async function throughTaxStep(page: Page) {
   await expect(wizard(page).getByRole("heading", { name: "Region & Market" })).toBeVisible(WAIT);
-  await expect(wizard(page).getByRole("option", { name: /\[IN\] India/ })).toHaveAttribute("aria-selected", "true");
+  await expect(wizard(page).getByRole("option", { name: /\[IN\] India/ })).toHaveAttribute(
+    "aria-selected",
+    "true",
+  );
   await continueTo(page, "Business Identity");
   await wizard(page).getByRole("button", { name: "Continue" }).click();
   await expect(page.getByText("Boutique Business Name is required.")).toBeVisible(WAIT);
@@ -32,10 +35,14 @@ test.describe("the set-up wizard", () => {
     await page.goto("/");
     await throughTaxStep(page);
     await continueTo(page, "Branding & Aesthetics");
-    await wizard(page).getByRole("radio", { name: /Luxury Gold & Black/ }).click();
+    await wizard(page)
+      .getByRole("radio", { name: /Luxury Gold & Black/ })
+      .click();
     await continueTo(page, "Billing Preferences");
     await wizard(page).getByLabel("Bank Name").fill("HDFC");
-    await wizard(page).getByRole("option", { name: /HDFC Bank/ }).click();
+    await wizard(page)
+      .getByRole("option", { name: /HDFC Bank/ })
+      .click();
     await expect(wizard(page).getByLabel("IFSC / Routing / SWIFT")).toHaveValue("HDFC0");
     await continueTo(page, "Security & Launch");
     await expect(wizard(page).getByText("Maison Aurum", { exact: true })).toBeVisible();
@@ -57,13 +64,19 @@ test.describe("the set-up wizard", () => {
 
     await expect(page.getByText("Boutique setup completed! Ready for billing.")).toBeVisible(WAIT);
     await expect(page.getByRole("dialog", { name: "Daily Metal Rate Board" })).toBeVisible(WAIT);
-    await page.getByRole("dialog", { name: "Daily Metal Rate Board" }).getByRole("button", { name: "Close" }).click();
+    await page
+      .getByRole("dialog", { name: "Daily Metal Rate Board" })
+      .getByRole("button", { name: "Close" })
+      .click();
     await expect(wizard(page)).toHaveCount(0);
     await expect(nav(page).getByText("Maison Aurum")).toBeVisible(WAIT);
     await expect(page.getByRole("button", { name: /New Invoice/ }).first()).toBeEnabled();
 
     await expect
-      .poll(async () => (await storedRows(page, "SELECT value FROM settings WHERE key = 'templateDefaults';"))[0], WAIT)
+      .poll(
+        async () => (await storedRows(page, "SELECT value FROM settings WHERE key = 'templateDefaults';"))[0],
+        WAIT,
+      )
       .toEqual({ value: '{"invoice":"luxury-gold-black"}' });
   });
 
@@ -90,7 +103,10 @@ test.describe("the set-up wizard", () => {
     const recovery = page.getByRole("dialog", { name: /recovery/i });
     await recovery.getByRole("checkbox").check();
     await recovery.getByRole("button", { name: "Activate Security PIN" }).click();
-    await page.getByRole("dialog", { name: "Daily Metal Rate Board" }).getByRole("button", { name: "Close" }).click();
+    await page
+      .getByRole("dialog", { name: "Daily Metal Rate Board" })
+      .getByRole("button", { name: "Close" })
+      .click();
     await waitForShell(page);
 
     await nav(page).getByRole("button", { name: "Settings" }).click();

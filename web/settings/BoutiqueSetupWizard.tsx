@@ -70,7 +70,10 @@ function OpenSetupWizard({
   const [finished, setFinished] = useState<SetupOutcome | null>(null);
   const pack = getPack(values.packCode);
 
-  const update = useCallback((patch: Partial<WizardValues>) => setValues((now) => ({ ...now, ...patch })), []);
+  const update = useCallback(
+    (patch: Partial<WizardValues>) => setValues((now) => ({ ...now, ...patch })),
+    [],
+  );
 
   useEffect(() => {
     if (!firstRun) return;
@@ -111,7 +114,10 @@ function OpenSetupWizard({
     const problem = stepProblem(step, values, pack);
     if (problem) return toast(problem);
     try {
-      await new SettingsRepository(await getDriver()).set(SETTING_KEYS.onboardingDraft, draftOf(values, step + 1));
+      await new SettingsRepository(await getDriver()).set(
+        SETTING_KEYS.onboardingDraft,
+        draftOf(values, step + 1),
+      );
     } catch (error) {
       // The draft only spares retyping; the wizard goes on without it.
       console.error("Failed to save the set-up draft:", error);
@@ -169,7 +175,9 @@ function OpenSetupWizard({
   }, [isDismissible, onClose]);
 
   if (finished?.recoveryCode) {
-    return <RecoveryCodeDialog isOpen recoveryCode={finished.recoveryCode} onConfirm={() => handOver(finished)} />;
+    return (
+      <RecoveryCodeDialog isOpen recoveryCode={finished.recoveryCode} onConfirm={() => handOver(finished)} />
+    );
   }
 
   return (
@@ -201,7 +209,12 @@ function OpenSetupWizard({
               </p>
             </div>
             {isDismissible && (
-              <Button variant="ghost" size="sm" onClick={onClose} title="Exit wizard and return to Settings (Esc)">
+              <Button
+                variant="ghost"
+                size="sm"
+                onClick={onClose}
+                title="Exit wizard and return to Settings (Esc)"
+              >
                 <X size={14} aria-hidden /> Exit Wizard
               </Button>
             )}
@@ -310,7 +323,12 @@ function WizardSideColumn({ step, firstRun, pack, onGoTo, onExit }: WizardSideCo
           {pack.name} · {pack.tax.name}
         </p>
         {onExit && (
-          <button type="button" onClick={onExit} title="Return to Settings" className="mt-3 text-white/70 underline">
+          <button
+            type="button"
+            onClick={onExit}
+            title="Return to Settings"
+            className="mt-3 text-white/70 underline"
+          >
             Exit
           </button>
         )}

@@ -79,7 +79,13 @@ export interface ChoiceFieldProps<T extends string> {
   className?: string;
 }
 
-export function ChoiceField<T extends string>({ label, value, onChange, options, className }: ChoiceFieldProps<T>) {
+export function ChoiceField<T extends string>({
+  label,
+  value,
+  onChange,
+  options,
+  className,
+}: ChoiceFieldProps<T>) {
   return (
     <FieldShell label={label} className={className}>
       {(id) => (
@@ -101,7 +107,15 @@ export function ChoiceField<T extends string>({ label, value, onChange, options,
 }
 
 /** A titled group of fields. */
-export function Section({ title, hint, children }: { title: ReactNode; hint?: ReactNode; children: ReactNode }) {
+export function Section({
+  title,
+  hint,
+  children,
+}: {
+  title: ReactNode;
+  hint?: ReactNode;
+  children: ReactNode;
+}) {
   return (
     <section className="space-y-3">
       <div>

@@ -16,7 +16,15 @@ export interface ImagePickerProps {
 }
 
 /** One shop image: upload (as a data URL, at most 2 MB), preview and remove. */
-export function ImagePicker({ label, buttonLabel, hint, emptyText, value, onChange, tooLargeMessage }: ImagePickerProps) {
+export function ImagePicker({
+  label,
+  buttonLabel,
+  hint,
+  emptyText,
+  value,
+  onChange,
+  tooLargeMessage,
+}: ImagePickerProps) {
   const toast = useToast();
   const fileInput = useRef<HTMLInputElement>(null);
 

@@ -38,7 +38,10 @@ export function BrandingStep({ values, update }: WizardStepProps) {
           tooLargeMessage={WIZARD_IMAGE_TOO_LARGE}
         />
       </div>
-      <Section title="Choose Bill Style & Visual Identity" hint="Sets default layout and matched color palette">
+      <Section
+        title="Choose Bill Style & Visual Identity"
+        hint="Sets default layout and matched color palette"
+      >
         <div role="radiogroup" aria-label="Bill style" className="grid grid-cols-3 gap-2">
           {styles.map((style) => (
             <button
@@ -49,10 +52,15 @@ export function BrandingStep({ values, update }: WizardStepProps) {
               onClick={() => update({ billStyle: style.id, accentColor: style.color })}
               className={cn(
                 "overflow-hidden rounded-lg border text-start",
-                values.billStyle === style.id ? "border-[#C4A66A] ring-2 ring-[#C4A66A]/30" : "border-[#E8E4DA]",
+                values.billStyle === style.id
+                  ? "border-[#C4A66A] ring-2 ring-[#C4A66A]/30"
+                  : "border-[#E8E4DA]",
               )}
             >
-              <span className="block px-2 py-1 text-[11px] font-semibold text-white" style={{ background: style.color }}>
+              <span
+                className="block px-2 py-1 text-[11px] font-semibold text-white"
+                style={{ background: style.color }}
+              >
                 {style.name.split(" ")[0]}
               </span>
               <span className="block px-2 pt-1 text-[12px] font-semibold">{style.name}</span>
@@ -112,7 +120,10 @@ const DATE_FORMAT_OPTIONS: { value: DateFormatChoice; label: string }[] = [
   { value: "DD/MM/YYYY", label: "DD/MM/YYYY (UK/India)" },
   { value: "MM/DD/YYYY", label: "MM/DD/YYYY (US)" },
 ];
-const CURRENCY_OPTIONS = Object.values(CURRENCIES).map((info) => ({ value: info.code, label: currencyOptionLabel(info) }));
+const CURRENCY_OPTIONS = Object.values(CURRENCIES).map((info) => ({
+  value: info.code,
+  label: currencyOptionLabel(info),
+}));
 
 function BankNameField({ values, update }: WizardStepProps) {
   const [open, setOpen] = useState(false);

@@ -20,7 +20,10 @@ export interface WizardStepProps {
   update: (patch: Partial<WizardValues>) => void;
 }
 
-const STATE_OPTIONS = INDIA_GST_STATES.map((state) => ({ value: state.code, label: `${state.name} (${state.code})` }));
+const STATE_OPTIONS = INDIA_GST_STATES.map((state) => ({
+  value: state.code,
+  label: `${state.name} (${state.code})`,
+}));
 const AUTO_FILL_NOTE_MS = 5000;
 
 export function RegionStep({
@@ -34,19 +37,22 @@ export function RegionStep({
   const pack = getPack(values.packCode);
   const needle = search.trim().toLowerCase();
   const packs = listPacks().filter(
-    (candidate) => candidate.name.toLowerCase().includes(needle) || candidate.code.toLowerCase().includes(needle),
+    (candidate) =>
+      candidate.name.toLowerCase().includes(needle) || candidate.code.toLowerCase().includes(needle),
   );
   const reviewAge = daysSinceReview(pack, new Date());
   return (
     <div className="space-y-5">
       <div className="rounded-xl bg-[#252923] p-5 text-white">
-        <p className="text-[11px] font-semibold tracking-wider text-[#C4A66A] uppercase">Specialist Jewellery Edition</p>
+        <p className="text-[11px] font-semibold tracking-wider text-[#C4A66A] uppercase">
+          Specialist Jewellery Edition
+        </p>
         <h3 className="mt-1 font-serif text-[18px]">
           Welcome to Orvelline — Your Specialist Fine Jewellery Billing Suite
         </h3>
         <p className="mt-1 text-[12px] text-white/75">
-          Crafted exclusively for gold, diamond, and luxury jewellery ateliers. Let&apos;s configure your boutique in
-          under 2 minutes.
+          Crafted exclusively for gold, diamond, and luxury jewellery ateliers. Let&apos;s configure your
+          boutique in under 2 minutes.
         </p>
       </div>
       <Section title="Select Your Country / Jurisdiction *">
@@ -101,8 +107,8 @@ export function RegionStep({
         <div role="note" className="rounded-lg border border-[#E9C46A] bg-[#FFF8E6] p-3 text-[12px]">
           <p className="font-semibold">Compliance Review Notice</p>
           <p>
-            Tax rates for this territory were last audited over 180 days ago ({pack.compliance.reviewedOn}). Please
-            verify current statutory rates in Settings.
+            Tax rates for this territory were last audited over 180 days ago ({pack.compliance.reviewedOn}).
+            Please verify current statutory rates in Settings.
           </p>
         </div>
       )}
@@ -132,13 +138,22 @@ export function IdentityStep({ values, update }: WizardStepProps) {
   return (
     <div className="space-y-5">
       <div className="grid grid-cols-2 gap-3">
-        <TextField label="Boutique / Store Name *" value={values.name} onChange={(name) => update({ name })} required />
+        <TextField
+          label="Boutique / Store Name *"
+          value={values.name}
+          onChange={(name) => update({ name })}
+          required
+        />
         <TextField
           label="Proprietor / Managing Director"
           value={values.proprietorName}
           onChange={(proprietorName) => update({ proprietorName })}
         />
-        <TextField label="Tagline / Sub-brand" value={values.tagline} onChange={(tagline) => update({ tagline })} />
+        <TextField
+          label="Tagline / Sub-brand"
+          value={values.tagline}
+          onChange={(tagline) => update({ tagline })}
+        />
         <FieldShell label="Phone">
           {(id) => (
             <div className="flex gap-2">
@@ -170,7 +185,11 @@ export function IdentityStep({ values, update }: WizardStepProps) {
       <Section title={`Boutique Physical Address (${pack.name})`}>
         <div className="grid grid-cols-2 gap-3">
           <TextField label="Address Line 1" value={values.line1} onChange={(line1) => update({ line1 })} />
-          <TextField label="Address Line 2 (Optional)" value={values.line2} onChange={(line2) => update({ line2 })} />
+          <TextField
+            label="Address Line 2 (Optional)"
+            value={values.line2}
+            onChange={(line2) => update({ line2 })}
+          />
           <TextField label="City / Town" value={values.city} onChange={(city) => update({ city })} />
           <TextField
             label="Postal Code / PIN"
@@ -250,15 +269,22 @@ export function TaxStep({ values, update }: WizardStepProps) {
             value={values.priceMode}
             onChange={(priceMode) => update({ priceMode })}
             options={[
-              { value: "exclusive", label: "Tax-Exclusive (US/CA standard) — Tax added at bottom of receipt" },
-              { value: "inclusive", label: "Tax-Inclusive (UK/EU/AU standard) — Tax extracted from item price" },
+              {
+                value: "exclusive",
+                label: "Tax-Exclusive (US/CA standard) — Tax added at bottom of receipt",
+              },
+              {
+                value: "inclusive",
+                label: "Tax-Inclusive (UK/EU/AU standard) — Tax extracted from item price",
+              },
             ]}
           />
           <div className="col-span-2 flex items-start justify-between gap-4 rounded-lg border border-[#E8E4DA] p-3">
             <div>
               <p className="text-[12.5px] font-semibold">Old-for-New Trade-In Reduces Taxable Base</p>
               <p className="text-[11.5px] text-[#6B6E63]">
-                When enabled, trade-in credit reduces the taxable base before tax calculation (US sales tax rules)
+                When enabled, trade-in credit reduces the taxable base before tax calculation (US sales tax
+                rules)
               </p>
             </div>
             <Toggle

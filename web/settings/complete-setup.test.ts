@@ -35,21 +35,38 @@ function firstRunProfile(name = "Maison Aurum"): BoutiqueProfile {
   return buildWizardProfile(values, DEFAULT_BOUTIQUE_PROFILE);
 }
 
-function finish(overrides: Partial<SetupFinish> = {}): Promise<Awaited<ReturnType<typeof completeSetupWizard>>> {
+function finish(
+  overrides: Partial<SetupFinish> = {},
+): Promise<Awaited<ReturnType<typeof completeSetupWizard>>> {
   return completeSetupWizard(
-    { profile: firstRunProfile(), pin: "", pinConfirm: "", billStyle: "luxury-gold-black", rerun: false, ...overrides },
+    {
+      profile: firstRunProfile(),
+      pin: "",
+      pinConfirm: "",
+      billStyle: "luxury-gold-black",
+      rerun: false,
+      ...overrides,
+    },
     { driver, now: NOW, legacy: new LegacyStore(fullStorage) },
   );
 }
 
-async function ownerPin(): Promise<{ pin_hash: string | null; pin_salt: string | null; pin_iterations: number }> {
-  const [row] = await driver.query<{ pin_hash: string | null; pin_salt: string | null; pin_iterations: number }>(
-    "SELECT pin_hash, pin_salt, pin_iterations FROM users WHERE id = 'user_owner';",
-  );
+async function ownerPin(): Promise<{
+  pin_hash: string | null;
+  pin_salt: string | null;
+  pin_iterations: number;
+}> {
+  const [row] = await driver.query<{
+    pin_hash: string | null;
+    pin_salt: string | null;
+    pin_iterations: number;
+  }>("SELECT pin_hash, pin_salt, pin_iterations FROM users WHERE id = 'user_owner';");
   return row;
 }
 
-async function snapshots(): Promise<{ id: string; rates_json: string; source: string; fetched_at: string }[]> {
+async function snapshots(): Promise<
+  { id: string; rates_json: string; source: string; fetched_at: string }[]
+> {
   return driver.query("SELECT id, rates_json, source, fetched_at FROM rate_snapshots;");
 }
 
@@ -62,14 +79,25 @@ describe("completeSetupWizard", () => {
     const outcome = await finish();
 
     expect(outcome.recoveryCode).toBeUndefined();
-    expect(outcome.profile).toMatchObject({ name: "Maison Aurum", countryCode: "IN", isPinLockEnabled: false });
+    expect(outcome.profile).toMatchObject({
+      name: "Maison Aurum",
+      countryCode: "IN",
+      isPinLockEnabled: false,
+    });
     expect(await settings.get("boutique_profile")).toEqual(outcome.profile);
     expect(await settings.get("onboarding_completed")).toBe(true);
     expect(await settings.get("onboardingDraft")).toBeNull();
-    expect(await settings.get("templateDefaults")).toEqual({ receipt: "thermal-receipt", invoice: "luxury-gold-black" });
+    expect(await settings.get("templateDefaults")).toEqual({
+      receipt: "thermal-receipt",
+      invoice: "luxury-gold-black",
+    });
     expect(await driver.query("SELECT id FROM number_series WHERE id = 'INVOICE';")).toHaveLength(1);
     const [snapshot] = await snapshots();
-    expect(snapshot).toMatchObject({ id: `snap_${NOW.getTime()}`, source: "MANUAL", fetched_at: NOW.toISOString() });
+    expect(snapshot).toMatchObject({
+      id: `snap_${NOW.getTime()}`,
+      source: "MANUAL",
+      fetched_at: NOW.toISOString(),
+    });
     expect(snapshot.rates_json).toBe(
       '{"24K":0,"22K":0,"21K":0,"18K":0,"14K":0,"10K":0,"9K":0,"925_SILVER":0,"999_SILVER":0,"PT950":0,"PT900":0}',
     );
@@ -89,14 +117,22 @@ describe("completeSetupWizard", () => {
 
     const stored = await ownerPin();
     expect(stored.pin_iterations).toBe(210_000);
-    const expected = pbkdf2Sync("4826", Buffer.from(stored.pin_salt!, "hex"), 210_000, 32, "sha256").toString("hex");
+    const expected = pbkdf2Sync("4826", Buffer.from(stored.pin_salt!, "hex"), 210_000, 32, "sha256").toString(
+      "hex",
+    );
     expect(stored.pin_hash).toBe(expected);
     expect(outcome.profile.isPinLockEnabled).toBe(true);
-    expect(JSON.stringify(await new SettingsRepository(driver).get("boutique_profile"))).not.toContain(stored.pin_hash);
+    expect(JSON.stringify(await new SettingsRepository(driver).get("boutique_profile"))).not.toContain(
+      stored.pin_hash,
+    );
 
-    const code = (await new SettingsRepository(driver).get<{ hash: string; salt: string }>("owner_recovery_code"))!;
+    const code = (await new SettingsRepository(driver).get<{ hash: string; salt: string }>(
+      "owner_recovery_code",
+    ))!;
     expect(await verifyRecoveryCode(outcome.recoveryCode!, code.hash, code.salt)).toBe(true);
-    const audit = await driver.query<{ action: string }>("SELECT action FROM audit_log WHERE entity_id = 'user_owner';");
+    const audit = await driver.query<{ action: string }>(
+      "SELECT action FROM audit_log WHERE entity_id = 'user_owner';",
+    );
     expect(audit.map((row) => row.action)).toContain("user.pin_reset");
   });
 
@@ -115,13 +151,20 @@ describe("completeSetupWizard", () => {
     { case: "three digits", pin: "123", pinConfirm: "123", message: "PIN must be 4 to 6 digits." },
     { case: "seven digits", pin: "1234567", pinConfirm: "1234567", message: "PIN must be 4 to 6 digits." },
     { case: "letters", pin: "12ab", pinConfirm: "12ab", message: "PIN must be 4 to 6 digits." },
-    { case: "another confirmation", pin: "4826", pinConfirm: "4827", message: "PIN confirmation does not match." },
+    {
+      case: "another confirmation",
+      pin: "4826",
+      pinConfirm: "4827",
+      message: "PIN confirmation does not match.",
+    },
   ];
   it.each(refusals)("refuses a PIN of $case and writes nothing", async ({ pin, pinConfirm, message }) => {
     await expect(finish({ pin, pinConfirm })).rejects.toThrow(new SetupRefusal(message));
-    expect(await driver.query("SELECT key FROM settings WHERE key IN ('boutique_profile', 'onboarding_completed');")).toEqual(
-      [],
-    );
+    expect(
+      await driver.query(
+        "SELECT key FROM settings WHERE key IN ('boutique_profile', 'onboarding_completed');",
+      ),
+    ).toEqual([]);
     expect(await snapshots()).toEqual([]);
     expect((await ownerPin()).pin_hash).toBeNull();
   });

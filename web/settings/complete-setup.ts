@@ -88,9 +88,14 @@ export async function completeSetupWizard(
     settingUpsertStatement(SETTING_KEYS.boutiqueProfile, profile, at),
     settingUpsertStatement(SETTING_KEYS.onboardingCompleted, true, at),
     settingUpsertStatement(SETTING_KEYS.onboardingDraft, null, at),
-    settingUpsertStatement(SETTING_KEYS.templateDefaults, await invoiceTemplateDefaults(settings, finish.billStyle), at),
+    settingUpsertStatement(
+      SETTING_KEYS.templateDefaults,
+      await invoiceTemplateDefaults(settings, finish.billStyle),
+      at,
+    ),
   ];
-  if ((await new RateSnapshotRepository(driver).count()) === 0) statements.push(openingSnapshotStatement(now));
+  if ((await new RateSnapshotRepository(driver).count()) === 0)
+    statements.push(openingSnapshotStatement(now));
   await driver.tx(statements);
 
   try {

@@ -165,7 +165,10 @@ export function draftOf(values: WizardValues, step: number): OnboardingDraft {
 }
 
 /** A saved draft laid over the start values; a draft without a name is not resumed. */
-export function resumeDraft(values: WizardValues, draft: OnboardingDraft | null): { values: WizardValues; step: number } {
+export function resumeDraft(
+  values: WizardValues,
+  draft: OnboardingDraft | null,
+): { values: WizardValues; step: number } {
   if (!draft || draft.name.trim() === "") return { values, step: 1 };
   let resumed: WizardValues = {
     ...values,

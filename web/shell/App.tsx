@@ -1,6 +1,5 @@
 import { lazy, Suspense, useCallback, useEffect, useRef, useState } from "react";
 import { AccessLockLayer } from "../access/AccessLockLayer";
-import { StaffAccountsPanel } from "../access/StaffAccountsPanel";
 import { useAccessLock } from "../access/useAccessLock";
 import { isDemoMode } from "../data/demo-data";
 import { getDriver } from "../data/get-driver";
@@ -33,6 +32,9 @@ import { useProfilePersistence } from "./useProfilePersistence";
 import { useSetupWizard } from "./useSetupWizard";
 import { useStudioLaunch } from "./useStudioLaunch";
 
+const SettingsScreen = lazy(() =>
+  import("../settings/SettingsScreen").then((module) => ({ default: module.SettingsScreen })),
+);
 const BoutiqueSetupWizard = lazy(() =>
   import("../settings/BoutiqueSetupWizard").then((module) => ({ default: module.BoutiqueSetupWizard })),
 );
@@ -205,11 +207,17 @@ export function App() {
           onNewInvoice={openNewInvoice}
         />
         <main id="main-content" tabIndex={-1} className="min-h-0 flex-1 overflow-auto outline-none">
-          {/* The staff panel stands in for the settings screen's "Staff & Roles" tab until it exists. */}
           {shownRoute === "settings" && (
-            <div className="p-6">
-              <StaffAccountsPanel currentUser={access.currentUser} />
-            </div>
+            <Suspense fallback={null}>
+              <SettingsScreen
+                profile={profile}
+                currentUser={access.currentUser}
+                onProfileSaved={setProfile}
+                onLockTerminal={access.lock}
+                onOpenOnboarding={setupWizard.openForRerun}
+                onNavigateToTemplates={() => navigate("templates")}
+              />
+            </Suspense>
           )}
         </main>
       </div>

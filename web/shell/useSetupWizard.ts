@@ -38,11 +38,14 @@ export function useSetupWizard({ saveProfile, setRates, reloadData, onDemoLoaded
   const [state, setState] = useState<SetupWizardState>({ open: false, dismissible: true });
 
   /** At start the wizard opens unless the shop was set up here or by the earlier version. */
-  const openIfNotSetUp = useCallback(async (profile: BoutiqueProfile, legacy: LegacyStore = new LegacyStore()) => {
-    const completed = await isOnboardingCompleted(new SettingsRepository(await getDriver()));
-    if (completed || legacy.isInitialized()) return;
-    setState({ open: true, dismissible: (profile.name ?? "").trim() !== "" });
-  }, []);
+  const openIfNotSetUp = useCallback(
+    async (profile: BoutiqueProfile, legacy: LegacyStore = new LegacyStore()) => {
+      const completed = await isOnboardingCompleted(new SettingsRepository(await getDriver()));
+      if (completed || legacy.isInitialized()) return;
+      setState({ open: true, dismissible: (profile.name ?? "").trim() !== "" });
+    },
+    [],
+  );
 
   const openForRerun = useCallback(() => setState({ open: true, dismissible: true }), []);
   const close = useCallback(() => setState((now) => ({ ...now, open: false })), []);
