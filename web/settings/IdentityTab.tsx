@@ -1,5 +1,4 @@
 import { useEffect, useState, type FormEvent } from "react";
-import { getDriver } from "../data/get-driver";
 import { SETTING_KEYS } from "../data/setting-keys";
 import { SettingsRepository } from "../data/settings-repository";
 import { TemplateRepository } from "../data/template-repository";
@@ -27,7 +26,7 @@ function useDefaultTemplateCard(draft: SettingsDraft): TemplateCard {
   useEffect(() => {
     let current = true;
     (async () => {
-      const driver = await getDriver();
+      const driver = await draft.driverSource();
       const defaults = await new SettingsRepository(driver).get(SETTING_KEYS.templateDefaults);
       const id = defaultInvoiceTemplateId(defaults, draft.profile, draft.pack);
       const def = BUILTIN_TEMPLATES_BY_ID[id] ?? (await new TemplateRepository(driver).get(id))?.def;

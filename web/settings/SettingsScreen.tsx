@@ -2,6 +2,7 @@ import { Wand2 } from "lucide-react";
 import { Suspense, useMemo, useState, type ReactNode } from "react";
 import { StaffAccountsPanel } from "../access/StaffAccountsPanel";
 import type { StaffUser } from "../access/staff-user";
+import type { DbDriver } from "../data/driver";
 import { LegacyStore } from "../data/legacy-store";
 import { Button } from "../shell/ui/Button";
 import { cn } from "../shell/ui/classNames";
@@ -22,6 +23,8 @@ export interface SettingsScreenProps {
   onLockTerminal: () => void;
   onOpenOnboarding: () => void;
   onNavigateToTemplates: () => void;
+  /** The database the screen works on; the page's own by default. */
+  driverSource?: () => Promise<DbDriver>;
 }
 
 /** The tabs this build has; the activity log joins them once its screen exists. */
@@ -36,6 +39,7 @@ export function SettingsScreen({
   onLockTerminal,
   onOpenOnboarding,
   onNavigateToTemplates,
+  driverSource,
 }: SettingsScreenProps) {
   const tabs = useMemo(() => visibleSettingsTabs(currentUser, AVAILABLE_TABS), [currentUser]);
   const [tab, setTab] = useState<SettingsTab>(() =>
@@ -43,7 +47,7 @@ export function SettingsScreen({
   );
   const [legacy] = useState(() => new LegacyStore());
   const [catalogCount, setCatalogCount] = useState(() => safeCatalogCount(legacy));
-  const draft = useSettingsDraft(profile, onProfileSaved);
+  const draft = useSettingsDraft(profile, onProfileSaved, driverSource);
   // A user who may not see the chosen tab (after a change of user) sees the first one allowed.
   const shownTab = tabs.some((entry) => entry.id === tab) ? tab : (tabs[0]?.id ?? null);
 

@@ -40,12 +40,18 @@ function packCodes(pack: CountryPack): HeldTaxCode[] {
   }));
 }
 
-/** The pack's codes, then the stored user codes whose ids (compared with their case) the pack lacks. */
-export function heldTaxCodes(pack: CountryPack, stored: unknown): HeldTaxCode[] {
-  const own = packCodes(pack);
-  const ids = new Set(own.map((code) => code.id));
+/**
+ * The list shown: `current` (the pack's codes when the screen opens), then the stored user codes
+ * whose ids, compared with their case, it lacks.
+ */
+export function heldTaxCodes(
+  pack: CountryPack,
+  stored: unknown,
+  current: readonly HeldTaxCode[] = packCodes(pack),
+): HeldTaxCode[] {
+  const ids = new Set(current.map((code) => code.id));
   const added = Array.isArray(stored) ? stored.filter(isHeldTaxCode).filter((code) => !ids.has(code.id)) : [];
-  return [...own, ...added];
+  return [...current, ...added];
 }
 
 /** The codes to store: the held list less the pack's own. */

@@ -1,4 +1,5 @@
 import { useCallback, useEffect, useMemo, useState } from "react";
+import type { DbDriver } from "../data/driver";
 import { getDriver } from "../data/get-driver";
 import { NumberSeriesRepository, type NumberSeries } from "../data/number-series";
 import { SETTING_KEYS } from "../data/setting-keys";
@@ -26,6 +27,8 @@ export interface SettingsDraft {
   save: () => Promise<void>;
   saving: boolean;
   savedBadge: boolean;
+  /** The database the screen reads and writes. */
+  driverSource: () => Promise<DbDriver>;
 }
 
 function messageOf(error: unknown): string {
@@ -35,6 +38,7 @@ function messageOf(error: unknown): string {
 export function useSettingsDraft(
   initialProfile: BoutiqueProfile,
   onProfileSaved: (profile: BoutiqueProfile) => void,
+  driverSource: () => Promise<DbDriver> = getDriver,
 ): SettingsDraft {
   const toast = useToast();
   // The screen keeps its own copy from the moment it opens; later changes of the profile do not reach it.
@@ -49,7 +53,7 @@ export function useSettingsDraft(
   useEffect(() => {
     let current = true;
     (async () => {
-      const driver = await getDriver();
+      const driver = await driverSource();
       const stored = await new NumberSeriesRepository(driver).getSeries("INVOICE");
       if (!current) return;
       setSeries(stored);
@@ -61,8 +65,9 @@ export function useSettingsDraft(
       });
     })().catch((error) => console.error("Failed to load the invoice series:", error));
     (async () => {
-      const stored = await new SettingsRepository(await getDriver()).get(SETTING_KEYS.customTaxCodes);
-      if (current) setTaxCodes(heldTaxCodes(pack, stored));
+      const stored = await new SettingsRepository(await driverSource()).get(SETTING_KEYS.customTaxCodes);
+      // Codes added while this read was on its way stay in the list.
+      if (current) setTaxCodes((held) => heldTaxCodes(pack, stored, held));
     })().catch((error) => console.error("Failed to load custom tax codes:", error));
     return () => {
       current = false;
@@ -88,7 +93,7 @@ export function useSettingsDraft(
 
   const storeUserTaxCodes = async (codes: HeldTaxCode[]) => {
     setTaxCodes(codes);
-    await new SettingsRepository(await getDriver()).set(
+    await new SettingsRepository(await driverSource()).set(
       SETTING_KEYS.customTaxCodes,
       userTaxCodes(pack, codes),
     );
@@ -105,7 +110,7 @@ export function useSettingsDraft(
           series: series && seriesEdits ? { stored: series, edits: seriesEdits } : null,
           customTaxCodes: userTaxCodes(pack, taxCodes),
         },
-        { driver: await getDriver() },
+        { driver: await driverSource() },
       );
       onProfileSaved(profile);
       setSavedBadge(true);
@@ -131,5 +136,6 @@ export function useSettingsDraft(
     save,
     saving,
     savedBadge,
+    driverSource,
   };
 }
