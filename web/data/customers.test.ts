@@ -55,7 +55,7 @@ describe("CustomerRepository", () => {
       expect((await customers.list({ isDemo: false })).items.map((c) => c.id)).toEqual(["real"]);
     });
 
-    it("counts purchases over locked documents that are not void, of every type", async () => {
+    it("counts invoices as purchases and owes the balances of invoices and work taken in", async () => {
       await insertCustomer(driver, { id: "c1", name: "Asha" });
       const docs = [
         {
@@ -75,6 +75,17 @@ describe("CustomerRepository", () => {
           status: "PARTIALLY_PAID",
         },
         { id: "credit", type: "CREDIT_NOTE", date: "2026-04-01", total_minor: 1000, is_locked: 1 },
+        { id: "quote", type: "QUOTE", date: "2026-04-20", total_minor: 3000, is_locked: 1 },
+        { id: "day_end", type: "DAY_END", date: "2026-04-21", total_minor: 70000, is_locked: 1 },
+        {
+          id: "order",
+          type: "ORDER",
+          date: "2026-04-22",
+          total_minor: 8000,
+          paid_minor: 2000,
+          is_locked: 1,
+          status: "PARTIALLY_PAID",
+        },
         { id: "voided", date: "2026-05-20", total_minor: 90000, is_locked: 1, status: "VOID" },
         { id: "cancelled", date: "2026-05-21", total_minor: 70000, is_locked: 1, status: "cancelled" },
         { id: "draft", date: "2026-06-01", total_minor: 10000, is_locked: 0 },
@@ -82,8 +93,8 @@ describe("CustomerRepository", () => {
       for (const doc of docs) await insertDocument(driver, { ...doc, customer_id: "c1" });
       expect(await customers.getById("c1")).toMatchObject({
         last_purchase_date: "2026-04-09",
-        lifetime_spend_minor: 71000,
-        balance_due_minor: 16000,
+        lifetime_spend_minor: 70000,
+        balance_due_minor: 15000 + 6000,
         sensitive_count: 0,
         has_id: false,
       });
@@ -359,16 +370,23 @@ describe("CustomerRepository", () => {
   });
 
   describe("delete", () => {
-    it("leaves an unlocked document without its customer and is refused while a locked one names it", async () => {
+    it("deletes a customer no document names and refuses, changing nothing, one that any names", async () => {
       await insertCustomer(driver, { id: "c1", name: "Asha" });
       await insertCustomer(driver, { id: "c2", name: "Ravi" });
+      await insertCustomer(driver, { id: "free", name: "Nobody's" });
       await insertDocument(driver, { id: "draft", customer_id: "c1", customer_snapshot: '{"name":"Asha"}' });
       await insertDocument(driver, { id: "issued", customer_id: "c2", is_locked: 1 });
-      await customers.delete("c1");
-      expect(
-        await driver.query("SELECT customer_id, customer_snapshot FROM documents WHERE id = 'draft';"),
-      ).toEqual([{ customer_id: null, customer_snapshot: '{"name":"Asha"}' }]);
-      await expect(customers.delete("c2")).rejects.toThrow("Cannot update a locked document");
+      for (const id of ["c1", "c2"]) {
+        await expect(customers.delete(id)).rejects.toThrow(
+          "Cannot delete this customer: 1 document names them. Anonymise the customer instead.",
+        );
+      }
+      expect(await driver.query("SELECT customer_id FROM documents ORDER BY id;")).toEqual([
+        { customer_id: "c1" },
+        { customer_id: "c2" },
+      ]);
+      await customers.delete("free");
+      expect((await customers.list()).items.map((c) => c.id).sort()).toEqual(["c1", "c2"]);
     });
   });
 });

@@ -136,13 +136,21 @@ export const ANONYMISED_NAME = "Anonymised Client";
 const ANONYMISED_NOTE =
   "Customer personal data anonymised upon request; financial invoices retained per statutory requirements.";
 
-/** Documents that count as purchases: locked, and neither void nor cancelled. */
-const COUNTED = "d.customer_id = c.id AND d.is_locked = 1 AND UPPER(d.status) NOT IN ('VOID', 'CANCELLED')";
+/** Locked documents of the customer that are neither void nor cancelled. */
+const STANDING = "d.customer_id = c.id AND d.is_locked = 1 AND UPPER(d.status) NOT IN ('VOID', 'CANCELLED')";
+/**
+ * Purchases are invoices only: a quotation sells nothing, a credit note gives money back and a
+ * day-end report repeats the day's bills, so counting them would inflate what a customer spent.
+ */
+const PURCHASE = `${STANDING} AND d.type = 'INVOICE'`;
+/** What the customer still owes: unpaid invoices and the open balances of work taken in. */
+export const RECEIVABLE_TYPES = ["INVOICE", "ORDER", "REPAIR", "LAYAWAY"] as const;
+const RECEIVABLE = `${STANDING} AND d.type IN (${RECEIVABLE_TYPES.map((type) => `'${type}'`).join(", ")})`;
 
 const LIST_ROW = `SELECT c.*,
-  (SELECT MAX(d.date) FROM documents d WHERE ${COUNTED}) AS last_purchase_date,
-  (SELECT COALESCE(SUM(d.total_minor), 0) FROM documents d WHERE ${COUNTED}) AS lifetime_spend_minor,
-  (SELECT COALESCE(SUM(d.balance_due_minor), 0) FROM documents d WHERE ${COUNTED}) AS balance_due_minor,
+  (SELECT MAX(d.date) FROM documents d WHERE ${PURCHASE}) AS last_purchase_date,
+  (SELECT COALESCE(SUM(d.total_minor), 0) FROM documents d WHERE ${PURCHASE}) AS lifetime_spend_minor,
+  (SELECT COALESCE(SUM(d.balance_due_minor), 0) FROM documents d WHERE ${RECEIVABLE}) AS balance_due_minor,
   (SELECT COUNT(*) FROM customer_sensitive s WHERE s.customer_id = c.id) AS sensitive_count
 FROM customers c`;
 
@@ -487,9 +495,23 @@ export class CustomerRepository {
     return upcomingDates(rows, days, now);
   }
 
-  /** Deletes the customer; refused by the lock trigger while a locked document names it. */
+  /**
+   * Deletes a customer that no document names. One that any document names (a draft included,
+   * which would otherwise silently lose its customer) is refused and left as it is: anonymising
+   * removes the person while the documents keep their figures.
+   */
   async delete(id: string): Promise<void> {
     const driver = await getActiveDriver(this.driver);
+    const [named] = await driver.query<{ count: number }>(
+      "SELECT COUNT(*) AS count FROM documents WHERE customer_id = ?;",
+      [id],
+    );
+    const count = Number(named?.count ?? 0);
+    if (count > 0) {
+      throw new Error(
+        `Cannot delete this customer: ${count} document${count === 1 ? "" : "s"} name${count === 1 ? "s" : ""} them. Anonymise the customer instead.`,
+      );
+    }
     await driver.exec("DELETE FROM customers WHERE id = ?;", [id]);
   }
 }

@@ -194,11 +194,27 @@ describe("DocumentRepository", () => {
           status: "PAID",
         },
         { id: "e", date: "2026-05-03", due_date: "2026-05-01", total_minor: 9000, status: "VOID" },
+        // Owed money only: the open balance of an order counts; nothing else of these does.
+        {
+          id: "order",
+          type: "ORDER",
+          date: "2026-05-02",
+          due_date: "2026-05-01",
+          total_minor: 500,
+          paid_minor: 100,
+        },
+        ...["QUOTE", "CREDIT_NOTE", "RETURN", "DAY_END", "APPRAISAL", "PURCHASE_SLIP"].map((type) => ({
+          id: type,
+          type,
+          date: "2026-05-02",
+          due_date: "2026-05-01",
+          total_minor: 50_000,
+        })),
       ];
       for (const row of rows) await insertDocument(driver, { ...row, is_locked: 1 });
       expect(await documents.getStats("2026-05-05")).toEqual({
-        outstandingMinor: 600 + 700 + 300,
-        overdueMinor: 600,
+        outstandingMinor: 600 + 700 + 300 + 400,
+        overdueMinor: 600 + 400,
         thisMonthMinor: 1000 + 700 + 200,
       });
     });

@@ -10,6 +10,7 @@
 import { storedMinor } from "../engine/money";
 import type { DocumentStatus, SalesDocument } from "../sales/document";
 import { auditEntryStatement } from "./audit-repository";
+import { RECEIVABLE_TYPES } from "./customers";
 import { timestamp, today } from "./dates";
 import type { DbDriver, StatementInput } from "./driver";
 import { getActiveDriver } from "./get-driver";
@@ -318,6 +319,67 @@ const UPSERT_ROW = guardedUpsert(
   ROW_COLUMNS.filter((column) => column !== "id" && column !== "created_at"),
 );
 
+/** A plain row's every column: the given values over the repository's defaults. */
+function plainRowRecord(input: DocumentRowInput, now: string, createdAt: string): DocumentRecord {
+  const total = input.total_minor ?? 0;
+  return {
+    ...input,
+    number: input.number ?? null,
+    series_id: input.series_id ?? null,
+    date: input.date || today(),
+    due_date: input.due_date ?? null,
+    customer_id: input.customer_id ?? null,
+    customer_snapshot: input.customer_snapshot ?? null,
+    subtotal_minor: input.subtotal_minor ?? 0,
+    discount_minor: input.discount_minor ?? 0,
+    tax_minor: input.tax_minor ?? 0,
+    total_minor: total,
+    balance_due_minor: input.balance_due_minor ?? total,
+    roundoff_minor: input.roundoff_minor ?? 0,
+    paid_minor: input.paid_minor ?? 0,
+    status: input.status || "DRAFT",
+    is_locked: input.is_locked ?? 0,
+    locked_at: input.locked_at ?? null,
+    issued_at: input.issued_at ?? null,
+    items_json: input.items_json || "[]",
+    taxes_json: input.taxes_json || "[]",
+    notes: input.notes ?? null,
+    terms: input.terms ?? null,
+    data: input.data ?? null,
+    is_demo: input.is_demo ?? 0,
+    created_at: createdAt,
+    updated_at: now,
+  } as DocumentRecord;
+}
+
+const LOCKED_ROW_COLUMNS = [...ROW_COLUMNS, "issued_at"] as const;
+const INSERT_LOCKED_ROW = `INSERT INTO documents (${LOCKED_ROW_COLUMNS.join(", ")})
+  VALUES (${LOCKED_ROW_COLUMNS.map(() => "?").join(", ")});`;
+
+/**
+ * A plain row written already locked, for a caller's own transaction (purchase slips,
+ * certificates): a plain insert, so an id that exists fails the transaction instead of
+ * touching a row already issued.
+ */
+export function lockedRowInsertStatement(input: DocumentRowInput, now: string): StatementInput {
+  const record = plainRowRecord({ ...input, is_locked: 1, locked_at: input.locked_at ?? now }, now, now);
+  return { sql: INSERT_LOCKED_ROW, params: LOCKED_ROW_COLUMNS.map((column) => record[column]) };
+}
+
+/** The log entry of a row's locking, for the transaction that locks or writes it locked. */
+export function lockEntryStatement(id: string, lockedAt: string, userId: string): StatementInput {
+  return auditEntryStatement(
+    {
+      entityType: "document",
+      entityId: id,
+      action: "LOCK_DOCUMENT",
+      payload: { locked_at: lockedAt },
+      userId,
+    },
+    { at: lockedAt },
+  );
+}
+
 const INSERT_CUSTOMER_FROM_DRAFT = `INSERT OR IGNORE INTO customers
   (id, name, phone, email, tax_id, address, country, created_at, updated_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?);`;
 
@@ -366,16 +428,22 @@ export class DocumentRepository {
     return { items, total };
   }
 
-  /** The ledger's figures over issued documents that are not void, cancelled or drafts. */
+  /**
+   * The ledger's figures over issued documents that are not void, cancelled or drafts. Only what
+   * a customer owes counts: invoices and the open balances of orders, repairs and layaways.
+   * Quotations, credit notes, returns, day-end reports and certificates would count money twice
+   * or money nobody owes. The month's volume is invoices alone.
+   */
   async getStats(day: string = today()): Promise<DocumentStats> {
     const driver = await getActiveDriver(this.driver);
     const [row] = await driver.query<Record<string, number>>(
       `SELECT COALESCE(SUM(balance_due_minor), 0) AS outstanding,
          COALESCE(SUM(CASE WHEN due_date IS NOT NULL AND due_date != '' AND due_date < ? AND balance_due_minor > 0
            THEN balance_due_minor ELSE 0 END), 0) AS overdue,
-         COALESCE(SUM(CASE WHEN substr(date, 1, 7) = ? THEN total_minor ELSE 0 END), 0) AS this_month
-       FROM documents WHERE is_locked = 1 AND UPPER(status) NOT IN ('VOID', 'CANCELLED', 'DRAFT');`,
-      [day, day.slice(0, 7)],
+         COALESCE(SUM(CASE WHEN type = 'INVOICE' AND substr(date, 1, 7) = ? THEN total_minor ELSE 0 END), 0) AS this_month
+       FROM documents WHERE is_locked = 1 AND UPPER(status) NOT IN ('VOID', 'CANCELLED', 'DRAFT')
+         AND type IN (${RECEIVABLE_TYPES.map(() => "?").join(", ")});`,
+      [day, day.slice(0, 7), ...RECEIVABLE_TYPES],
     );
     return {
       outstandingMinor: Number(row?.outstanding ?? 0),
@@ -466,34 +534,7 @@ export class DocumentRepository {
     if (existing && existing.is_locked === 1) throw new Error(LOCKED_DOCUMENT);
     if (input.series_id) await new NumberSeriesRepository(driver).getSeries(input.series_id);
     const now = timestamp();
-    const total = input.total_minor ?? 0;
-    const record = {
-      ...input,
-      number: input.number ?? null,
-      series_id: input.series_id ?? null,
-      date: input.date || today(),
-      due_date: input.due_date ?? null,
-      customer_id: input.customer_id ?? null,
-      customer_snapshot: input.customer_snapshot ?? null,
-      subtotal_minor: input.subtotal_minor ?? 0,
-      discount_minor: input.discount_minor ?? 0,
-      tax_minor: input.tax_minor ?? 0,
-      total_minor: total,
-      balance_due_minor: input.balance_due_minor ?? total,
-      roundoff_minor: input.roundoff_minor ?? 0,
-      paid_minor: input.paid_minor ?? 0,
-      status: input.status || "DRAFT",
-      is_locked: input.is_locked ?? 0,
-      locked_at: input.locked_at ?? null,
-      items_json: input.items_json || "[]",
-      taxes_json: input.taxes_json || "[]",
-      notes: input.notes ?? null,
-      terms: input.terms ?? null,
-      data: input.data ?? null,
-      is_demo: input.is_demo ?? 0,
-      created_at: existing?.created_at ?? input.created_at ?? now,
-      updated_at: now,
-    } as DocumentRecord;
+    const record = plainRowRecord(input, now, existing?.created_at ?? input.created_at ?? now);
     const { changes } = await driver.exec(
       UPSERT_ROW,
       ROW_COLUMNS.map((column) => record[column]),
@@ -511,16 +552,7 @@ export class DocumentRepository {
     const now = timestamp();
     await driver.tx([
       { sql: "UPDATE documents SET is_locked = 1, locked_at = ? WHERE id = ?;", params: [now, id] },
-      auditEntryStatement(
-        {
-          entityType: "document",
-          entityId: id,
-          action: "LOCK_DOCUMENT",
-          payload: { locked_at: now },
-          userId,
-        },
-        { at: now },
-      ),
+      lockEntryStatement(id, now, userId),
     ]);
   }
 

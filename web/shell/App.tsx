@@ -1,4 +1,4 @@
-import { lazy, Suspense, useCallback, useEffect, useRef, useState } from "react";
+import { Suspense, lazy, useCallback, useEffect, useRef, useState } from "react";
 import { AccessLockLayer } from "../access/AccessLockLayer";
 import { useAccessLock } from "../access/useAccessLock";
 import { isDemoMode } from "../data/demo-data";
@@ -32,6 +32,12 @@ import { useProfilePersistence } from "./useProfilePersistence";
 import { useSetupWizard } from "./useSetupWizard";
 import { useStudioLaunch } from "./useStudioLaunch";
 
+// Screens load when first shown, so the start page carries none of them.
+const ClientDirectoryScreen = lazy(() => import("../customers/ClientDirectoryScreen"));
+const StockTabsScreen = lazy(() => import("../oldgold/StockTabsScreen"));
+const AppraisalDialog = lazy(() =>
+  import("../oldgold/AppraisalDialog").then((m) => ({ default: m.AppraisalDialog })),
+);
 const SettingsScreen = lazy(() =>
   import("../settings/SettingsScreen").then((module) => ({ default: module.SettingsScreen })),
 );
@@ -59,6 +65,7 @@ export function App() {
   const [route, setRoute] = useState<AppRoute>("dashboard");
   const [paletteOpen, setPaletteOpen] = useState(false);
   const [shortcutsOpen, setShortcutsOpen] = useState(false);
+  const [appraisalOpen, setAppraisalOpen] = useState(false);
   const {
     rates,
     setRates,
@@ -207,6 +214,10 @@ export function App() {
           onNewInvoice={openNewInvoice}
         />
         <main id="main-content" tabIndex={-1} className="min-h-0 flex-1 overflow-auto outline-none">
+          <Suspense fallback={<p className="p-6 text-[12.5px] text-[#7A7D72]">Loading...</p>}>
+            {shownRoute === "customers" && <ClientDirectoryScreen profile={profile} />}
+            {shownRoute === "stock" && <StockTabsScreen profile={profile} rates={rates} />}
+          </Suspense>
           {shownRoute === "settings" && (
             <Suspense fallback={null}>
               <SettingsScreen
@@ -227,8 +238,19 @@ export function App() {
         onNavigate={navigate}
         onOpenRates={() => setRateBoardOpen(true)}
         onNewInvoice={openNewInvoice}
+        onCreateAppraisal={() => setAppraisalOpen(true)}
         searchSource={paletteSearchSource}
       />
+      {appraisalOpen && !access.locked && (
+        <Suspense fallback={null}>
+          <AppraisalDialog
+            isOpen
+            onClose={() => setAppraisalOpen(false)}
+            profile={profile}
+            currency={profile.currency || "USD"}
+          />
+        </Suspense>
+      )}
       <KeyboardShortcutsDialog
         isOpen={shortcutsOpen && !access.locked}
         onClose={() => setShortcutsOpen(false)}
