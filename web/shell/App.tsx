@@ -34,6 +34,9 @@ import { useStudioLaunch } from "./useStudioLaunch";
 
 // Screens load when first shown, so the start page carries none of them.
 const ClientDirectoryScreen = lazy(() => import("../customers/ClientDirectoryScreen"));
+const InvoiceStudio = lazy(() =>
+  import("../studio/InvoiceStudio").then((m) => ({ default: m.InvoiceStudio })),
+);
 const StockTabsScreen = lazy(() => import("../oldgold/StockTabsScreen"));
 const AppraisalDialog = lazy(() =>
   import("../oldgold/AppraisalDialog").then((m) => ({ default: m.AppraisalDialog })),
@@ -161,7 +164,7 @@ export function App() {
     void startUp();
   }, [startUp]);
 
-  const { openNewInvoice } = studio;
+  const { openNewInvoice, openDocument } = studio;
 
   useGlobalShortcuts((action: ShortcutAction) => {
     if (!access.allowsShortcut(action)) return;
@@ -216,6 +219,23 @@ export function App() {
         <main id="main-content" tabIndex={-1} className="min-h-0 flex-1 overflow-auto outline-none">
           <Suspense fallback={<p className="p-6 text-[12.5px] text-[#7A7D72]">Loading...</p>}>
             {shownRoute === "customers" && <ClientDirectoryScreen profile={profile} />}
+            {shownRoute === "create" && (
+              <InvoiceStudio
+                key={studio.launchKey}
+                profile={profile}
+                rates={rates}
+                currentUser={access.currentUser}
+                initialInvoice={studio.initialDocument}
+                held={access.locked}
+                onInvoiceIssued={() => {
+                  void reloadData();
+                  navigate("sales");
+                }}
+                onRatesUpdated={(next) => void saveShopRates(next)}
+                onNavigateToTemplates={() => navigate("templates")}
+                onOpenDocument={openDocument}
+              />
+            )}
             {shownRoute === "stock" && <StockTabsScreen profile={profile} rates={rates} />}
           </Suspense>
           {shownRoute === "settings" && (
