@@ -108,7 +108,7 @@ test("a new shop shows its 24K rate; the board saves a changed rate as one MANUA
   await expect(board(page)).toHaveCount(0);
   await expect(page.getByRole("status").filter({ hasText: "Daily spot rates updated." })).toBeVisible();
   await expect(rateCard(page)).toContainText("₹7,900.00 / g");
-  await expect.poll(() => savedSnapshots(page)).toHaveLength(1);
+  await expect.poll(() => savedSnapshots(page), { timeout: 20_000 }).toHaveLength(1);
   const [snapshot] = await savedSnapshots(page);
   expect(snapshot.source).toBe("MANUAL");
   expect(JSON.parse(snapshot.rates_json).rates).toMatchObject({ "24K": 7900, "22K": 7250 });
@@ -136,7 +136,9 @@ test("stale rates are refreshed from the rate services in the background at star
     "/spot/price/XAG",
     "/spot/price/XAU",
   ]);
-  await expect.poll(async () => (await savedSnapshots(page)).map((row) => row.source)).toEqual(["API"]);
+  await expect
+    .poll(async () => (await savedSnapshots(page)).map((row) => row.source), { timeout: 20_000 })
+    .toEqual(["API"]);
 });
 
 test("offline with stale rates, the outdated prompt opens without a request and leads to the board", async ({

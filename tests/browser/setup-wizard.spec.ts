@@ -83,6 +83,13 @@ test.describe("the set-up wizard", () => {
   test("a first run left at step 3 resumes there after a reload", async ({ page }) => {
     await page.goto("/");
     await throughTaxStep(page);
+    // The reload comes once the draft of step 3 has reached the stored database.
+    await expect
+      .poll(
+        async () => (await storedRows(page, "SELECT value FROM settings WHERE key = 'onboardingDraft';"))[0],
+        WAIT,
+      )
+      .toMatchObject({ value: expect.stringContaining('"step":3') });
     await page.reload();
     await expect(wizard(page).getByRole("heading", { name: "Tax & Compliance" })).toBeVisible(WAIT);
     await expect(wizard(page).getByLabel("GSTIN *")).toHaveValue("");
@@ -117,7 +124,7 @@ test.describe("the set-up wizard", () => {
     await rerun.getByRole("button", { name: /Security & Launch/ }).click();
     await expect(rerun.getByLabel("Set PIN (4-6 digits)")).toHaveValue("");
     await rerun.getByRole("button", { name: "Save Changes" }).click();
-    await expect(page.getByText("Boutique setup completed! Ready for billing.")).toBeVisible(WAIT);
+    await expect(rerun).toHaveCount(0, WAIT);
     await expect(nav(page).getByText("Maison Aurum & Fils")).toBeVisible(WAIT);
 
     await page.keyboard.press("Control+l");

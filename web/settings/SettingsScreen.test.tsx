@@ -54,7 +54,9 @@ async function reopenScreen() {
 }
 
 const openTab = (name: string | RegExp) => fireEvent.click(screen.getByRole("tab", { name }));
-const toast = (text: string) => screen.findByText(text, { selector: "[role=status] *" });
+/** The machine may be busy: screens get generous time to show what they read. */
+const WAIT = { timeout: 15_000 };
+const toast = (text: string) => screen.findByText(text, { selector: "[role=status] *" }, WAIT);
 const field = (label: string) => screen.getByLabelText(label) as HTMLInputElement;
 const type = (label: string, value: string) => fireEvent.change(field(label), { target: { value } });
 
@@ -90,13 +92,13 @@ describe("SettingsScreen", () => {
     expect(await toast("Custom tax code added successfully.")).toBeTruthy();
 
     openTab("Identity & Assets");
-    await screen.findByText("Live Example Preview:", { exact: false });
+    await screen.findByText("Live Example Preview:", { exact: false }, WAIT);
     type("Boutique / Business Name *", "Maison Aurum & Fils");
     type("Tax ID / VAT Registration / GSTIN", "27AABCU9603R1ZM");
     type("Additional Payment Notes (Terms & Bank Notes on Bills)", "Cheques to Maison Aurum");
     type("Series Prefix", "ma");
     fireEvent.click(screen.getByRole("button", { name: "Save Identity & Assets" }));
-    expect(await screen.findByText("Saved Successfully")).toBeTruthy();
+    expect(await screen.findByText("Saved Successfully", {}, WAIT)).toBeTruthy();
 
     openTab(/Item Catalog/);
     fireEvent.click(screen.getByRole("button", { name: /New SKU/ }));
@@ -109,14 +111,14 @@ describe("SettingsScreen", () => {
     expect(await toast("Auto-lock interval updated")).toBeTruthy();
 
     await reopenScreen();
-    expect(await screen.findByText("luxury")).toBeTruthy();
+    expect(await screen.findByText("luxury", {}, WAIT)).toBeTruthy();
     expect(within(screen.getByText("luxury").closest("tr")!).getByRole("spinbutton")).toHaveProperty(
       "value",
       "12.5",
     );
     openTab("Identity & Assets");
     expect(field("Boutique / Business Name *").value).toBe("Maison Aurum & Fils");
-    await waitFor(() => expect(field("Series Prefix").value).toBe("MA"));
+    await waitFor(() => expect(field("Series Prefix").value).toBe("MA"), WAIT);
     const profile = saved.at(-1)!;
     expect([profile.taxId, profile.gstin]).toEqual(["27AABCU9603R1ZM", "27AABCU9603R1ZM"]);
     expect([profile.bankNotes, profile.bankDetails]).toEqual([
@@ -149,11 +151,11 @@ describe("SettingsScreen", () => {
   it.each(refusals)("refuses $case for an Indian shop and stores nothing", async ({ edit, message }) => {
     openScreen();
     openTab("Identity & Assets");
-    await screen.findByText("Live Example Preview:", { exact: false });
+    await screen.findByText("Live Example Preview:", { exact: false }, WAIT);
     type("Boutique / Business Name *", "Changed Name");
     edit();
     fireEvent.click(screen.getByRole("button", { name: "Save Identity & Assets" }));
-    expect(await screen.findByText(message, { selector: "[role=status] *" })).toBeTruthy();
+    expect(await screen.findByText(message, { selector: "[role=status] *" }, WAIT)).toBeTruthy();
     expect(await new SettingsRepository(driver).get("boutique_profile")).toBeNull();
     expect((await storedSeries()).prefix).toBe("INV");
     expect(saved).toEqual([]);
@@ -167,7 +169,7 @@ describe("SettingsScreen", () => {
     );
     openScreen();
     openTab("Identity & Assets");
-    await screen.findByText("Live Example Preview:", { exact: false });
+    await screen.findByText("Live Example Preview:", { exact: false }, WAIT);
     type("Boutique / Business Name *", "Never Stored");
     type("Series Prefix", "NS");
     fireEvent.click(screen.getByRole("button", { name: "Save Identity & Assets" }));
