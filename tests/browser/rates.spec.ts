@@ -13,7 +13,7 @@ import {
   TYPICAL_ANSWERS,
   type RateServicesServer,
 } from "../harness/rate-services-server";
-import { openSetUpShop, saveScreenshot, setUpShopImage, storePreviewImage } from "./shellFixtures";
+import { openSetUpShop, saveScreenshot, setUpShopImage, storePreviewImage } from "./shell-fixtures";
 
 const SERVICES = JSON.parse(readFileSync(new URL("../../config/services.json", import.meta.url), "utf8")) as {
   spotPriceServiceUrl: string;

@@ -1,5 +1,5 @@
 import { expect, test, type Page } from "@playwright/test";
-import { saveScreenshot, storedRows, waitForShell } from "./shellFixtures";
+import { saveScreenshot, storedRows, waitForShell } from "./shell-fixtures";
 
 const wizard = (page: Page) => page.getByRole("dialog", { name: "Orvelline Setup" });
 const nav = (page: Page) => page.getByRole("navigation", { name: "Main Navigation" });

@@ -1,13 +1,13 @@
 import { Plus, Trash2 } from "lucide-react";
 import { useState } from "react";
-import { formatWeight } from "../access/weights";
+import { formatWeight } from "../engine/weights";
 import type { CatalogPreset } from "../data/legacy-samples";
 import type { LegacyStore } from "../data/legacy-store";
 import { PURITIES } from "../engine/purities";
 import { useConfirm } from "../shell/feedback/ConfirmProvider";
 import { useToast } from "../shell/feedback/ToastProvider";
 import { Button } from "../shell/ui/Button";
-import type { BoutiqueProfile } from "./boutique-profile";
+import type { BoutiqueProfile } from "../model/boutique-profile";
 import {
   CATALOG_CATEGORIES,
   CATALOG_PRESET_PURITIES,

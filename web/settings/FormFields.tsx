@@ -1,5 +1,5 @@
 import { useId, type ReactNode } from "react";
-import { cn } from "../shell/ui/classNames";
+import { cn } from "../shell/ui/class-names";
 
 export const labelClasses = "block text-[12px] font-semibold text-[#252923]";
 export const inputClasses =

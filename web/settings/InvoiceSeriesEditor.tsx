@@ -1,5 +1,5 @@
 import { previewNumberPattern, type ResetFrequency } from "../data/number-patterns";
-import { cn } from "../shell/ui/classNames";
+import { cn } from "../shell/ui/class-names";
 import { ChoiceField, FieldShell, inputClasses, Section, TextField } from "./FormFields";
 import { typedPadding } from "./series-padding";
 import type { SettingsDraft } from "./useSettingsDraft";

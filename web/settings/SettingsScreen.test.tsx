@@ -1,15 +1,15 @@
 // @vitest-environment jsdom
 import { cleanup, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
-import { DEFAULT_OWNER_USER } from "../access/permissions";
+import { DEFAULT_OWNER_USER } from "../model/permissions";
 import { isRouteAllowed } from "../access/route-access";
-import type { StaffUser } from "../access/staff-user";
+import type { StaffUser } from "../model/staff-user";
 import type { MemoryDriver } from "../data/memory-driver";
 import { SettingsRepository } from "../data/settings-repository";
 import { migratedMemoryDriver } from "../data/test-fixtures";
 import { ConfirmProvider } from "../shell/feedback/ConfirmProvider";
 import { ToastProvider } from "../shell/feedback/ToastProvider";
-import { DEFAULT_BOUTIQUE_PROFILE, type BoutiqueProfile } from "./boutique-profile";
+import { DEFAULT_BOUTIQUE_PROFILE, type BoutiqueProfile } from "../model/boutique-profile";
 import { SettingsScreen } from "./SettingsScreen";
 import { visibleSettingsTabs } from "./settings-tabs";
 

@@ -1,12 +1,12 @@
 import { Wand2 } from "lucide-react";
 import { Suspense, useMemo, useState, type ReactNode } from "react";
 import { StaffAccountsPanel } from "../access/StaffAccountsPanel";
-import type { StaffUser } from "../access/staff-user";
+import type { StaffUser } from "../model/staff-user";
 import type { DbDriver } from "../data/driver";
 import { LegacyStore } from "../data/legacy-store";
 import { Button } from "../shell/ui/Button";
-import { cn } from "../shell/ui/classNames";
-import type { BoutiqueProfile } from "./boutique-profile";
+import { cn } from "../shell/ui/class-names";
+import type { BoutiqueProfile } from "../model/boutique-profile";
 import { CatalogTab } from "./CatalogTab";
 import { SecurityTab } from "./SecurityTab";
 import { visibleSettingsTabs, type SettingsTab } from "./settings-tabs";

@@ -7,7 +7,7 @@ import { searchBanks } from "../engine/lookups/banks";
 import { ACCENT_COLOURS, billStyleChoices } from "../engine/lookups/wizard-choices";
 import { getPack } from "../engine/packs";
 import { Checkbox } from "../shell/ui/Checkbox";
-import { cn } from "../shell/ui/classNames";
+import { cn } from "../shell/ui/class-names";
 import { ChoiceField, FieldShell, inputClasses, Section, TextField } from "./FormFields";
 import { ImagePicker } from "./ImagePicker";
 import type { WizardStepProps } from "./SetupWizardRegionSteps";

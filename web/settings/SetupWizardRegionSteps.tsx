@@ -6,7 +6,7 @@ import { COUNTRIES, INDIA_GST_STATES, dialOptionLabel } from "../engine/lookups/
 import { lookupPostal } from "../engine/lookups/postal";
 import { getPack, listPacks, type CountryPack } from "../engine/packs";
 import { Toggle } from "../shell/ui/Toggle";
-import { cn } from "../shell/ui/classNames";
+import { cn } from "../shell/ui/class-names";
 import { ChoiceField, FieldShell, inputClasses, Section, TextField } from "./FormFields";
 import {
   daysSinceReview,

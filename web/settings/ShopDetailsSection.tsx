@@ -1,4 +1,4 @@
-import type { ShopAddress } from "./boutique-profile";
+import type { ShopAddress } from "../model/boutique-profile";
 import { Section, TextField } from "./FormFields";
 import type { SettingsDraft } from "./useSettingsDraft";
 

@@ -1,7 +1,7 @@
 // The catalogue presets the settings screen keeps: the form's rules and the search.
 
 import type { CatalogMakingMethod, CatalogPreset } from "../data/legacy-samples";
-import { timedId } from "../data/record-ids";
+import { timedId } from "../model/record-ids";
 import type { PurityCode } from "../engine/purities";
 
 export const CATALOG_CATEGORIES = [

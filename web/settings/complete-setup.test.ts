@@ -1,13 +1,13 @@
 import { pbkdf2Sync } from "node:crypto";
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
-import { DEFAULT_OWNER_USER, setCurrentUser } from "../access/permissions";
-import { verifyRecoveryCode } from "../access/recovery-code";
-import type { StaffUser } from "../access/staff-user";
+import { DEFAULT_OWNER_USER, setCurrentUser } from "../model/permissions";
+import { verifyRecoveryCode } from "../vault/recovery-code";
+import type { StaffUser } from "../model/staff-user";
 import { LegacyStore } from "../data/legacy-store";
 import type { MemoryDriver } from "../data/memory-driver";
 import { SettingsRepository } from "../data/settings-repository";
 import { migratedMemoryDriver } from "../data/test-fixtures";
-import { DEFAULT_BOUTIQUE_PROFILE, type BoutiqueProfile } from "./boutique-profile";
+import { DEFAULT_BOUTIQUE_PROFILE, type BoutiqueProfile } from "../model/boutique-profile";
 import { completeSetupWizard, SetupRefusal, type SetupFinish } from "./complete-setup";
 import { buildWizardProfile, initialWizardValues } from "./setup-wizard-values";
 

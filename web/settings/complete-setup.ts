@@ -1,16 +1,16 @@
 // The set-up wizard's finish, without a window: the owner's PIN, the profile and the wizard's
 // settings, the invoice series and the first rate snapshot.
 
-import { getCurrentUser, requirePermission } from "../access/permissions";
-import { generateRecoveryCode } from "../access/recovery-code";
-import { UserRepository } from "../access/user-repository";
+import { getCurrentUser, requirePermission } from "../model/permissions";
+import { generateRecoveryCode } from "../vault/recovery-code";
+import { UserRepository } from "../data/user-repository";
 import type { DbDriver, StatementInput } from "../data/driver";
 import { LegacyStore } from "../data/legacy-store";
-import { NumberSeriesRepository } from "../data/number-series";
+import { NumberSeriesRepository } from "../data/number-series-repository";
 import { openingSnapshotStatement, RateSnapshotRepository } from "../data/rate-snapshot-repository";
 import { SETTING_KEYS } from "../data/setting-keys";
 import { SettingsRepository, settingUpsertStatement } from "../data/settings-repository";
-import type { BoutiqueProfile } from "./boutique-profile";
+import type { BoutiqueProfile } from "../model/boutique-profile";
 import { wizardPinProblem } from "./setup-wizard-values";
 
 export interface SetupFinish {

@@ -1,9 +1,9 @@
 // The default invoice template the identity tab names: the `invoice` entry of the template
 // defaults, else the region's own default, described by name, style tags and main colour.
 
-import type { BoutiqueProfile } from "./boutique-profile";
+import type { BoutiqueProfile } from "../model/boutique-profile";
 import type { CountryPack } from "../engine/packs";
-import type { TemplateDefinition } from "../print/template-definition";
+import type { TemplateDefinition } from "../model/template-definition";
 
 export interface TemplateCard {
   name: string;

@@ -1,18 +1,18 @@
 // The settings screen's save: its checks for Indian shops, then the invoice series, the user's
 // tax codes and the profile in one transaction, then the mirror in the earlier version's store.
 
-import { getCurrentUser, requirePermission } from "../access/permissions";
+import { getCurrentUser, requirePermission } from "../model/permissions";
 import type { DbDriver } from "../data/driver";
 import { LegacyStore } from "../data/legacy-store";
 import { previewNumberPattern } from "../data/number-patterns";
-import { patchedSeries, seriesUpdateStatement, type NumberSeries } from "../data/number-series";
+import { patchedSeries, seriesUpdateStatement, type NumberSeries } from "../data/number-series-repository";
 import { SETTING_KEYS } from "../data/setting-keys";
 import { settingUpsertStatement } from "../data/settings-repository";
 import { isValidIfsc } from "../engine/lookups/banks";
 import type { CountryPack } from "../engine/packs";
 import type { HeldTaxCode } from "./tax-codes";
 import { isValidUpiVpa } from "../engine/upi";
-import type { BoutiqueProfile } from "./boutique-profile";
+import type { BoutiqueProfile } from "../model/boutique-profile";
 
 export const INVALID_IFSC =
   "Invalid IFSC code format (must be 4 letters, 0, then 6 alphanumeric characters).";

@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 import { getPack } from "../engine/packs";
-import { DEFAULT_BOUTIQUE_PROFILE } from "./boutique-profile";
+import { DEFAULT_BOUTIQUE_PROFILE } from "../model/boutique-profile";
 import { presetFromForm } from "./catalog-presets";
 import { complianceSheet } from "./compliance-sheet";
 import { typedPadding } from "./series-padding";

@@ -1,7 +1,7 @@
 // The settings screen's tabs, in the order of its tab bar, and who may open each.
 
-import { isAllowed, type PermissionAction } from "../access/permissions";
-import type { StaffUser } from "../access/staff-user";
+import { isAllowed, type PermissionAction } from "../model/permissions";
+import type { StaffUser } from "../model/staff-user";
 
 export type SettingsTab =
   "tax" | "profile" | "catalog" | "users" | "security" | "vault" | "about" | "activity";

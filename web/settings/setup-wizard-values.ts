@@ -4,7 +4,7 @@
 import { getCurrency } from "../engine/currencies";
 import { COUNTRIES } from "../engine/lookups/countries";
 import { getPack, type CountryPack } from "../engine/packs";
-import type { BoutiqueProfile, PriceMode, ProfileWeightUnit } from "./boutique-profile";
+import type { BoutiqueProfile, PriceMode, ProfileWeightUnit } from "../model/boutique-profile";
 import type { OnboardingDraft } from "./shop-settings";
 
 export const SETUP_WIZARD_STEPS = [

@@ -1,12 +1,12 @@
 import { useCallback, useEffect, useMemo, useState } from "react";
 import type { DbDriver } from "../data/driver";
 import { getDriver } from "../data/get-driver";
-import { NumberSeriesRepository, type NumberSeries } from "../data/number-series";
+import { NumberSeriesRepository, type NumberSeries } from "../data/number-series-repository";
 import { SETTING_KEYS } from "../data/setting-keys";
 import { SettingsRepository } from "../data/settings-repository";
 import { getPack, type CountryPack } from "../engine/packs";
 import { useToast } from "../shell/feedback/ToastProvider";
-import type { BoutiqueProfile } from "./boutique-profile";
+import type { BoutiqueProfile } from "../model/boutique-profile";
 import { saveSettings, SettingsRefusal, type SeriesEdits } from "./save-settings";
 import { heldTaxCodes, userTaxCodes, type HeldTaxCode } from "./tax-codes";
 
