@@ -19,6 +19,7 @@ describe("the invoice studio in the desktop program", () => {
       await runMigrations(driver);
       const settings = new SettingsRepository(driver);
       await settings.set("boutique_profile", { name: "Maison Aurum", countryCode: "IN", currency: "INR" });
+      await settings.set("onboarding_completed", true);
       await settings.set("metal_rates", {
         unit: "g",
         currency: "₹",

@@ -104,13 +104,13 @@ export class Session {
     return Object.values(found)[0];
   }
 
-  elementText(element: string): Promise<string> {
-    return this.call("GET", `/element/${element}/text`);
-  }
-
-  /** Types `text` into the element, key by key. */
+  /** Types `text` into the element as the keyboard would. */
   sendKeys(element: string, text: string): Promise<null> {
     return this.call("POST", `/element/${element}/value`, { text });
+  }
+
+  elementText(element: string): Promise<string> {
+    return this.call("GET", `/element/${element}/text`);
   }
 
   /** Closes the window, as its close button does. */

@@ -1,8 +1,8 @@
 import { useEffect, useState } from "react";
 import { buildPrintModel, type PrintModel } from "../print/print-model";
 import { TemplateRenderer } from "../print/template-renderer";
-import type { SalesDocument } from "../sales/document";
-import type { BoutiqueProfile } from "../settings/boutique-profile";
+import type { SalesDocument } from "../model/sales-document";
+import type { BoutiqueProfile } from "../model/boutique-profile";
 import type { TemplateSettings } from "./studio-settings";
 import { rendererOptionsOf } from "./studio-template";
 

@@ -2,7 +2,7 @@
 // shop's accent colour, logo position and making-charge switch laid over it.
 
 import { getBuiltinTemplate } from "../print/builtin-templates";
-import type { TemplateSnapshot } from "../print/template-definition";
+import type { TemplateSnapshot } from "../model/template-definition";
 import { applyTemplateOverrides } from "../print/template-overrides";
 import { type RendererOptions, rendererOverrides } from "../print/template-renderer";
 import type { TemplateSettings } from "./studio-settings";

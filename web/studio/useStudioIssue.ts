@@ -1,8 +1,8 @@
 import { useCallback } from "react";
-import { timestamp } from "../data/dates";
-import { netPaidMinor, PaymentRepository } from "../data/payments";
-import type { TemplateSnapshot } from "../print/template-definition";
-import type { SalesDocument } from "../sales/document";
+import { timestamp } from "../engine/dates";
+import { netPaidMinor, PaymentRepository } from "../data/payment-repository";
+import type { SalesDocument } from "../model/sales-document";
+import type { TemplateSnapshot } from "../model/template-definition";
 import type { PaymentAtIssue } from "../sales/issue-settlement";
 import { useToast } from "../shell/feedback/ToastProvider";
 import { printWindowTitle } from "./issue-payment";
