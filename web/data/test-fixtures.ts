@@ -67,12 +67,20 @@ export async function insertDocument(driver: DbDriver, row: DocumentRow): Promis
 
 export async function insertCustomer(
   driver: DbDriver,
-  row: { id: string; name: string; phone?: string; email?: string; data?: string; updated_at?: string },
+  row: {
+    id: string;
+    name: string;
+    phone?: string;
+    email?: string;
+    country?: string;
+    data?: string;
+    updated_at?: string;
+  },
 ): Promise<void> {
   const at = row.updated_at ?? "2026-05-01T10:00:00.000Z";
   await driver.exec(
-    "INSERT INTO customers (id, name, phone, email, data, created_at, updated_at) VALUES (?, ?, ?, ?, ?, ?, ?);",
-    [row.id, row.name, row.phone ?? null, row.email ?? null, row.data ?? null, at, at],
+    "INSERT INTO customers (id, name, phone, email, country, data, created_at, updated_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?);",
+    [row.id, row.name, row.phone ?? null, row.email ?? null, row.country ?? null, row.data ?? null, at, at],
   );
 }
 

@@ -124,3 +124,8 @@ export function formatMoney(amount: number, currency: string, options: FormatMon
   const formatter = formatterFor(options.locale ?? "en-US", code, options.showCode === true, decimals);
   return formatter.format(roundTo(amount, decimals));
 }
+
+/** Stored hundredths as money text in `currency` ("USD" when none is given), as the lists show them. */
+export function formatMinor(minor: number, currency?: string | null): string {
+  return formatMoney(minor / 100, currency || "USD");
+}

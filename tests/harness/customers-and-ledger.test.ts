@@ -1,0 +1,81 @@
+// The customer and ledger writes that decide who is counted as owing what, and who did what, on
+// every driver, the host's own SQLite 3.40 behind its command bridge included.
+
+import { afterEach, beforeEach, describe, expect, it } from "vitest";
+import { DEFAULT_OWNER_USER } from "../../web/model/permissions";
+import type { StaffRole, StaffUser } from "../../web/model/staff-user";
+import { AuditRepository } from "../../web/data/audit-repository";
+import { CustomerRepository } from "../../web/data/customer-repository";
+import { DocumentRepository } from "../../web/data/document-repository";
+import { runMigrations } from "../../web/data/schema/run-migrations";
+import { insertDocument } from "../../web/data/test-fixtures";
+import {
+  anonymiseCustomer,
+  exportCustomerDossier,
+  revealCustomerIdNumber,
+} from "../../web/customers/customer-operations";
+import { DRIVER_KINDS, type OpenedDriver, openDriver } from "./drivers";
+
+const staff = (role: StaffRole): StaffUser => ({
+  ...DEFAULT_OWNER_USER,
+  id: `user_${role}`,
+  name: role,
+  role,
+});
+
+describe.each(DRIVER_KINDS)("customers and ledger figures on the %s driver", (kind) => {
+  let subject: OpenedDriver;
+  beforeEach(async () => {
+    subject = await openDriver(kind);
+    await runMigrations(subject.driver);
+  });
+  afterEach(async () => {
+    await subject.close();
+  });
+
+  it("counts only what is owed, and refuses to delete a customer a document names", async () => {
+    const { driver } = subject;
+    const customers = new CustomerRepository(driver);
+    await customers.save({ id: "c1", name: "Asha" });
+    await customers.save({ id: "free", name: "Ravi" });
+    const owed = { customer_id: "c1", date: "2026-05-02", due_date: "2026-05-01", is_locked: 1 };
+    await insertDocument(driver, { ...owed, id: "inv", total_minor: 1000, paid_minor: 400 });
+    await insertDocument(driver, { ...owed, id: "repair", type: "REPAIR", total_minor: 300 });
+    for (const type of ["QUOTE", "CREDIT_NOTE", "DAY_END"]) {
+      await insertDocument(driver, { ...owed, id: type, type, total_minor: 9000 });
+    }
+    await insertDocument(driver, { id: "draft", customer_id: "c1", total_minor: 7000 });
+    expect(await new DocumentRepository(driver).getStats("2026-05-05")).toEqual({
+      outstandingMinor: 900,
+      overdueMinor: 900,
+      thisMonthMinor: 1000,
+    });
+    expect(await customers.getById("c1")).toMatchObject({
+      lifetime_spend_minor: 1000,
+      balance_due_minor: 900,
+    });
+    await expect(customers.delete("c1")).rejects.toThrow("Anonymise the customer instead.");
+    expect((await customers.getById("c1"))?.name).toBe("Asha");
+    await customers.delete("free");
+    expect(await customers.getById("free")).toBeNull();
+  });
+
+  it("logs reveal, export and anonymisation under the acting user, and a refusal writes nothing", async () => {
+    const { driver } = subject;
+    const customers = new CustomerRepository(driver);
+    await customers.save({ id: "c1", name: "Asha" });
+    await customers.saveIdData("c1", { id_type: "Passport", id_number: "Z1234567" });
+    await expect(revealCustomerIdNumber("c1", { actor: staff("cashier"), driver })).rejects.toThrow(
+      "Not allowed",
+    );
+    expect(await revealCustomerIdNumber("c1", { actor: staff("manager"), driver })).toBe("Z1234567");
+    await exportCustomerDossier("c1", { actor: staff("manager"), driver });
+    await anonymiseCustomer("c1", { actor: staff("owner"), driver });
+    const entries = (await new AuditRepository(driver).list()).items;
+    expect(entries.map((entry) => `${entry.action} ${entry.user_id}`).sort()).toEqual([
+      "customer.anonymised user_owner",
+      "customer.exported user_manager",
+      "customer.id_revealed user_manager",
+    ]);
+  });
+});
