@@ -33,6 +33,7 @@ import { useStudioLaunch } from "./useStudioLaunch";
 
 // Screens load when first shown, so the start page carries none of them.
 const ClientDirectoryScreen = lazy(() => import("../customers/ClientDirectoryScreen"));
+const SalesLedgerScreen = lazy(() => import("../sales/SalesLedgerScreen"));
 
 export type AppStatus = "loading" | "ready" | "error";
 
@@ -187,6 +188,13 @@ export function App() {
         <main id="main-content" tabIndex={-1} className="min-h-0 flex-1 overflow-auto outline-none">
           <Suspense fallback={<p className="p-6 text-[12.5px] text-[#7A7D72]">Loading...</p>}>
             {shownRoute === "customers" && <ClientDirectoryScreen profile={profile} />}
+            {shownRoute === "sales" && (
+              <SalesLedgerScreen
+                profile={profile}
+                onOpenDraft={studio.openDocument}
+                onDuplicateToEditor={studio.openDocument}
+              />
+            )}
           </Suspense>
           {/* The staff panel stands in for the settings screen's "Staff & Roles" tab until it exists. */}
           {shownRoute === "settings" && (
