@@ -141,7 +141,7 @@ test.describe("navigation and shortcuts", () => {
   test("the palette's quick actions run from the keyboard", async ({ page }) => {
     await page.keyboard.press("Control+k");
     const palette = page.getByRole("dialog", { name: "Command search palette" });
-    await expect(palette.getByRole("option")).toHaveCount(9);
+    await expect(palette.getByRole("option")).toHaveCount(10);
     await expect(page.getByPlaceholder("Search invoices, clients, stock tags, or actions...")).toBeFocused();
     await page.keyboard.press("ArrowUp");
     await expect(palette.getByRole("option", { name: /Boutique Settings/ })).toHaveAttribute(

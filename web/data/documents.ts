@@ -319,6 +319,67 @@ const UPSERT_ROW = guardedUpsert(
   ROW_COLUMNS.filter((column) => column !== "id" && column !== "created_at"),
 );
 
+/** A plain row's every column: the given values over the repository's defaults. */
+function plainRowRecord(input: DocumentRowInput, now: string, createdAt: string): DocumentRecord {
+  const total = input.total_minor ?? 0;
+  return {
+    ...input,
+    number: input.number ?? null,
+    series_id: input.series_id ?? null,
+    date: input.date || today(),
+    due_date: input.due_date ?? null,
+    customer_id: input.customer_id ?? null,
+    customer_snapshot: input.customer_snapshot ?? null,
+    subtotal_minor: input.subtotal_minor ?? 0,
+    discount_minor: input.discount_minor ?? 0,
+    tax_minor: input.tax_minor ?? 0,
+    total_minor: total,
+    balance_due_minor: input.balance_due_minor ?? total,
+    roundoff_minor: input.roundoff_minor ?? 0,
+    paid_minor: input.paid_minor ?? 0,
+    status: input.status || "DRAFT",
+    is_locked: input.is_locked ?? 0,
+    locked_at: input.locked_at ?? null,
+    issued_at: input.issued_at ?? null,
+    items_json: input.items_json || "[]",
+    taxes_json: input.taxes_json || "[]",
+    notes: input.notes ?? null,
+    terms: input.terms ?? null,
+    data: input.data ?? null,
+    is_demo: input.is_demo ?? 0,
+    created_at: createdAt,
+    updated_at: now,
+  } as DocumentRecord;
+}
+
+const LOCKED_ROW_COLUMNS = [...ROW_COLUMNS, "issued_at"] as const;
+const INSERT_LOCKED_ROW = `INSERT INTO documents (${LOCKED_ROW_COLUMNS.join(", ")})
+  VALUES (${LOCKED_ROW_COLUMNS.map(() => "?").join(", ")});`;
+
+/**
+ * A plain row written already locked, for a caller's own transaction (purchase slips,
+ * certificates): a plain insert, so an id that exists fails the transaction instead of
+ * touching a row already issued.
+ */
+export function lockedRowInsertStatement(input: DocumentRowInput, now: string): StatementInput {
+  const record = plainRowRecord({ ...input, is_locked: 1, locked_at: input.locked_at ?? now }, now, now);
+  return { sql: INSERT_LOCKED_ROW, params: LOCKED_ROW_COLUMNS.map((column) => record[column]) };
+}
+
+/** The log entry of a row's locking, for the transaction that locks or writes it locked. */
+export function lockEntryStatement(id: string, lockedAt: string, userId: string): StatementInput {
+  return auditEntryStatement(
+    {
+      entityType: "document",
+      entityId: id,
+      action: "LOCK_DOCUMENT",
+      payload: { locked_at: lockedAt },
+      userId,
+    },
+    { at: lockedAt },
+  );
+}
+
 const INSERT_CUSTOMER_FROM_DRAFT = `INSERT OR IGNORE INTO customers
   (id, name, phone, email, tax_id, address, country, created_at, updated_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?);`;
 
@@ -473,34 +534,7 @@ export class DocumentRepository {
     if (existing && existing.is_locked === 1) throw new Error(LOCKED_DOCUMENT);
     if (input.series_id) await new NumberSeriesRepository(driver).getSeries(input.series_id);
     const now = timestamp();
-    const total = input.total_minor ?? 0;
-    const record = {
-      ...input,
-      number: input.number ?? null,
-      series_id: input.series_id ?? null,
-      date: input.date || today(),
-      due_date: input.due_date ?? null,
-      customer_id: input.customer_id ?? null,
-      customer_snapshot: input.customer_snapshot ?? null,
-      subtotal_minor: input.subtotal_minor ?? 0,
-      discount_minor: input.discount_minor ?? 0,
-      tax_minor: input.tax_minor ?? 0,
-      total_minor: total,
-      balance_due_minor: input.balance_due_minor ?? total,
-      roundoff_minor: input.roundoff_minor ?? 0,
-      paid_minor: input.paid_minor ?? 0,
-      status: input.status || "DRAFT",
-      is_locked: input.is_locked ?? 0,
-      locked_at: input.locked_at ?? null,
-      items_json: input.items_json || "[]",
-      taxes_json: input.taxes_json || "[]",
-      notes: input.notes ?? null,
-      terms: input.terms ?? null,
-      data: input.data ?? null,
-      is_demo: input.is_demo ?? 0,
-      created_at: existing?.created_at ?? input.created_at ?? now,
-      updated_at: now,
-    } as DocumentRecord;
+    const record = plainRowRecord(input, now, existing?.created_at ?? input.created_at ?? now);
     const { changes } = await driver.exec(
       UPSERT_ROW,
       ROW_COLUMNS.map((column) => record[column]),
@@ -518,16 +552,7 @@ export class DocumentRepository {
     const now = timestamp();
     await driver.tx([
       { sql: "UPDATE documents SET is_locked = 1, locked_at = ? WHERE id = ?;", params: [now, id] },
-      auditEntryStatement(
-        {
-          entityType: "document",
-          entityId: id,
-          action: "LOCK_DOCUMENT",
-          payload: { locked_at: now },
-          userId,
-        },
-        { at: now },
-      ),
+      lockEntryStatement(id, now, userId),
     ]);
   }
 

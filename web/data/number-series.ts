@@ -46,6 +46,11 @@ export interface NumberAllocation {
   release(): void;
 }
 
+/** Several numbers of one series, consumed together by `updateStatement`. */
+export interface NumberBlock extends Omit<NumberAllocation, "number"> {
+  numbers: string[];
+}
+
 export type NumberSeriesPatch = Partial<Omit<NumberSeries, "id">>;
 
 interface SeriesDefaults {
@@ -163,6 +168,62 @@ export class NumberSeriesRepository {
     const release = await holdSeries(driver, seriesId);
     try {
       return { ...(await this.nextNumber(driver, seriesId, date)), release };
+    } catch (error) {
+      release();
+      throw error;
+    }
+  }
+
+  /**
+   * `count` numbers in a row with the one statement that consumes them all, for an import that
+   * numbers many records in one transaction. Numbers already held by a record, or for which
+   * `isTaken` answers true, are passed over. Holds the series as `prepareAllocation` does.
+   */
+  async prepareBlock(
+    seriesId: string,
+    count: number,
+    isTaken: (number: string) => boolean = () => false,
+    date: Date = new Date(),
+  ): Promise<NumberBlock> {
+    const driver = await getActiveDriver(this.driver);
+    const release = await holdSeries(driver, seriesId);
+    try {
+      const series = await this.readOrCreate(driver, seriesId);
+      const restart = restartsOn(series, date);
+      let sequence = restart ? 1 : series.next_number;
+      const numbers: string[] = [];
+      while (numbers.length < count) {
+        // Bounded, so the bound parameters stay well under SQLite's limit however large the import.
+        const size = Math.min(count - numbers.length, 5_000) + CANDIDATE_BATCH;
+        const batch = Array.from({ length: size }, (_, i) => ({
+          sequence: sequence + i,
+          number: this.format(series, sequence + i, date),
+        }));
+        if (batch.length > 1 && batch[0].number === batch[1].number) {
+          throw new Error(`Number series ${seriesId} has no number in its pattern.`);
+        }
+        const used = new Set(
+          (
+            await this.usedNumbers(
+              driver,
+              seriesId,
+              batch.map((c) => c.number),
+            )
+          ).map(String),
+        );
+        for (const candidate of batch) {
+          if (numbers.length === count) break;
+          sequence = candidate.sequence + 1;
+          if (!used.has(candidate.number) && !isTaken(candidate.number)) numbers.push(candidate.number);
+        }
+      }
+      const period = restart ? resetPeriod(series.reset_frequency, date) : series.last_reset_year;
+      return {
+        numbers,
+        seriesId,
+        updateStatement: { sql: UPDATE_COUNTER, params: [sequence, period, seriesId] },
+        release,
+      };
     } catch (error) {
       release();
       throw error;

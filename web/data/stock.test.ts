@@ -368,18 +368,63 @@ describe("StockRepository", () => {
   });
 
   describe("importCsv", () => {
-    it("adds every row with its event, or nothing when a tag repeats", async () => {
-      expect(await stock.importCsv([{ name: "A", tag: " A-1 " }, { name: "B" }])).toEqual({ count: 2 });
-      const { items } = await stock.list();
-      expect(items.map((i) => i.tag).sort()).toEqual(["A-1", expect.stringMatching(/^TAG-CSV-\d+-1$/)]);
-      expect((await eventsOf(items[0].id))[0]).toMatchObject({ type: "created", note: "Imported via CSV" });
-      await expect(
-        stock.importCsv([
+    it("numbers untagged rows from the stock series and writes every row with its event", async () => {
+      await stock.create({ name: "Earlier", tag: "TAG-00002" });
+      expect(await stock.importCsv([{ name: "A", tag: " A-1 " }, { name: "B" }, { name: "C" }])).toEqual({
+        count: 3,
+      });
+      const tags = (await stock.list({ limit: 10 })).items.map((i) => i.tag).sort();
+      // TAG-00002 is held already, so the series passes over it.
+      expect(tags).toEqual(["A-1", "TAG-00001", "TAG-00002", "TAG-00003"]);
+      const imported = (await stock.getByTag("TAG-00003"))!;
+      expect((await eventsOf(imported.id))[0]).toMatchObject({ type: "created", note: "Imported via CSV" });
+      expect((await stock.create({ name: "Next" })).tag).toBe("TAG-00004");
+    });
+
+    it.each([
+      [
+        "a tag twice in the file",
+        [
           { name: "C", tag: "C-1" },
-          { name: "D", tag: "C-1" },
-        ]),
-      ).rejects.toThrow(/UNIQUE constraint failed: stock_items.tag/);
-      expect((await stock.list()).total).toBe(2);
+          { name: "D", tag: "c-1" },
+        ],
+        'Tag "c-1" appears more than once in the import.',
+      ],
+      [
+        "a tag already in stock",
+        [{ name: "C" }, { name: "D", tag: "held-1" }],
+        'Tag "HELD-1" is already in stock.',
+      ],
+    ])("imports nothing for %s and names the tag", async (_case, rows, message) => {
+      await stock.create({ name: "Held", tag: "HELD-1" });
+      await expect(stock.importCsv(rows)).rejects.toThrow(message);
+      expect((await stock.list()).total).toBe(1);
+      expect((await stock.create({ name: "Next" })).tag).toBe("TAG-00001");
+    });
+  });
+
+  describe("tags ignore case", () => {
+    it("refuses a tag equal to another but for case, and finds held tags in any case", async () => {
+      const ring = await stock.create({ name: "Ring", tag: "TAG-00042" });
+      await expect(stock.create({ name: "Copy", tag: "tag-00042" })).rejects.toThrow("already exists");
+      const band = await stock.create({ name: "Band", tag: "B-1" });
+      await expect(stock.update(band.id, { tag: "Tag-00042" })).rejects.toThrow("already in use");
+      await stock.update(ring.id, { tag: "tag-00042" });
+      expect((await stock.getById(ring.id))!.item.tag).toBe("tag-00042");
+      expect(await stock.tagsInStock(["TAG-00042", "b-1", "none", ""])).toEqual(
+        expect.arrayContaining(["tag-00042", "B-1"]),
+      );
+      expect((await stock.findByTagIgnoringCase(" TAG-00042 "))?.id).toBe(ring.id);
+    });
+
+    it("filters metal and category ignoring case", async () => {
+      await stock.create({ name: "Imported", tag: "I-1", metal_type: "gold", category: "rings" });
+      await stock.create({ name: "Edited", tag: "E-1", metal_type: "Gold", category: "Rings" });
+      await stock.create({ name: "Silver", tag: "S-1", metal_type: "Silver", category: "Rings" });
+      const tags = async (filter: Parameters<StockRepository["list"]>[0]) =>
+        (await stock.list(filter)).items.map((item) => item.tag).sort();
+      expect(await tags({ metal_type: "Gold", category: "Rings" })).toEqual(["E-1", "I-1"]);
+      expect(await tags({ metal_type: "SILVER" })).toEqual(["S-1"]);
     });
   });
 });

@@ -245,6 +245,9 @@ function photoStatements(pieceId: string, photos: readonly PhotoInput[], idOf: (
 
 const eventId = () => timedId("ev_", 4);
 
+/** Tags looked up per query: well under SQLite's limit of bound parameters. */
+const TAG_LOOKUP_BATCH = 500;
+
 export class StockRepository {
   constructor(private readonly driver?: DbDriver) {}
 
@@ -252,9 +255,9 @@ export class StockRepository {
     const driver = await getActiveDriver(this.driver);
     const conditions: string[] = [];
     const params: unknown[] = [];
-    const equal = (column: string, value: string | undefined) => {
+    const equal = (column: string, value: string | undefined, collation = "") => {
       if (value && value !== "all") {
-        conditions.push(`s.${column} = ?`);
+        conditions.push(`s.${column} = ?${collation}`);
         params.push(value);
       }
     };
@@ -264,8 +267,9 @@ export class StockRepository {
       conditions.push("(s.tag LIKE ? OR s.name LIKE ? OR s.certificate LIKE ?)");
       params.push(pattern, pattern, pattern);
     }
-    equal("category", filter.category);
-    equal("metal_type", filter.metal_type);
+    // Imported rows carry their file's spelling ("gold", "RINGS"): the filters ignore case.
+    equal("category", filter.category, " COLLATE NOCASE");
+    equal("metal_type", filter.metal_type, " COLLATE NOCASE");
     equal("purity", filter.purity);
     const where = whereClause(conditions);
     const { limit, offset } = pageWindow(filter.limit, filter.offset);
@@ -299,6 +303,32 @@ export class StockRepository {
     return item ?? null;
   }
 
+  /** The piece whose tag equals `tag` but for case, if any: tags are unique ignoring case. */
+  async findByTagIgnoringCase(tag: string): Promise<StockItem | null> {
+    const driver = await getActiveDriver(this.driver);
+    const [item] = await driver.query<StockItem>(
+      "SELECT * FROM stock_items WHERE tag = ? COLLATE NOCASE ORDER BY tag = ? DESC LIMIT 1;",
+      [tag.trim(), tag.trim()],
+    );
+    return item ?? null;
+  }
+
+  /** Those of `tags` that a piece already holds, ignoring case, as the pieces spell them. */
+  async tagsInStock(tags: readonly string[]): Promise<string[]> {
+    const driver = await getActiveDriver(this.driver);
+    const wanted = [...new Set(tags.map((tag) => tag.trim().toUpperCase()).filter(Boolean))];
+    const found: string[] = [];
+    for (let start = 0; start < wanted.length; start += TAG_LOOKUP_BATCH) {
+      const batch = wanted.slice(start, start + TAG_LOOKUP_BATCH);
+      const rows = await driver.query<{ tag: string }>(
+        `SELECT tag FROM stock_items WHERE upper(tag) IN (${batch.map(() => "?").join(", ")});`,
+        batch,
+      );
+      found.push(...rows.map((row) => row.tag));
+    }
+    return found;
+  }
+
   /**
    * Adds a piece with its photos and its "created" event. Without a tag it takes the next stock
    * number at once; a number used by a piece whose insert then fails is not given back.
@@ -307,7 +337,8 @@ export class StockRepository {
     const driver = await getActiveDriver(this.driver);
     let tag = piece.tag?.trim() ?? "";
     if (tag) {
-      if (await this.getByTag(tag)) throw new Error(`Stock item with tag "${tag}" already exists.`);
+      if (await this.findByTagIgnoringCase(tag))
+        throw new Error(`Stock item with tag "${tag}" already exists.`);
     } else {
       tag = (await new NumberSeriesRepository(driver).allocate("STOCK")).number;
     }
@@ -338,7 +369,7 @@ export class StockRepository {
     if (!current) throw new Error(`Stock item ${id} not found.`);
     const tag = typeof changes.tag === "string" ? changes.tag.trim() : undefined;
     if (tag && tag !== current.item.tag) {
-      const holder = await this.getByTag(tag);
+      const holder = await this.findByTagIgnoringCase(tag);
       if (holder && holder.id !== id) throw new Error(`Tag "${tag}" is already in use by another item.`);
     }
     const now = timestamp();
@@ -469,34 +500,67 @@ export class StockRepository {
   }
 
   /**
-   * Adds every row with its "created" event in one transaction. Tags are not checked first: a
-   * tag already used, or used twice, fails the unique constraint and nothing is imported.
+   * Adds every row with its "created" event in one transaction, all or nothing. Untagged rows take
+   * the next numbers of the stock series in that transaction. A tag used twice in `rows` or
+   * already in stock (case ignored) refuses the whole import, naming the tag.
    */
   async importCsv(
     rows: readonly StockPieceInput[],
     actor: string = DEFAULT_STOCK_ACTOR,
   ): Promise<{ count: number }> {
+    if (rows.length === 0) return { count: 0 };
     const driver = await getActiveDriver(this.driver);
-    const now = timestamp();
-    const stamp = Date.now();
-    const statements = rows.flatMap((piece, index) => {
-      const id = `stk_csv_${stamp}_${index}_${randomBase36(4)}`;
-      const tag = piece.tag?.trim() || `TAG-CSV-${stamp}-${index}`;
-      const row = pieceRow({ ...piece, status_ref: null, is_demo: 0 }, id, tag, now);
-      return [
-        insertPiece(row),
-        stockEventStatement({
-          id: `ev_${stamp}_${index}`,
-          pieceId: id,
-          at: now,
-          type: "created",
-          note: "Imported via CSV",
-          actor,
-        }),
-      ];
-    });
-    if (statements.length > 0) await driver.tx(statements);
+    const typed = rows.map((piece) => piece.tag?.trim() ?? "");
+    await this.refuseTakenTags(typed);
+    const typedUpper = new Set(typed.filter(Boolean).map((tag) => tag.toUpperCase()));
+    const untagged = typed.filter((tag) => !tag).length;
+    const series = new NumberSeriesRepository(driver);
+    const block = await series.prepareBlock("STOCK", untagged, (number) =>
+      typedUpper.has(number.toUpperCase()),
+    );
+    try {
+      const now = timestamp();
+      const stamp = Date.now();
+      let nextNumber = 0;
+      const statements = rows.flatMap((piece, index) => {
+        const id = `stk_csv_${stamp}_${index}_${randomBase36(4)}`;
+        const tag = typed[index] || block.numbers[nextNumber++];
+        const row = pieceRow({ ...piece, status_ref: null, is_demo: 0 }, id, tag, now);
+        return [
+          insertPiece(row),
+          stockEventStatement({
+            id: `ev_${stamp}_${index}_${randomBase36(4)}`,
+            pieceId: id,
+            at: now,
+            type: "created",
+            note: "Imported via CSV",
+            actor,
+          }),
+        ];
+      });
+      try {
+        await driver.tx(untagged > 0 ? [block.updateStatement, ...statements] : statements);
+      } catch (error) {
+        // A piece tagged meanwhile: say which tag, not the constraint's text.
+        await this.refuseTakenTags(typed);
+        throw error;
+      }
+    } finally {
+      block.release();
+    }
     return { count: rows.length };
+  }
+
+  /** Fails naming the first tag that repeats in `tags` or is already in stock, ignoring case. */
+  private async refuseTakenTags(tags: readonly string[]): Promise<void> {
+    const seen = new Set<string>();
+    for (const tag of tags) {
+      if (!tag) continue;
+      if (seen.has(tag.toUpperCase())) throw new Error(`Tag "${tag}" appears more than once in the import.`);
+      seen.add(tag.toUpperCase());
+    }
+    const [taken] = await this.tagsInStock(tags);
+    if (taken) throw new Error(`Tag "${taken}" is already in stock.`);
   }
 
   /** By tag first, then by id. */

@@ -243,7 +243,13 @@ export function paginate(def: TemplateDefinition, model: PrintModel): Pagination
   return { pages: slicePages(rows, kept, before, after), totalPages: kept.length };
 }
 
-function slicePages(rows: PrintRow[], takes: number[], before: BlockDef[], after: BlockDef[]): PageSlice[] {
+/** Cuts the rows into pages of the given row counts, the blocks going to the first and last page. */
+export function slicePages(
+  rows: PrintRow[],
+  takes: number[],
+  before: BlockDef[],
+  after: BlockDef[],
+): PageSlice[] {
   let next = 0;
   return takes.map((take, i) => {
     const page: PageSlice = {

@@ -34,6 +34,10 @@ import { useStudioLaunch } from "./useStudioLaunch";
 // Screens load when first shown, so the start page carries none of them.
 const ClientDirectoryScreen = lazy(() => import("../customers/ClientDirectoryScreen"));
 const SalesLedgerScreen = lazy(() => import("../sales/SalesLedgerScreen"));
+const StockTabsScreen = lazy(() => import("../oldgold/StockTabsScreen"));
+const AppraisalDialog = lazy(() =>
+  import("../oldgold/AppraisalDialog").then((m) => ({ default: m.AppraisalDialog })),
+);
 
 export type AppStatus = "loading" | "ready" | "error";
 
@@ -55,6 +59,7 @@ export function App() {
   const [route, setRoute] = useState<AppRoute>("dashboard");
   const [paletteOpen, setPaletteOpen] = useState(false);
   const [shortcutsOpen, setShortcutsOpen] = useState(false);
+  const [appraisalOpen, setAppraisalOpen] = useState(false);
   const {
     rates,
     setRates,
@@ -195,6 +200,7 @@ export function App() {
                 onDuplicateToEditor={studio.openDocument}
               />
             )}
+            {shownRoute === "stock" && <StockTabsScreen profile={profile} rates={rates} />}
           </Suspense>
           {/* The staff panel stands in for the settings screen's "Staff & Roles" tab until it exists. */}
           {shownRoute === "settings" && (
@@ -210,8 +216,19 @@ export function App() {
         onNavigate={navigate}
         onOpenRates={() => setRateBoardOpen(true)}
         onNewInvoice={openNewInvoice}
+        onCreateAppraisal={() => setAppraisalOpen(true)}
         searchSource={paletteSearchSource}
       />
+      {appraisalOpen && !access.locked && (
+        <Suspense fallback={null}>
+          <AppraisalDialog
+            isOpen
+            onClose={() => setAppraisalOpen(false)}
+            profile={profile}
+            currency={profile.currency || "USD"}
+          />
+        </Suspense>
+      )}
       <KeyboardShortcutsDialog
         isOpen={shortcutsOpen && !access.locked}
         onClose={() => setShortcutsOpen(false)}

@@ -1,5 +1,6 @@
 import {
   ArrowRight,
+  Award,
   BarChart3,
   Coins,
   FilePlus2,
@@ -34,6 +35,8 @@ export interface CommandPaletteProps {
   onOpenRates: () => void;
   onNewInvoice: () => void;
   onNewQuote?: () => void;
+  /** Opens the valuation certificate dialog without a bill line. */
+  onCreateAppraisal?: () => void;
   /** Where the records come from; without one a search finds nothing. */
   searchSource?: PaletteSearchSource;
 }
@@ -46,6 +49,7 @@ const ACTION_ICONS: Record<QuickAction, LucideIcon> = {
   customers: Users,
   sales: Receipt,
   openRates: Coins,
+  createAppraisal: Award,
   templates: Palette,
   settings: Settings,
 };
@@ -81,6 +85,7 @@ function OpenPalette({
   onOpenRates,
   onNewInvoice,
   onNewQuote,
+  onCreateAppraisal,
   searchSource,
 }: CommandPaletteProps) {
   const [query, setQuery] = useState("");
@@ -146,6 +151,7 @@ function OpenPalette({
     else if (target.action === "newInvoice") onNewInvoice();
     else if (target.action === "newQuote") (onNewQuote ?? onNewInvoice)();
     else if (target.action === "openRates") onOpenRates();
+    else if (target.action === "createAppraisal") onCreateAppraisal?.();
     else {
       const route = ACTION_ROUTES[target.action];
       if (route) onNavigate(route);

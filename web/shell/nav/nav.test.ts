@@ -50,7 +50,7 @@ describe("sidebar collapsed preference", () => {
 });
 
 describe("palette rows", () => {
-  it("offers the nine quick actions in order", () => {
+  it("offers the ten quick actions in order", () => {
     expect(QUICK_ACTIONS.map((row) => row.title)).toEqual([
       "Create New Invoice",
       "Create New Quotation",
@@ -59,6 +59,7 @@ describe("palette rows", () => {
       "Customer Directory",
       "Sales & Invoices Ledger",
       "Update Daily Spot Rates",
+      "Create Appraisal",
       "Bill Designer",
       "Boutique Settings",
     ]);

@@ -111,9 +111,9 @@ describe("CommandPalette", () => {
     await type(field, "asha");
     expect(screen.getByText("Searching catalog and records...")).toBeTruthy();
     fireEvent.change(field, { target: { value: "  " } });
-    expect(titles()).toHaveLength(9);
+    expect(titles()).toHaveLength(10);
     await release("asha", [{ id: "c2", name: "Asha Rao" }]);
-    expect(titles()).toHaveLength(9);
+    expect(titles()).toHaveLength(10);
   });
 
   it("waits 120 ms after the last change before searching", async () => {
@@ -154,7 +154,7 @@ describe("CommandPalette", () => {
   it("moves with the arrows, wrapping at both ends, and Enter runs the row and closes", () => {
     const handlers = renderPalette();
     fireEvent.keyDown(handlers.field, { key: "ArrowUp" });
-    expect(screen.getAllByRole("option")[8].getAttribute("aria-selected")).toBe("true");
+    expect(screen.getAllByRole("option")[9].getAttribute("aria-selected")).toBe("true");
     fireEvent.keyDown(handlers.field, { key: "ArrowDown" });
     fireEvent.keyDown(handlers.field, { key: "ArrowDown" });
     fireEvent.keyDown(handlers.field, { key: "Enter" });

@@ -9,6 +9,7 @@ export type QuickAction =
   | "customers"
   | "sales"
   | "openRates"
+  | "createAppraisal"
   | "templates"
   | "settings";
 
@@ -74,6 +75,7 @@ export const QUICK_ACTIONS: readonly PaletteRow[] = [
   action("customers", "Customer Directory", "Search clients, upcoming birthdays and ID records"),
   action("sales", "Sales & Invoices Ledger", "View issued invoices and credit notes"),
   action("openRates", "Update Daily Spot Rates", "Modify gold and silver spot rates"),
+  action("createAppraisal", "Create Appraisal", "Issue a numbered valuation certificate for a piece"),
   action("templates", "Bill Designer", "Customize invoice templates, colours, and GST print layouts"),
   action("settings", "Boutique Settings", "Store profile, tax settings and backups"),
 ];

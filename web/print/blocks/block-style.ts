@@ -1,0 +1,37 @@
+// Shared pieces of the blocks' look: theme fonts as CSS and the small heading styles many blocks use.
+
+import type { CSSProperties } from "react";
+import { formatMoney } from "../../engine/money";
+import type { PrintModel } from "../print-model";
+import type { TemplateTheme } from "../template-definition";
+import { fontFamilyCss } from "../theme-fonts";
+
+export const headingFont = (theme: TemplateTheme) => fontFamilyCss(theme.fonts.heading);
+export const bodyFont = (theme: TemplateTheme) => fontFamilyCss(theme.fonts.body);
+export const numbersFont = (theme: TemplateTheme): CSSProperties => ({
+  fontFamily: fontFamilyCss(theme.fonts.numbers),
+  fontVariantNumeric: "tabular-nums",
+});
+
+/** The small upper-case heading over a block's part (terms, ship-to, tax breakdown). */
+export function smallHeading(theme: TemplateTheme, extra: CSSProperties = {}): CSSProperties {
+  return {
+    color: theme.colors.mutedText,
+    fontWeight: 700,
+    textTransform: "uppercase",
+    letterSpacing: "0.06em",
+    fontSize: "0.8em",
+    ...extra,
+  };
+}
+
+/** An amount in the document's currency; a model with a broken currency code prints the bare number. */
+export function money(model: PrintModel, amount: number): string {
+  try {
+    return formatMoney(amount, model.currency);
+  } catch {
+    return amount.toFixed(2);
+  }
+}
+
+export const HEADER_FALLBACK_BG = "#EDEDED";

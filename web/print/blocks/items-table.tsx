@@ -1,0 +1,170 @@
+import type { CSSProperties } from "react";
+import { BilingualLabel } from "../bilingual-label";
+import { BlockFrame } from "../block-frame";
+import type { BlockInputs } from "../render-context";
+import type { ColumnDef, TemplateTheme } from "../template-definition";
+import { propFlag } from "./block-props";
+import { bodyFont, numbersFont } from "./block-style";
+import {
+  type TableMetrics,
+  columnWidthsPct,
+  descriptionSubline,
+  isNumericColumn,
+  itemCellText,
+  subtotalCellText,
+  tableMetrics,
+} from "./item-cells";
+
+const FLASH_BG = "#FEF3C7";
+
+function cellAlign(column: ColumnDef): CSSProperties["textAlign"] {
+  return column.align ?? (isNumericColumn(column.id) ? "right" : "left");
+}
+
+function cellStyle(column: ColumnDef, theme: TemplateTheme, metrics: TableMetrics): CSSProperties {
+  const grid = theme.table.grid;
+  const numeric = isNumericColumn(column.id);
+  return {
+    padding: metrics.cellPadding,
+    textAlign: cellAlign(column),
+    verticalAlign: "top",
+    border: grid === "full" ? `1px solid ${theme.colors.border}` : undefined,
+    whiteSpace: column.id === "description" ? "normal" : "nowrap",
+    overflow: "hidden",
+    ...(numeric ? numbersFont(theme) : {}),
+  };
+}
+
+function headerStyle(theme: TemplateTheme): CSSProperties {
+  const filled = theme.table.header === "filled";
+  return {
+    background: filled ? theme.colors.tableHeaderBg : undefined,
+    color: filled ? theme.colors.tableHeaderText : theme.colors.text,
+    borderBottom: theme.table.header === "underlined" ? `1pt solid ${theme.colors.border}` : undefined,
+  };
+}
+
+/** The page's item rows under the visible columns; a page without rows draws no table at all. */
+export function ItemsTable({ block, model, theme, columns, ctx }: BlockInputs) {
+  const rows = ctx.rows ?? model.rows;
+  const visible = columns.filter((c) => c.visible);
+  if (rows.length === 0 || visible.length === 0) return null;
+  const metrics = tableMetrics(visible.length, theme);
+  const widths = columnWidthsPct(visible);
+  // Row indexes count from 1 through the whole document; positions count from 0.
+  const firstPosition = Math.max(0, (rows[0].index ?? 1) - 1);
+  const ruled = theme.table.grid === "horizontal" || theme.table.grid === "full";
+  const zebra = theme.table.zebra && theme.colors.zebraBg ? theme.colors.zebraBg : undefined;
+  return (
+    <BlockFrame block={block} theme={theme} ctx={ctx}>
+      <table
+        style={{
+          width: "100%",
+          tableLayout: "fixed",
+          borderCollapse: "collapse",
+          fontSize: `${metrics.fontPt}pt`,
+          fontFamily: bodyFont(theme),
+        }}
+      >
+        <colgroup>
+          {visible.map((c, i) => (
+            <col key={c.id} style={{ width: `${widths[i]}%` }} />
+          ))}
+        </colgroup>
+        <thead>
+          <tr data-items-header style={{ height: metrics.headerHeightPx, ...headerStyle(theme) }}>
+            {visible.map((c) => (
+              <th
+                key={c.id}
+                style={{
+                  ...cellStyle(c, theme, metrics),
+                  fontFamily: undefined,
+                  whiteSpace: "normal",
+                  fontSize: `${metrics.headerFontEm}em`,
+                  fontWeight: 700,
+                  textTransform: "uppercase",
+                  letterSpacing: "0.04em",
+                  verticalAlign: "middle",
+                }}
+              >
+                <BilingualLabel
+                  labelKey={c.id}
+                  lang={theme.language}
+                  defaultEn={c.labelEn || c.id}
+                  defaultHi={c.labelHi}
+                />
+              </th>
+            ))}
+          </tr>
+        </thead>
+        <tbody>
+          {rows.map((row, i) => {
+            const position = firstPosition + i;
+            const background =
+              ctx.flashedRowIndex === position ? FLASH_BG : zebra && i % 2 === 1 ? zebra : undefined;
+            return (
+              <tr
+                key={position}
+                data-row-index={position}
+                onClick={ctx.onRowClick ? () => ctx.onRowClick?.(position) : undefined}
+                style={{
+                  height: metrics.rowHeightPx,
+                  background,
+                  cursor: ctx.onRowClick ? "pointer" : undefined,
+                  borderBottom: ruled ? `1px solid ${theme.colors.border}` : undefined,
+                }}
+              >
+                {visible.map((c) => (
+                  <td key={c.id} style={cellStyle(c, theme, metrics)}>
+                    {c.id === "description" ? (
+                      <DescriptionCell name={row.name} subline={descriptionSubline(row)} theme={theme} />
+                    ) : (
+                      itemCellText(c.id, model, row, position)
+                    )}
+                  </td>
+                ))}
+              </tr>
+            );
+          })}
+          {propFlag(block, "showSubtotalRow", false) && (
+            <tr
+              data-subtotal-row
+              style={{
+                height: metrics.rowHeightPx,
+                background: theme.colors.accentTint,
+                borderTop: `1.5pt solid ${theme.colors.border}`,
+                borderBottom: `1.5pt solid ${theme.colors.border}`,
+                fontWeight: 600,
+              }}
+            >
+              {visible.map((c) => (
+                <td
+                  key={c.id}
+                  style={{
+                    ...cellStyle(c, theme, metrics),
+                    ...(c.id === "description"
+                      ? { fontSize: "0.85em", textTransform: "uppercase", fontWeight: 700 }
+                      : c.id === "lineTotal"
+                        ? { fontWeight: 700 }
+                        : {}),
+                  }}
+                >
+                  {subtotalCellText(c.id, model, rows)}
+                </td>
+              ))}
+            </tr>
+          )}
+        </tbody>
+      </table>
+    </BlockFrame>
+  );
+}
+
+function DescriptionCell({ name, subline, theme }: { name: string; subline?: string; theme: TemplateTheme }) {
+  return (
+    <>
+      <div style={{ fontWeight: 600, fontSize: "0.95em" }}>{name}</div>
+      {subline && <div style={{ color: theme.colors.mutedText, fontSize: "0.75em" }}>{subline}</div>}
+    </>
+  );
+}

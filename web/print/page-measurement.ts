@@ -1,0 +1,64 @@
+// Reading the drawn pages back: whether any page's content runs past its edge, and the heights
+// the second pagination pass needs. Works on the first page set only; copies repeat it.
+
+import type { MeasuredHeights } from "./measured-pagination";
+import { PX_PER_MM } from "./geometry";
+
+function outerHeight(element: Element | null): number {
+  if (!element) return 0;
+  const style = getComputedStyle(element);
+  return (
+    element.getBoundingClientRect().height +
+    (parseFloat(style.marginTop) || 0) +
+    (parseFloat(style.marginBottom) || 0)
+  );
+}
+
+function pagesOf(set: Element): HTMLElement[] {
+  return [...set.querySelectorAll<HTMLElement>(".invoice-page")];
+}
+
+/** True when some page's content is taller than the page leaves room for. */
+export function pagesOverflow(set: Element): boolean {
+  return pagesOf(set).some((page) => {
+    const content = page.querySelector<HTMLElement>("[data-page-content]");
+    return content !== null && content.scrollHeight > content.clientHeight + 1;
+  });
+}
+
+/** The tallest page of a set in millimetres: a roll's printed length. */
+export function tallestPageMm(set: Element): number {
+  const heights = pagesOf(set).map((page) => page.getBoundingClientRect().height);
+  return heights.length > 0 ? Math.max(...heights) / PX_PER_MM : 0;
+}
+
+export function measureHeights(set: Element, rowCount: number): MeasuredHeights {
+  const pages = pagesOf(set);
+  const first = pages[0];
+  const last = pages[pages.length - 1];
+  const content = first.querySelector<HTMLElement>("[data-page-content]");
+  const rowHeightsPx = new Array<number>(rowCount).fill(0);
+  for (const row of set.querySelectorAll<HTMLElement>("tr[data-row-index]")) {
+    const position = Number(row.dataset.rowIndex);
+    if (position >= 0 && position < rowCount) rowHeightsPx[position] = row.getBoundingClientRect().height;
+  }
+  const table = first.querySelector("[data-block-type='items']");
+  const header = first.querySelector("tr[data-items-header]");
+  const firstRows = [...first.querySelectorAll("tr[data-row-index]")].reduce(
+    (sum, row) => sum + row.getBoundingClientRect().height,
+    0,
+  );
+  const continuation =
+    pages.length > 1 ? outerHeight(pages[1].querySelector("[data-continuation-header]")) : 0;
+  return {
+    pageContentPx: content?.clientHeight ?? 0,
+    beforePx: outerHeight(first.querySelector("[data-before-blocks]")),
+    // A bill drawn on one page has no continuation line yet; its height is the line's fixed size.
+    continuationPx: continuation || 36,
+    tableHeaderPx: outerHeight(header),
+    tableExtraPx: Math.max(0, outerHeight(table) - outerHeight(header) - firstRows),
+    pageFooterPx: outerHeight(first.querySelector("[data-page-number]")),
+    afterPx: outerHeight(last.querySelector("[data-after-blocks]")),
+    rowHeightsPx,
+  };
+}
