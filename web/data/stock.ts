@@ -451,6 +451,57 @@ export class StockRepository {
     );
   }
 
+  /**
+   * Makes sure the piece is reserved for this draft: one already reserved for it stays so, one in
+   * stock is reserved now. Answers false, changing nothing, for a missing piece or any other status.
+   */
+  async reserveForDraft(
+    tagOrId: string,
+    draftId: string,
+    actor: string = DEFAULT_STOCK_ACTOR,
+  ): Promise<boolean> {
+    const piece = await this.find(tagOrId);
+    if (!piece) return false;
+    if (piece.status === "reserved" && piece.status_ref === draftId) return true;
+    if (piece.status !== "in_stock") return false;
+    try {
+      await this.reserve(piece.id, draftId, actor);
+      return true;
+    } catch {
+      // Taken by another bill a moment ago.
+      return false;
+    }
+  }
+
+  /**
+   * Puts a piece back only while it is reserved for this draft: a piece another bill reserved
+   * since, or one sold, stays where it is. Answers whether the piece was released.
+   */
+  async releaseForDraft(
+    tagOrId: string,
+    draftId: string,
+    actor: string = DEFAULT_STOCK_ACTOR,
+  ): Promise<boolean> {
+    const piece = await this.find(tagOrId);
+    if (!piece || piece.status !== "reserved" || piece.status_ref !== draftId) return false;
+    const driver = await getActiveDriver(this.driver);
+    await driver.tx(
+      stockMoveStatements(
+        "release",
+        {
+          pieceId: piece.id,
+          note: "Released back to available stock",
+          actor,
+          at: timestamp(),
+          eventId: eventId(),
+          currentRef: draftId,
+        },
+        "lenient",
+      ),
+    );
+    return true;
+  }
+
   async memoOut(
     tagOrId: string,
     consignee: string,

@@ -392,7 +392,7 @@ export interface SalesDocument extends WorkshopDocumentKeys {
   documentTitle?: DocumentKind | string;
   documentKind?: DocumentKind | string;
   isComposition?: boolean;
-  compositionDeclaration?: string;
+  compositionDeclaration?: string | boolean;
   originalInvoiceNumber?: string;
   originalInvoiceDate?: string;
   gstMeta?: GstMeta;

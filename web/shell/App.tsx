@@ -34,6 +34,9 @@ import { useStudioLaunch } from "./useStudioLaunch";
 // Screens load when first shown, so the start page carries none of them.
 const ClientDirectoryScreen = lazy(() => import("../customers/ClientDirectoryScreen"));
 const SalesLedgerScreen = lazy(() => import("../sales/SalesLedgerScreen"));
+const InvoiceStudio = lazy(() =>
+  import("../studio/InvoiceStudio").then((m) => ({ default: m.InvoiceStudio })),
+);
 const StockTabsScreen = lazy(() => import("../oldgold/StockTabsScreen"));
 const AppraisalDialog = lazy(() =>
   import("../oldgold/AppraisalDialog").then((m) => ({ default: m.AppraisalDialog })),
@@ -138,7 +141,7 @@ export function App() {
     void startUp();
   }, [startUp]);
 
-  const { openNewInvoice } = studio;
+  const { openNewInvoice, openDocument } = studio;
 
   useGlobalShortcuts((action: ShortcutAction) => {
     if (!access.allowsShortcut(action)) return;
@@ -198,6 +201,23 @@ export function App() {
                 profile={profile}
                 onOpenDraft={studio.openDocument}
                 onDuplicateToEditor={studio.openDocument}
+              />
+            )}
+            {shownRoute === "create" && (
+              <InvoiceStudio
+                key={studio.launchKey}
+                profile={profile}
+                rates={rates}
+                currentUser={access.currentUser}
+                initialInvoice={studio.initialDocument}
+                held={access.locked}
+                onInvoiceIssued={() => {
+                  void reloadData();
+                  navigate("sales");
+                }}
+                onRatesUpdated={(next) => void saveShopRates(next)}
+                onNavigateToTemplates={() => navigate("templates")}
+                onOpenDocument={openDocument}
               />
             )}
             {shownRoute === "stock" && <StockTabsScreen profile={profile} rates={rates} />}

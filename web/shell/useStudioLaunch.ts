@@ -10,6 +10,8 @@ export const DRAFT_OFFER_MS = 8000;
 export interface StudioLaunch {
   /** The draft or document the Invoice Studio opens with; null starts a new invoice. */
   initialDocument: SalesDocument | null;
+  /** Changes on every opening, so each one gets a fresh studio (a new bill, not the last one). */
+  launchKey: number;
   openNewInvoice(): void;
   openDocument(document: SalesDocument): void;
   /** Offers the draft left open last time with a "Resume" button, once the terminal is open. */
@@ -24,18 +26,21 @@ export interface StudioLaunch {
 export function useStudioLaunch(setRoute: (route: AppRoute) => void, held: boolean): StudioLaunch {
   const toast = useToast();
   const [initialDocument, setInitialDocument] = useState<SalesDocument | null>(null);
+  const [launchKey, setLaunchKey] = useState(0);
   // Each offer is its own object, so the same draft found again (on Retry) is offered again.
   const [pending, setPending] = useState<{ draft: SalesDocument } | null>(null);
   const offered = useRef<{ draft: SalesDocument } | null>(null);
 
   const openNewInvoice = useCallback(() => {
     setInitialDocument(null);
+    setLaunchKey((key) => key + 1);
     setRoute("create");
   }, [setRoute]);
 
   const openDocument = useCallback(
     (document: SalesDocument) => {
       setInitialDocument(document);
+      setLaunchKey((key) => key + 1);
       setRoute("create");
     },
     [setRoute],
@@ -54,5 +59,5 @@ export function useStudioLaunch(setRoute: (route: AppRoute) => void, held: boole
 
   const offerDraft = useCallback((draft: SalesDocument) => setPending({ draft }), []);
 
-  return { initialDocument, openNewInvoice, openDocument, offerDraft };
+  return { initialDocument, launchKey, openNewInvoice, openDocument, offerDraft };
 }

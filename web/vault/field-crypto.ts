@@ -4,7 +4,7 @@
 // browser) the page seals the same "v1:" envelope under a key of its own, derived from two
 // configuration values. Both kinds of envelope sit in the same columns and look alike.
 
-import pageCryptoConfig from "../../config/page-crypto.json";
+import pageCryptoConfig from "../../config/page-crypto.json" with { type: "json" };
 import { errorText, invokeHost, isDesktopHost } from "../data/host";
 import { bytesToBase64 } from "../data/sql-values";
 

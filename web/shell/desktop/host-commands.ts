@@ -13,6 +13,18 @@ export function printWebview(): Promise<null> {
 }
 
 /**
+ * Prints the page through the web view into a PDF file at `path` (a path the save dialog gave,
+ * inside the file scope), on the paper of the page's "@page { size }" rule, with real text.
+ * Settles once the file is complete; rejects with the reason when it could not be written.
+ */
+export function printToPdf(path: string): Promise<null> {
+  return invokeHost<null>("print_to_pdf", { path });
+}
+
+/** The window event the host sends when a print job it started fails; `detail.error` says why. */
+export const PRINT_FAILED_EVENT = "orvelline-print-failed";
+
+/**
  * Hands a downloaded update package to the system's package installer, and the program ends a
  * moment later. `path` must be the package "orvelline_<version>_amd64.deb" directly in the
  * Downloads folder and `sha256` the digest the page checked after the download (hexadecimal, any

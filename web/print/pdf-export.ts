@@ -1,0 +1,112 @@
+// Saving the drawn bill as a PDF. On the desktop the host prints the page through WebKit into the
+// file the user picked, so the PDF carries real, selectable text shaped as on screen. The browser
+// preview has no such printer: each page becomes a picture placed on a PDF page of its own size.
+
+import { PDFDocument } from "pdf-lib";
+import { errorText, isDesktopHost } from "../data/host";
+import { save } from "../shell/desktop/dialog";
+import { printToPdf } from "../shell/desktop/host-commands";
+import { buildPdfFileName } from "./document-files";
+import { PX_PER_MM } from "./geometry";
+import { awaitDocumentFonts, waitForPagesReady } from "./page-ready";
+import { paperOf, setPrintPageSize } from "./print-document";
+import type { PrintModel } from "./print-model";
+
+export interface PdfExportResult {
+  /** The file's bytes where the page made them (the browser preview); the desktop writes the file itself. */
+  pdfBytes?: Uint8Array;
+  fileName: string;
+  /** True when the file was written to a path the user chose. */
+  savedToFile: boolean;
+  savedPath?: string;
+  /** True when the user closed the save dialog: nothing was written. */
+  cancelled: boolean;
+}
+
+/** Thrown when the PDF could not be written; the message says why. */
+export class PdfSaveError extends Error {}
+
+/** 2.5 device pixels to the CSS pixel: about 240 dots to the inch on an A4 page. */
+export const PDF_PIXEL_RATIO = 2.5;
+export const PDF_JPEG_QUALITY = 0.92;
+const POINTS_PER_MM = 72 / 25.4;
+
+function pageElements(container: Element): HTMLElement[] {
+  const pages = [...container.querySelectorAll<HTMLElement>(".invoice-page")];
+  return pages.length > 0 ? pages : [container as HTMLElement];
+}
+
+function dataUrlBytes(dataUrl: string): Uint8Array {
+  const binary = atob(dataUrl.slice(dataUrl.indexOf(",") + 1));
+  const bytes = new Uint8Array(binary.length);
+  for (let i = 0; i < binary.length; i += 1) bytes[i] = binary.charCodeAt(i);
+  return bytes;
+}
+
+/** Each page as a JPEG on a PDF page of the drawn page's own size (a 58 mm roll stays 58 mm wide). */
+export async function rasterisePages(container: Element): Promise<Uint8Array> {
+  const { toJpeg } = await import("html-to-image");
+  const pdf = await PDFDocument.create();
+  for (const page of pageElements(container)) {
+    const box = page.getBoundingClientRect();
+    const jpeg = await toJpeg(page, {
+      pixelRatio: PDF_PIXEL_RATIO,
+      quality: PDF_JPEG_QUALITY,
+      backgroundColor: "#FFFFFF",
+    });
+    const image = await pdf.embedJpg(dataUrlBytes(jpeg));
+    const width = (box.width / PX_PER_MM) * POINTS_PER_MM;
+    const height = (box.height / PX_PER_MM) * POINTS_PER_MM;
+    pdf.addPage([width, height]).drawImage(image, { x: 0, y: 0, width, height });
+  }
+  return pdf.save();
+}
+
+function offerDownload(bytes: Uint8Array, fileName: string): void {
+  const url = URL.createObjectURL(new Blob([bytes as BlobPart], { type: "application/pdf" }));
+  const link = document.createElement("a");
+  link.href = url;
+  link.download = fileName;
+  document.body.appendChild(link);
+  link.click();
+  link.remove();
+  URL.revokeObjectURL(url);
+}
+
+async function exportOnDesktop(
+  root: Element | null,
+  model: PrintModel,
+  fileName: string,
+): Promise<PdfExportResult> {
+  const path = await save({
+    defaultPath: fileName,
+    filters: [{ name: "PDF Document", extensions: ["pdf"] }],
+  });
+  if (!path) return { fileName, savedToFile: false, cancelled: true };
+  setPrintPageSize(paperOf(root, model.paperSize));
+  try {
+    await printToPdf(path);
+  } catch (error) {
+    throw new PdfSaveError(errorText(error));
+  }
+  return { fileName, savedToFile: true, savedPath: path, cancelled: false };
+}
+
+/**
+ * Saves the pages drawn inside `container` as a PDF named after the document. Resolves with what
+ * happened; rejects (with the reason) when nothing could be written, never reporting a failure as
+ * a save.
+ */
+export async function exportDocumentPdf(
+  container: Element,
+  model: PrintModel,
+  suffix?: string,
+): Promise<PdfExportResult> {
+  const root = await waitForPagesReady(container);
+  await awaitDocumentFonts();
+  const fileName = buildPdfFileName(model, suffix);
+  if (isDesktopHost()) return exportOnDesktop(root, model, fileName);
+  const pdfBytes = await rasterisePages(container);
+  offerDownload(pdfBytes, fileName);
+  return { pdfBytes, fileName, savedToFile: false, cancelled: false };
+}

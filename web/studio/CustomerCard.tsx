@@ -1,0 +1,185 @@
+import { Loader2, Search, UserRound } from "lucide-react";
+import { useEffect, useRef, useState } from "react";
+import { type Customer, CustomerRepository } from "../data/customers";
+import { addressLines } from "../engine/doc-format";
+import type { Address } from "../sales/document";
+import { cn } from "../shell/ui/classNames";
+import type { DraftCustomer } from "./invoice-draft";
+import { studioFieldClasses } from "./StudioFields";
+
+/** The customer search waits this long after the last key, so fast typing sends one query. */
+export const CUSTOMER_SEARCH_DELAY_MS = 200;
+
+export interface CustomerCardProps {
+  customer: DraftCustomer;
+  shippingAddress: Address | null;
+  onPick: (customer: DraftCustomer) => void;
+  onClear: () => void;
+  /** Opens the customer editor with this name (a new customer) or on the chosen one; absent while there is none. */
+  onOpenEditor?: (name: string, existing?: DraftCustomer) => void;
+}
+
+function addressText(address: Address | undefined | null): string {
+  return addressLines(address ?? "").join(", ");
+}
+
+function customerOf(row: Customer): DraftCustomer {
+  return {
+    id: row.id,
+    name: row.name ?? "",
+    phone: row.phone ?? "",
+    email: row.email ?? "",
+    taxId: row.tax_id ?? "",
+    address: row.address ?? "",
+    gstin: "",
+  };
+}
+
+function contactLine(customer: { phone?: string | null; email?: string | null }): string {
+  return [customer.phone, customer.email].filter(Boolean).join(" · ");
+}
+
+export function CustomerCard(props: CustomerCardProps) {
+  const { customer } = props;
+  if (customer.name || customer.id) {
+    return (
+      <section
+        aria-label="Customer"
+        className="rounded-lg border border-[#E8E4DA] bg-white p-4 text-[12.5px]"
+      >
+        <div className="flex items-start justify-between gap-2">
+          <div>
+            <p className="text-[14px] font-semibold">{customer.name}</p>
+            {contactLine(customer) && <p className="text-[#6B6F66]">{contactLine(customer)}</p>}
+            {(customer.taxId || customer.gstin) && <p>Tax ID: {customer.taxId || customer.gstin}</p>}
+          </div>
+          <div className="flex gap-2 text-[12px] font-semibold text-[#B39252]">
+            {props.onOpenEditor && (
+              <button type="button" onClick={() => props.onOpenEditor?.(customer.name, customer)}>
+                Edit details
+              </button>
+            )}
+            <button type="button" onClick={props.onClear}>
+              Change
+            </button>
+          </div>
+        </div>
+        <p className="mt-2">
+          <span className="text-[#6B6F66]">Billing Address:</span> {addressText(customer.address)}
+        </p>
+        <p>
+          <span className="text-[#6B6F66]">Ship-To:</span>{" "}
+          {props.shippingAddress ? "Custom destination set" : "Same as billing address"}
+        </p>
+      </section>
+    );
+  }
+  return <CustomerSearch {...props} />;
+}
+
+function CustomerSearch({ onPick, onOpenEditor }: CustomerCardProps) {
+  const [text, setText] = useState("");
+  const [results, setResults] = useState<Customer[]>([]);
+  const [searching, setSearching] = useState(false);
+  const [open, setOpen] = useState(false);
+  const box = useRef<HTMLDivElement>(null);
+  const asked = useRef("");
+
+  useEffect(() => {
+    const query = text.trim();
+    if (query === "") return;
+    const timer = setTimeout(() => {
+      asked.current = query;
+      new CustomerRepository()
+        .list({ search: query, limit: 5 })
+        .then((page) => {
+          // Only the answer for the text still in the field is shown.
+          if (asked.current === query) setResults(page.items);
+        })
+        .catch((error: unknown) => console.warn("Customer search error:", error))
+        .finally(() => setSearching(false));
+    }, CUSTOMER_SEARCH_DELAY_MS);
+    return () => clearTimeout(timer);
+  }, [text]);
+
+  useEffect(() => {
+    if (!open) return;
+    const onPress = (event: MouseEvent) => {
+      if (!box.current?.contains(event.target as Node)) setOpen(false);
+    };
+    document.addEventListener("mousedown", onPress);
+    return () => document.removeEventListener("mousedown", onPress);
+  }, [open]);
+
+  const pick = (row: Customer) => {
+    onPick(customerOf(row));
+    setOpen(false);
+    setText("");
+  };
+
+  return (
+    <section
+      aria-label="Customer"
+      ref={box}
+      className="relative rounded-lg border border-[#E8E4DA] bg-white p-4"
+    >
+      <label className="relative block">
+        <span className="sr-only">Search customer</span>
+        <Search
+          aria-hidden="true"
+          className="absolute start-3 top-1/2 mt-0.5 size-4 -translate-y-1/2 text-[#A8A99F]"
+        />
+        <input
+          className={cn(studioFieldClasses, "ps-9")}
+          placeholder="Search customer by name, phone, or tax ID..."
+          value={text}
+          onChange={(event) => {
+            setText(event.target.value);
+            setSearching(event.target.value.trim() !== "");
+            if (event.target.value.trim() === "") setResults([]);
+            setOpen(true);
+          }}
+          onFocus={() => setOpen(true)}
+        />
+        {searching && (
+          <Loader2
+            aria-label="Searching"
+            className="absolute end-3 top-1/2 mt-0.5 size-4 -translate-y-1/2 animate-spin"
+          />
+        )}
+      </label>
+      {open && text.trim() !== "" && (
+        <ul
+          role="listbox"
+          aria-label="Customers found"
+          className="absolute inset-x-4 z-20 mt-1 rounded-lg border border-[#E8E4DA] bg-white py-1 shadow-lg"
+        >
+          {results.map((row) => (
+            <li key={row.id} role="option" aria-selected={false}>
+              <button
+                type="button"
+                className="block w-full px-3 py-1.5 text-start hover:bg-[#F7F5F0]"
+                onClick={() => pick(row)}
+              >
+                <span className="block text-[13px] font-semibold">{row.name}</span>
+                <span className="block text-[11.5px] text-[#6B6F66]">{contactLine(row)}</span>
+              </button>
+            </li>
+          ))}
+          {onOpenEditor && (
+            <li role="option" aria-selected={false}>
+              <button
+                type="button"
+                className="flex w-full items-center gap-2 px-3 py-1.5 text-start font-semibold text-[#B39252]"
+                onClick={() => onOpenEditor(text.trim())}
+              >
+                <UserRound aria-hidden="true" className="size-4" />
+                Add new customer "{text.trim() || "Walk-in"}"
+              </button>
+            </li>
+          )}
+        </ul>
+      )}
+    </section>
+  );
+}

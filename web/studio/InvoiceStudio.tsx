@@ -1,0 +1,407 @@
+import { Copy, RotateCcw, Save, Send } from "lucide-react";
+import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from "react";
+import type { StaffUser } from "../access/staff-user";
+import { SettingsRepository } from "../data/settings-repository";
+import { SETTING_KEYS } from "../data/setting-keys";
+import type { PricedLine } from "../engine/pricing";
+import { MetalRateBoardDialog } from "../rates/MetalRateBoardDialog";
+import type { MetalRates } from "../rates/metal-rates";
+import { RatesStaleBanner } from "../rates/RatesStaleBanner";
+import { boardCurrency } from "../rates/shop-rates";
+import type { SalesDocument } from "../sales/document";
+import { CustomerEditorDialog } from "../customers/CustomerEditorDialog";
+import type { EditorCustomer } from "../customers/customer-editor-form";
+import type { Customer } from "../data/customers";
+import type { AddressRecord } from "../engine/doc-format";
+import { duplicateAsDraft } from "../sales/duplicate";
+import { quoteValidUntil } from "../sales/quotations";
+import type { BoutiqueProfile } from "../settings/boutique-profile";
+import { useConfirm } from "../shell/feedback/ConfirmProvider";
+import { useToast } from "../shell/feedback/ToastProvider";
+import { Button } from "../shell/ui/Button";
+import { buildStudioDocument } from "./build-studio-document";
+import {
+  type DraftCustomer,
+  createInvoiceDraft,
+  draftFromDocument,
+  emptyCustomer,
+  savedText,
+} from "./invoice-draft";
+import { amountToCollect, cashThresholdOf } from "./issue-payment";
+import { IssueDocumentModal } from "./IssueDocumentModal";
+import { PieceEditorDrawer } from "./PieceEditorDrawer";
+import { CustomerCard } from "./CustomerCard";
+import { AdjustmentsPanel, DatesPanel, PiecesPanel } from "./StudioPanels";
+import {
+  type StudioGstValues,
+  type TemplateSettings,
+  DEFAULT_TEMPLATE_SETTINGS,
+  gstValuesOf,
+  initialGstValues,
+  templateSettingsFrom,
+} from "./studio-settings";
+import { requestedDiscount, studioCurrency, studioPack, studioTotals } from "./studio-totals";
+import { TotalsFooter } from "./TotalsFooter";
+import { useDraftAutosave, useStudioDraft } from "./useStudioDraft";
+import { receivedOnDraft, useStudioIssue } from "./useStudioIssue";
+
+export interface InvoiceStudioProps {
+  profile: BoutiqueProfile;
+  rates: MetalRates;
+  currentUser: StaffUser | null;
+  /** None for a new invoice, a quotation marker, or a stored document. */
+  initialInvoice: SalesDocument | { docType: "quote"; id: string } | null;
+  docType?: "quote";
+  /** True while the terminal is locked: what was typed is saved at once. */
+  held?: boolean;
+  onInvoiceIssued: (document: SalesDocument, printed: boolean) => void;
+  onRatesUpdated: (rates: MetalRates) => void;
+  onNavigateToTemplates: (templateId?: string, document?: SalesDocument) => void;
+  /** Opens another document in a fresh studio (a duplicate of a read-only one). */
+  onOpenDocument?: (document: SalesDocument) => void;
+}
+
+/** The one document a stored `initialInvoice` stands for; a marker has no lines. */
+function storedDocument(initial: InvoiceStudioProps["initialInvoice"]): SalesDocument | null {
+  return initial && "lines" in initial && Array.isArray(initial.lines) ? initial : null;
+}
+
+/** The bill editor: a draft priced on every change, saved as it goes, issued with its payment. */
+export function InvoiceStudio(props: InvoiceStudioProps) {
+  const { profile } = props;
+  const base = useMemo(() => storedDocument(props.initialInvoice), [props.initialInvoice]);
+  const quoteMode = props.docType === "quote" || props.initialInvoice?.docType === "quote";
+  const readOnly = base !== null && base.status !== "draft";
+  const draft = useStudioDraft(() => (base ? draftFromDocument(base) : createInvoiceDraft()));
+  const { state, dispatch } = draft;
+  const toast = useToast();
+  const confirm = useConfirm();
+
+  const [gst, setGst] = useState<StudioGstValues>(() =>
+    base ? gstValuesOf(base, state.customerState) : initialGstValues(state.customerState),
+  );
+  const [templateSettings, setTemplateSettings] = useState<TemplateSettings>({
+    ...DEFAULT_TEMPLATE_SETTINGS,
+  });
+  const [validUntil, setValidUntil] = useState(() => base?.validUntil || quoteValidUntil());
+  const [lockMetalPrices, setLockMetalPrices] = useState(() => base?.lockMetalPrices ?? true);
+  const [rates, setRates] = useState(props.rates);
+  // The screen follows every new table the root hands it.
+  const [givenRates, setGivenRates] = useState(props.rates);
+  if (givenRates !== props.rates) {
+    setGivenRates(props.rates);
+    setRates(props.rates);
+  }
+  const [rateBoardOpen, setRateBoardOpen] = useState(false);
+  const [editing, setEditing] = useState<{ index: number | null } | null>(null);
+  const [issueOpen, setIssueOpen] = useState(false);
+  const [alreadyReceived, setAlreadyReceived] = useState(0);
+  const [editorFor, setEditorFor] = useState<EditorCustomer | null>(null);
+  const [issuedTo, setIssuedTo] = useState<SalesDocument["customerSnapshot"]>(undefined);
+
+  useEffect(() => {
+    new SettingsRepository()
+      .get(SETTING_KEYS.templateSettings)
+      .then((stored) => stored !== null && setTemplateSettings(templateSettingsFrom(stored)))
+      .catch((error: unknown) => console.warn("Failed to load template settings:", error));
+  }, []);
+
+  const currency = studioCurrency(profile);
+  const pack = studioPack(profile);
+  const totals = useMemo(
+    () => studioTotals(state, profile, gst.placeOfSupply),
+    [state, profile, gst.placeOfSupply],
+  );
+
+  // The builder reads the latest values, also from keyboard handlers and timers.
+  const values = useRef({ gst, templateSettings, validUntil, lockMetalPrices });
+  useLayoutEffect(() => {
+    values.current = { gst, templateSettings, validUntil, lockMetalPrices };
+  });
+  const build = useCallback(
+    () =>
+      buildStudioDocument(draft.latest(), {
+        profile,
+        quoteMode,
+        ...values.current,
+        currentUserId: props.currentUser?.id ?? null,
+        base,
+      }),
+    [draft, profile, quoteMode, props.currentUser, base],
+  );
+
+  useDraftAutosave({
+    draft,
+    build,
+    changeKey: [gst, validUntil, lockMetalPrices],
+    enabled: !readOnly,
+    held: props.held ?? false,
+  });
+
+  const issue = useStudioIssue({ draft, build, quoteMode, onInvoiceIssued: props.onInvoiceIssued });
+
+  const saveNow = useCallback(async () => {
+    if (readOnly) return;
+    try {
+      await draft.autosaver.saveNow(build());
+      dispatch({ type: "MARK_SAVED", payload: savedText(new Date()) });
+      toast("Draft saved");
+    } catch (error) {
+      toast(error instanceof Error && error.message ? error.message : "Failed to save draft");
+    }
+  }, [readOnly, draft, build, dispatch, toast]);
+
+  const openIssue = useCallback(() => {
+    if (readOnly) return;
+    const buyer = build().customerSnapshot;
+    void receivedOnDraft(draft.latest().draftId).then((minor) => {
+      setAlreadyReceived(minor);
+      setIssuedTo(buyer);
+      setIssueOpen(true);
+    });
+  }, [readOnly, draft, build]);
+
+  useEffect(() => {
+    const onKeyDown = (event: KeyboardEvent) => {
+      const command = event.ctrlKey || event.metaKey;
+      if (command && event.key.toLowerCase() === "s") {
+        event.preventDefault();
+        void saveNow();
+      } else if (command && event.key === "Enter") {
+        event.preventDefault();
+        openIssue();
+      }
+    };
+    window.addEventListener("keydown", onKeyDown);
+    return () => window.removeEventListener("keydown", onKeyDown);
+  }, [saveNow, openIssue]);
+
+  const deletePiece = (index: number) => {
+    const removed = state.items[index];
+    if (!removed) return;
+    const draftId = state.draftId;
+    dispatch({ type: "DELETE_ITEM", payload: index });
+    toast("Piece deleted", {
+      undoLabel: "Undo",
+      duration: 6000,
+      onUndo: () =>
+        void draft.pieces.restore(removed, draftId).then(({ line, relinked }) => {
+          dispatch({ type: "INSERT_ITEM", payload: { index, item: line } });
+          if (!relinked)
+            toast(`Piece restored without its stock link: ${removed.stockItemId} is no longer available.`);
+        }),
+    });
+  };
+
+  const customerSaved = (saved: Customer, billing: AddressRecord, shipTo: AddressRecord | null) => {
+    const hasBilling = Object.values(billing).some(
+      (value) => typeof value === "string" && value.trim() !== "",
+    );
+    const customer: DraftCustomer = {
+      id: saved.id,
+      name: saved.name ?? "",
+      phone: saved.phone ?? "",
+      email: saved.email ?? "",
+      taxId: saved.tax_id ?? "",
+      address: hasBilling ? billing : (saved.address ?? ""),
+      gstin: "",
+      ...(shipTo ? { shippingAddress: shipTo } : {}),
+    };
+    dispatch({ type: "SET_CUSTOMER", payload: customer });
+    if (shipTo) dispatch({ type: "SET_SHIPPING_ADDRESS", payload: shipTo });
+  };
+
+  const savePiece = (line: PricedLine) => {
+    if (editing?.index != null)
+      dispatch({ type: "UPDATE_ITEM", payload: { index: editing.index, item: line } });
+    else dispatch({ type: "ADD_ITEM", payload: line });
+  };
+
+  const reset = async () => {
+    if (state.items.length > 0) {
+      const yes = await confirm({
+        title: "Clear Invoice Draft?",
+        body: "Clear current items and start a fresh bill?",
+        confirmLabel: "Clear",
+        tone: "danger",
+      });
+      if (!yes) return;
+    }
+    // The bill about to be cleared is kept as it stands.
+    await draft.autosaver.flush().catch(() => undefined);
+    dispatch({ type: "RESET_BILL" });
+  };
+
+  const choosesPlace = pack.code === "IN" && !state.customer.taxId && !state.customer.gstin;
+  const what = quoteMode ? "quotation" : "invoice";
+
+  return (
+    <div className="flex h-full min-w-[1100px] flex-col">
+      <RatesStaleBanner rates={rates} onOpenRateEditor={() => setRateBoardOpen(true)} />
+      <header className="flex items-center justify-between gap-3 border-b border-[#E8E4DA] bg-white px-5 py-3">
+        <div className="flex items-center gap-3">
+          <h1 className="font-serif text-xl font-bold">{quoteMode ? "New quotation" : "New invoice"}</h1>
+          <span className="rounded-full bg-[#F3EBD9] px-2 py-0.5 text-[11px] font-bold text-[#8A6D2F]">
+            {readOnly ? (base?.number ?? "Issued") : quoteMode ? "Quote Draft" : "Draft"}
+          </span>
+          {/* The document nature menu joins here. */}
+          {state.lastSavedAt && <span className="text-[12px] text-[#6B6F66]">{state.lastSavedAt}</span>}
+        </div>
+        <div className="flex items-center gap-2">
+          {/* The template picker and the compliance warning join here; Share sits with the preview. */}
+          {readOnly ? (
+            <Button
+              variant="accent"
+              icon={<Copy aria-hidden="true" className="size-3.5" />}
+              onClick={() =>
+                base && props.onOpenDocument?.(duplicateAsDraft(base, { createdBy: props.currentUser?.id }))
+              }
+            >
+              Duplicate as new draft
+            </Button>
+          ) : (
+            <>
+              <Button
+                variant="ghost"
+                title="Reset Invoice Draft"
+                icon={<RotateCcw aria-hidden="true" className="size-3.5" />}
+                onClick={() => void reset()}
+              >
+                Reset
+              </Button>
+              <Button
+                variant="secondary"
+                title="Save draft to SQLite (Ctrl+S)"
+                icon={<Save aria-hidden="true" className="size-3.5" />}
+                onClick={() => void saveNow()}
+              >
+                Save draft
+              </Button>
+              <Button
+                variant="accent"
+                title={`Issue ${what}, allocate number, lock document (Ctrl+Enter)`}
+                icon={<Send aria-hidden="true" className="size-3.5" />}
+                onClick={openIssue}
+              >
+                {quoteMode ? "Issue quotation" : "Issue invoice"}
+              </Button>
+            </>
+          )}
+        </div>
+      </header>
+      <div className="flex min-h-0 flex-1">
+        <div className="flex w-[480px] shrink-0 flex-col border-e border-[#E8E4DA] bg-[#FBF9F4]">
+          <div className="min-h-0 flex-1 space-y-3 overflow-y-auto p-4">
+            {readOnly && (
+              <p role="status" className="rounded-lg bg-[#F3EBD9] p-3 text-[12.5px]">
+                This document is {base?.status === "void" ? "void" : "issued"} and opens read-only. Duplicate
+                it to make a new draft.
+              </p>
+            )}
+            <fieldset disabled={readOnly} className="space-y-3">
+              <CustomerCard
+                customer={state.customer}
+                shippingAddress={state.shippingAddress}
+                onPick={(customer) => dispatch({ type: "SET_CUSTOMER", payload: customer })}
+                onOpenEditor={(name, existing) =>
+                  setEditorFor(
+                    existing
+                      ? {
+                          id: existing.id,
+                          name: existing.name,
+                          phone: existing.phone,
+                          email: existing.email ?? null,
+                          tax_id: existing.taxId,
+                          address: typeof existing.address === "string" ? existing.address : null,
+                        }
+                      : { name },
+                  )
+                }
+                onClear={() => {
+                  dispatch({ type: "SET_CUSTOMER", payload: emptyCustomer() });
+                  dispatch({ type: "SET_SHIPPING_ADDRESS", payload: null });
+                }}
+              />
+              <DatesPanel
+                draft={state}
+                dispatch={dispatch}
+                quoteMode={quoteMode}
+                validUntil={validUntil}
+                onValidUntil={setValidUntil}
+                lockMetalPrices={lockMetalPrices}
+                onLockMetalPrices={setLockMetalPrices}
+                choosesPlace={choosesPlace}
+                onPlaceOfSupply={(placeOfSupply) => setGst((g) => ({ ...g, placeOfSupply }))}
+              />
+              {/* The GST & Delivery Details panel joins here. */}
+              <PiecesPanel
+                items={state.items}
+                currency={currency}
+                readOnly={readOnly}
+                onAdd={() => setEditing({ index: null })}
+                onEdit={(index) => setEditing({ index })}
+                onDelete={deletePiece}
+                dispatch={dispatch}
+              />
+              <AdjustmentsPanel
+                key={state.draftId}
+                draft={state}
+                dispatch={dispatch}
+                currency={currency}
+                discountAmount={requestedDiscount(state)}
+              />
+            </fieldset>
+          </div>
+          <TotalsFooter totals={totals} currency={currency} />
+        </div>
+        <section aria-label="Bill preview" className="min-w-0 flex-1 overflow-auto bg-[#EFECE4] p-6">
+          {/* The printed bill's live preview and its Share menu join here. */}
+        </section>
+      </div>
+      <PieceEditorDrawer
+        isOpen={editing !== null}
+        initialItem={editing?.index != null ? (state.items[editing.index] ?? null) : null}
+        rates={rates}
+        countryCode={profile.countryCode || "IN"}
+        currency={currency}
+        onSaveItem={(line, addAnother) => {
+          savePiece(line);
+          if (addAnother) setEditing({ index: null });
+        }}
+        onClose={() => setEditing(null)}
+      />
+      <IssueDocumentModal
+        isOpen={issueOpen}
+        onClose={() => setIssueOpen(false)}
+        customerSnapshot={issuedTo}
+        itemsCount={state.items.length}
+        total={amountToCollect(totals.amountPayable, alreadyReceived)}
+        alreadyReceived={alreadyReceived / 100}
+        currency={currency}
+        cashThreshold={cashThresholdOf(profile as { cashAlertAmount?: number }, pack, currency)}
+        isQuote={quoteMode}
+        onConfirmIssue={issue}
+      />
+      <CustomerEditorDialog
+        isOpen={editorFor !== null}
+        onClose={() => setEditorFor(null)}
+        initialCustomer={editorFor}
+        defaultCountryCode={pack.code}
+        onCustomerSaved={customerSaved}
+      />
+      <MetalRateBoardDialog
+        isOpen={rateBoardOpen}
+        onClose={() => setRateBoardOpen(false)}
+        rates={rates}
+        currency={currency}
+        currencySymbol={boardCurrency(profile).symbol}
+        onSave={(next) => {
+          setRates(next);
+          props.onRatesUpdated(next);
+          setRateBoardOpen(false);
+          toast("Metal benchmark rates updated");
+        }}
+      />
+    </div>
+  );
+}

@@ -1,0 +1,73 @@
+import type { InputHTMLAttributes, KeyboardEvent, ReactNode, SelectHTMLAttributes } from "react";
+import { cn } from "../shell/ui/classNames";
+
+export const studioFieldClasses =
+  "mt-1 w-full rounded-lg border border-[#D9D4C7] bg-white px-3 py-2 text-[13px] text-[#252923] outline-none focus:border-[#C4A66A] focus:ring-3 focus:ring-[#C4A66A]/20";
+
+type InputProps = Omit<InputHTMLAttributes<HTMLInputElement>, "onChange" | "value"> & {
+  label: ReactNode;
+  value: string;
+  onText: (text: string) => void;
+  /** Enter moves on to the next field instead of doing nothing. */
+  enterMovesOn?: boolean;
+};
+
+/** Moves the focus to the next field of the surrounding dialog or panel. */
+export function focusNextField(from: HTMLElement): void {
+  const scope = from.closest<HTMLElement>("[role=dialog]") ?? document.body;
+  const fields = Array.from(
+    scope.querySelectorAll<HTMLElement>(
+      "input:not([disabled]), select:not([disabled]), textarea:not([disabled])",
+    ),
+  );
+  fields[fields.indexOf(from) + 1]?.focus();
+}
+
+function onEnterMoveOn(event: KeyboardEvent<HTMLInputElement>): void {
+  if (event.key !== "Enter" || event.ctrlKey || event.metaKey) return;
+  event.preventDefault();
+  focusNextField(event.currentTarget);
+}
+
+/** A labelled text or number field holding exactly what was typed. */
+export function StudioInput({ label, value, onText, enterMovesOn, className, ...rest }: InputProps) {
+  return (
+    <label className={cn("block text-[12px] font-semibold text-[#4A4E45]", className)}>
+      {label}
+      <input
+        {...rest}
+        className={studioFieldClasses}
+        value={value}
+        onChange={(event) => onText(event.target.value)}
+        onKeyDown={enterMovesOn ? onEnterMoveOn : rest.onKeyDown}
+      />
+    </label>
+  );
+}
+
+type SelectProps = Omit<SelectHTMLAttributes<HTMLSelectElement>, "onChange" | "value"> & {
+  label: ReactNode;
+  value: string;
+  onValue: (value: string) => void;
+  options: readonly { value: string; label: string }[];
+};
+
+export function StudioSelect({ label, value, onValue, options, className, ...rest }: SelectProps) {
+  return (
+    <label className={cn("block text-[12px] font-semibold text-[#4A4E45]", className)}>
+      {label}
+      <select
+        {...rest}
+        className={studioFieldClasses}
+        value={value}
+        onChange={(e) => onValue(e.target.value)}
+      >
+        {options.map((option) => (
+          <option key={option.value} value={option.value}>
+            {option.label}
+          </option>
+        ))}
+      </select>
+    </label>
+  );
+}

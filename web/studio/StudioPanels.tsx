@@ -1,0 +1,255 @@
+import { ChevronDown, Plus } from "lucide-react";
+import { useEffect, useRef, useState } from "react";
+import { formatMoney } from "../engine/money";
+import type { PricedLine } from "../engine/pricing";
+import { Button } from "../shell/ui/Button";
+import { cn } from "../shell/ui/classNames";
+import { InvoicePieceRow } from "./InvoicePieceRow";
+import type { InvoiceDraftAction, InvoiceDraftState } from "./invoice-draft";
+import { GST_STATE_CODES } from "./studio-settings";
+import { fieldNumber } from "./studio-numbers";
+import { StudioInput, StudioSelect, studioFieldClasses } from "./StudioFields";
+
+const PLACE_OPTIONS = GST_STATE_CODES.map((s) => ({ value: s.code, label: `${s.name} (${s.code})` }));
+
+export function DatesPanel(props: {
+  draft: InvoiceDraftState;
+  dispatch: (action: InvoiceDraftAction) => void;
+  quoteMode: boolean;
+  validUntil: string;
+  onValidUntil: (date: string) => void;
+  lockMetalPrices: boolean;
+  onLockMetalPrices: (locked: boolean) => void;
+  /** The buyer's state may be chosen: an Indian bill of a buyer without a tax id. */
+  choosesPlace: boolean;
+  onPlaceOfSupply: (code: string) => void;
+}) {
+  const { draft, dispatch, quoteMode } = props;
+  return (
+    <section
+      aria-label="Dates and reference"
+      className="grid grid-cols-2 gap-3 rounded-lg border border-[#E8E4DA] bg-white p-4"
+    >
+      <StudioInput
+        label={quoteMode ? "Quote Date" : "Invoice Date"}
+        type="date"
+        value={draft.issueDate}
+        onText={(date) => dispatch({ type: "SET_ISSUE_DATE", payload: date })}
+      />
+      {quoteMode ? (
+        <StudioInput label="Valid Until" type="date" value={props.validUntil} onText={props.onValidUntil} />
+      ) : (
+        <StudioInput
+          label="Due Date"
+          type="date"
+          value={draft.dueDate ?? ""}
+          onText={(date) => dispatch({ type: "SET_DUE_DATE", payload: date || undefined })}
+        />
+      )}
+      {quoteMode && (
+        <label className="col-span-2 flex items-start gap-2 text-[12px]">
+          <input
+            type="checkbox"
+            role="switch"
+            checked={props.lockMetalPrices}
+            onChange={(e) => props.onLockMetalPrices(e.target.checked)}
+          />
+          <span>
+            <span className="font-semibold">Lock metal prices until valid date</span>
+            <span className="block text-[#6B6F66]">Preserves quoted rates on conversion to invoice.</span>
+          </span>
+        </label>
+      )}
+      <StudioInput
+        className="col-span-2"
+        label="Reference / PO # (Optional)"
+        placeholder="e.g. PO-89241"
+        value={draft.referenceNo}
+        onText={(text) => dispatch({ type: "SET_REFERENCE", payload: text })}
+      />
+      {props.choosesPlace && (
+        <StudioSelect
+          className="col-span-2"
+          label="Place of Supply (State)"
+          value={draft.customerState}
+          onValue={(code) => {
+            dispatch({ type: "SET_CUSTOMER_STATE", payload: code });
+            props.onPlaceOfSupply(code);
+          }}
+          options={PLACE_OPTIONS}
+        />
+      )}
+    </section>
+  );
+}
+
+export function PiecesPanel(props: {
+  items: PricedLine[];
+  currency: string;
+  onAdd: () => void;
+  onEdit: (index: number) => void;
+  onDelete: (index: number) => void;
+  dispatch: (action: InvoiceDraftAction) => void;
+  readOnly: boolean;
+}) {
+  const { items, dispatch } = props;
+  return (
+    <section aria-label="Pieces" className="rounded-lg border border-[#E8E4DA] bg-white p-4">
+      <div className="mb-3 flex items-center justify-between">
+        <h2 className="text-[13px] font-bold">
+          Pieces <span className="ms-1 rounded-full bg-[#F3EBD9] px-2 text-[11px]">{items.length}</span>
+        </h2>
+        {!props.readOnly && <AddPieceButtons onAdd={props.onAdd} />}
+      </div>
+      {items.length === 0 ? (
+        <div className="rounded-lg border border-dashed border-[#D9D4C7] p-6 text-center text-[12.5px] text-[#6B6F66]">
+          No jewellery pieces on this invoice yet.
+          {!props.readOnly && (
+            <button
+              type="button"
+              className="mt-2 block w-full font-semibold text-[#B39252]"
+              onClick={props.onAdd}
+            >
+              + Add your first piece
+            </button>
+          )}
+        </div>
+      ) : (
+        <div className="space-y-2">
+          {items.map((item, index) => (
+            <InvoicePieceRow
+              key={item.id}
+              item={item}
+              index={index}
+              totalCount={items.length}
+              currency={props.currency}
+              onEdit={() => !props.readOnly && props.onEdit(index)}
+              onDuplicate={() => dispatch({ type: "DUPLICATE_ITEM", payload: index })}
+              onMoveUp={() =>
+                dispatch({ type: "MOVE_ITEM", payload: { fromIndex: index, toIndex: index - 1 } })
+              }
+              onMoveDown={() =>
+                dispatch({ type: "MOVE_ITEM", payload: { fromIndex: index, toIndex: index + 1 } })
+              }
+              onDelete={() => props.onDelete(index)}
+            />
+          ))}
+        </div>
+      )}
+    </section>
+  );
+}
+
+/** "Add piece", and a menu whose "Add from stock" waits for the stock picker. */
+function AddPieceButtons({ onAdd }: { onAdd: () => void }) {
+  const [menuOpen, setMenuOpen] = useState(false);
+  const box = useRef<HTMLDivElement>(null);
+  useEffect(() => {
+    if (!menuOpen) return;
+    const onPress = (event: MouseEvent) => {
+      if (!box.current?.contains(event.target as Node)) setMenuOpen(false);
+    };
+    document.addEventListener("mousedown", onPress);
+    return () => document.removeEventListener("mousedown", onPress);
+  }, [menuOpen]);
+  return (
+    <div ref={box} className="relative flex">
+      <Button
+        size="sm"
+        variant="accent"
+        icon={<Plus aria-hidden="true" className="size-3.5" />}
+        onClick={onAdd}
+      >
+        Add piece
+      </Button>
+      <button
+        type="button"
+        aria-label="More ways to add a piece"
+        aria-haspopup="menu"
+        aria-expanded={menuOpen}
+        onClick={() => setMenuOpen((o) => !o)}
+        className="ms-1 rounded-md border border-[#D9D4C7] px-1.5"
+      >
+        <ChevronDown aria-hidden="true" className="size-3.5" />
+      </button>
+      {menuOpen && (
+        <div
+          role="menu"
+          className="absolute end-0 top-full z-20 mt-1 w-44 rounded-lg border border-[#E8E4DA] bg-white py-1 shadow-lg"
+        >
+          <button
+            type="button"
+            role="menuitem"
+            className="block w-full px-3 py-1.5 text-start text-[12.5px] hover:bg-[#F7F5F0]"
+            onClick={() => {
+              setMenuOpen(false);
+              onAdd();
+            }}
+          >
+            Add custom piece
+          </button>
+        </div>
+      )}
+    </div>
+  );
+}
+
+export function AdjustmentsPanel(props: {
+  draft: InvoiceDraftState;
+  dispatch: (action: InvoiceDraftAction) => void;
+  currency: string;
+  discountAmount: number;
+}) {
+  const { draft, dispatch, currency } = props;
+  const percent = draft.discountType === "percent";
+  const [discountText, setDiscountText] = useState(draft.discountValue ? String(draft.discountValue) : "");
+  const typeButton = (type: "amount" | "percent", label: string) => (
+    <button
+      type="button"
+      aria-pressed={draft.discountType === type}
+      onClick={() => dispatch({ type: "SET_DISCOUNT_TYPE", payload: type })}
+      className={cn(
+        "rounded-md px-2 py-1 text-[11.5px] font-semibold",
+        draft.discountType === type ? "bg-[#252923] text-white" : "bg-[#F3F1EA]",
+      )}
+    >
+      {label}
+    </button>
+  );
+  return (
+    <section aria-label="Adjustments" className="space-y-3 rounded-lg border border-[#E8E4DA] bg-white p-4">
+      <div>
+        <p className="text-[12px] font-semibold text-[#4A4E45]">Invoice Discount</p>
+        <div className="mt-1 flex items-center gap-2">
+          {typeButton("amount", currency)}
+          {typeButton("percent", "%")}
+          <input
+            aria-label="Invoice Discount"
+            className={cn(studioFieldClasses, "mt-0 w-32")}
+            type="number"
+            min={0}
+            step={percent ? 0.5 : 1}
+            placeholder="0"
+            value={discountText}
+            onChange={(event) => {
+              setDiscountText(event.target.value);
+              dispatch({ type: "SET_DISCOUNT_VALUE", payload: Math.max(0, fieldNumber(event.target.value)) });
+            }}
+          />
+          {percent && <span className="text-[12px]">= {formatMoney(props.discountAmount, currency)}</span>}
+        </div>
+      </div>
+      {/* The trade-in panel joins here, between the discount and the notes. */}
+      <label className="block text-[12px] font-semibold text-[#4A4E45]">
+        Invoice Notes &amp; Terms
+        <textarea
+          rows={3}
+          className={studioFieldClasses}
+          placeholder="Special instructions or customer remarks..."
+          value={draft.notes}
+          onChange={(event) => dispatch({ type: "SET_NOTES", payload: event.target.value })}
+        />
+      </label>
+    </section>
+  );
+}

@@ -1,0 +1,60 @@
+import { useCallback } from "react";
+import { netPaidMinor, PaymentRepository } from "../data/payments";
+import type { SalesDocument } from "../sales/document";
+import type { PaymentAtIssue } from "../sales/issue-settlement";
+import { useToast } from "../shell/feedback/ToastProvider";
+import { printWindowTitle } from "./issue-payment";
+import { issueStudioDocument } from "./issue-studio-document";
+import type { StudioDraft } from "./useStudioDraft";
+
+/** What the draft already received (deposits moved onto it), in minor units. */
+export async function receivedOnDraft(draftId: string): Promise<number> {
+  try {
+    return netPaidMinor(await new PaymentRepository().listByDocument(draftId));
+  } catch (error) {
+    console.warn("Failed to read the draft's payments:", error);
+    return 0;
+  }
+}
+
+/** Prints the issued bill with the title a saved PDF should take, then puts the title back. */
+function printIssued(issued: SalesDocument): void {
+  const previous = document.title;
+  document.title = printWindowTitle(issued.number ?? issued.id, issued.customerSnapshot?.name);
+  window.setTimeout(() => {
+    window.print();
+    window.setTimeout(() => (document.title = previous), 1000);
+  }, 0);
+}
+
+/**
+ * The issue handler of the issue dialog: the autosave stands down for the draft, the bill is
+ * issued, announced and printed when asked, the root is told, and a new bill begins.
+ */
+export function useStudioIssue(options: {
+  draft: StudioDraft;
+  build: () => SalesDocument;
+  quoteMode: boolean;
+  onInvoiceIssued: (document: SalesDocument, printed: boolean) => void;
+}): (shouldPrint: boolean, payment?: PaymentAtIssue) => Promise<void> {
+  const { draft, build, quoteMode, onInvoiceIssued } = options;
+  const toast = useToast();
+  return useCallback(
+    async (shouldPrint: boolean, payment?: PaymentAtIssue) => {
+      const document = build();
+      await draft.autosaver.beginIssue(document.id);
+      let issued: SalesDocument;
+      try {
+        issued = await issueStudioDocument(document, payment ? { paymentAtIssue: payment } : {});
+      } catch (error) {
+        draft.autosaver.issueFailed(document.id);
+        throw error;
+      }
+      toast(`${quoteMode ? "Quotation" : "Invoice"} issued: ${issued.number ?? ""}`);
+      if (shouldPrint) printIssued(issued);
+      onInvoiceIssued(issued, shouldPrint);
+      draft.dispatch({ type: "RESET_BILL" });
+    },
+    [draft, build, quoteMode, onInvoiceIssued, toast],
+  );
+}
