@@ -1,9 +1,9 @@
 import { expect, test, type Page } from "@playwright/test";
 import { runMigrations } from "../../web/data/schema/run-migrations";
 import { SettingsRepository } from "../../web/data/settings-repository";
-import { OWNER_USER_ID } from "../../web/access/staff-user";
-import { UserRepository } from "../../web/access/user-repository";
-import { databaseImage, saveScreenshot, storePreviewImage } from "./shellFixtures";
+import { OWNER_USER_ID } from "../../web/model/staff-user";
+import { UserRepository } from "../../web/data/user-repository";
+import { databaseImage, saveScreenshot, storePreviewImage } from "./shell-fixtures";
 
 const OWNER_PIN = "2468";
 const RECOVERY_CODE = "K7QM-ZP3R-WX9D-H2TB";

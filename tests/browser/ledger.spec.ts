@@ -1,11 +1,11 @@
 import { expect, test, type Page } from "@playwright/test";
-import { OWNER_USER_ID } from "../../web/access/staff-user";
-import { UserRepository } from "../../web/access/user-repository";
+import { OWNER_USER_ID } from "../../web/model/staff-user";
+import { UserRepository } from "../../web/data/user-repository";
 import type { MemoryDriver } from "../../web/data/memory-driver";
 import { runMigrations } from "../../web/data/schema/run-migrations";
 import { SettingsRepository } from "../../web/data/settings-repository";
 import { insertCustomer, insertDocument } from "../../web/data/test-fixtures";
-import { databaseImage, saveScreenshot, storePreviewImage } from "./shellFixtures";
+import { databaseImage, saveScreenshot, storePreviewImage } from "./shell-fixtures";
 
 // Each test walks a whole errand on a machine that may be busy.
 test.describe.configure({ timeout: 120_000 });

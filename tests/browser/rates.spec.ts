@@ -14,7 +14,7 @@ import {
   TYPICAL_ANSWERS,
   type RateServicesServer,
 } from "../harness/rate-services-server";
-import { databaseImage, saveScreenshot, storePreviewImage } from "./shellFixtures";
+import { databaseImage, saveScreenshot, storePreviewImage } from "./shell-fixtures";
 
 const SERVICES = JSON.parse(readFileSync(new URL("../../config/services.json", import.meta.url), "utf8")) as {
   spotPriceServiceUrl: string;

@@ -7,7 +7,7 @@ import {
   saveScreenshot,
   storePreviewImage,
   WINDOW_SIZES,
-} from "./shellFixtures";
+} from "./shell-fixtures";
 
 const shellReady = (page: Page) =>
   expect(page.getByRole("navigation", { name: "Main Navigation" })).toBeVisible({ timeout: 15_000 });

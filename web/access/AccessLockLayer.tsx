@@ -1,7 +1,7 @@
 import { LockedLayer } from "./LockedLayer";
 import { LockScreen, SecuringTerminal } from "./LockScreen";
 import { NewOwnerPinPrompt } from "./NewOwnerPinPrompt";
-import type { AccessLock } from "./useAccessLock";
+import type { AccessLock } from "./use-access-lock";
 
 /**
  * Everything the access lock shows above the shell: a covering panel while the start-up decides,

@@ -3,8 +3,8 @@ import { Modal } from "../shell/feedback/Modal";
 import { useToast } from "../shell/feedback/ToastProvider";
 import { Button } from "../shell/ui/Button";
 import { PinField } from "./PinField";
-import { defaultDiscountLimit, type StaffRole } from "./staff-user";
-import type { UserRepository } from "./user-repository";
+import { defaultDiscountLimit, type StaffRole } from "../model/staff-user";
+import type { UserRepository } from "../data/user-repository";
 
 type AddableRole = Extract<StaffRole, "cashier" | "manager">;
 

@@ -1,15 +1,15 @@
 import { Loader2 } from "lucide-react";
 import { useCallback, useEffect, useLayoutEffect, useRef, useState } from "react";
 import { Button } from "../shell/ui/Button";
-import { getLockStatus } from "./lockout";
+import { getLockStatus } from "../model/lockout";
 import { LockedLayer } from "./LockedLayer";
 import { AccountTiles, Keypad, LockoutPanel, PinDots } from "./LockScreenParts";
-import { DEFAULT_OWNER_USER } from "./permissions";
+import { DEFAULT_OWNER_USER } from "../model/permissions";
 import { failureMessage, offeredAccounts, pinKeyOf, pressPinKey, type PinKey } from "./pin-entry";
 import { RecoveryKeyDialog } from "./RecoveryKeyDialog";
-import { hasPin, type StaffUser } from "./staff-user";
-import { useRecoveryKeyReset } from "./useRecoveryKeyReset";
-import { UserRepository } from "./user-repository";
+import { hasPin, type StaffUser } from "../model/staff-user";
+import { useRecoveryKeyReset } from "./use-recovery-key-reset";
+import { UserRepository } from "../data/user-repository";
 
 /** How the terminal was opened: "recovery" means the owner's PIN was just cleared. */
 export type UnlockMethod = "pin" | "open" | "recovery";

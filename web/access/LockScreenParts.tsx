@@ -1,8 +1,8 @@
 import { Delete, Lock } from "lucide-react";
-import { cn } from "../shell/ui/classNames";
-import { formatCountdown } from "./lockout";
+import { cn } from "../shell/ui/class-names";
+import { formatCountdown } from "../model/lockout";
 import { MAX_PIN_DIGITS, type PinKey } from "./pin-entry";
-import { initialsOf, type StaffUser } from "./staff-user";
+import { initialsOf, type StaffUser } from "../model/staff-user";
 
 const ROLE_LABELS: Record<string, string> = { owner: "Owner", manager: "Manager", cashier: "Cashier" };
 

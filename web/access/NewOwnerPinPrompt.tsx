@@ -4,9 +4,9 @@ import { createPortal } from "react-dom";
 import { useToast } from "../shell/feedback/ToastProvider";
 import { Button } from "../shell/ui/Button";
 import { PinField } from "./PinField";
-import type { StaffUser } from "./staff-user";
-import { useOwnerPinActivation } from "./useOwnerPinActivation";
-import type { UserRepository } from "./user-repository";
+import type { StaffUser } from "../model/staff-user";
+import { useOwnerPinActivation } from "./use-owner-pin-activation";
+import type { UserRepository } from "../data/user-repository";
 
 export interface NewOwnerPinPromptProps {
   owner: StaffUser;

@@ -5,8 +5,8 @@ import {
   permissionRefusal,
   type PermissionAction,
   type PermissionContext,
-} from "./permissions";
-import type { StaffUser } from "./staff-user";
+} from "../model/permissions";
+import type { StaffUser } from "../model/staff-user";
 
 export interface PermissionGateProps {
   action: PermissionAction;

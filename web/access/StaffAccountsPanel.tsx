@@ -7,9 +7,9 @@ import { AddStaffDialog } from "./AddStaffDialog";
 import { PermissionGate } from "./PermissionGate";
 import { SetPinDialog } from "./SetPinDialog";
 import { StaffAccountsTable } from "./StaffAccountsTable";
-import { hasPin, type StaffUser } from "./staff-user";
-import { useOwnerPinActivation } from "./useOwnerPinActivation";
-import { MAX_ACTIVE_USERS, UserRepository } from "./user-repository";
+import { hasPin, type StaffUser } from "../model/staff-user";
+import { useOwnerPinActivation } from "./use-owner-pin-activation";
+import { MAX_ACTIVE_USERS, UserRepository } from "../data/user-repository";
 
 export interface StaffAccountsPanelProps {
   /** The signed-in user: the one allowed in, and the acting user of every change. */

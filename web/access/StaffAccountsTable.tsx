@@ -1,8 +1,8 @@
 import { UserX } from "lucide-react";
 import { Button } from "../shell/ui/Button";
-import { cn } from "../shell/ui/classNames";
+import { cn } from "../shell/ui/class-names";
 import { roleLabel } from "./LockScreenParts";
-import { hasPin, type StaffUser } from "./staff-user";
+import { hasPin, type StaffUser } from "../model/staff-user";
 
 const ROLE_BADGES: Record<string, string> = {
   owner: "border-[#F0DDB0] bg-[#FEF9EC] text-[#8A6516]",

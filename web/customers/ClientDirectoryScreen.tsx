@@ -1,8 +1,8 @@
 import { Search, UserPlus, Users } from "lucide-react";
 import { useEffect, useState } from "react";
-import { CustomerRepository, type CustomerListRow, type UpcomingDate } from "../data/customers";
+import { CustomerRepository, type CustomerListRow, type UpcomingDate } from "../data/customer-repository";
 import type { DbDriver } from "../data/driver";
-import type { BoutiqueProfile } from "../settings/boutique-profile";
+import type { BoutiqueProfile } from "../model/boutique-profile";
 import { EmptyState } from "../shell/feedback/EmptyState";
 import { useToast } from "../shell/feedback/ToastProvider";
 import { useLatestGate } from "../shell/latest-gate";

@@ -1,5 +1,5 @@
 import { BadgeCheck } from "lucide-react";
-import type { CustomerListRow } from "../data/customers";
+import type { CustomerListRow } from "../data/customer-repository";
 import { formatMinor } from "../engine/money";
 import { Button } from "../shell/ui/Button";
 import { rowClasses, tableHeadClasses } from "../shell/ui/form-look";

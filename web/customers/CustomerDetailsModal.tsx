@@ -1,19 +1,19 @@
 import { UserRound, X } from "lucide-react";
 import { useEffect, useState } from "react";
 import { createPortal } from "react-dom";
-import { isAllowed } from "../access/permissions";
+import { isAllowed } from "../model/permissions";
 import {
   type Customer,
   type CustomerData,
   CustomerRepository,
   type CustomerSensitive,
-} from "../data/customers";
-import type { DocumentListRow } from "../data/documents";
+} from "../data/customer-repository";
+import type { DocumentListRow } from "../data/document-repository";
 import type { DbDriver } from "../data/driver";
 import { useConfirm } from "../shell/feedback/ConfirmProvider";
 import { useToast } from "../shell/feedback/ToastProvider";
 import { Button } from "../shell/ui/Button";
-import { cn } from "../shell/ui/classNames";
+import { cn } from "../shell/ui/class-names";
 import { duplicateQuestion } from "./customer-form";
 import { anonymiseCustomer, exportCustomerDossier, revealCustomerIdNumber } from "./customer-operations";
 import { EMPTY_PANEL_FORM, type PanelForm, panelSaveOf } from "./customer-panel-form";

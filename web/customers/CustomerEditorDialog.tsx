@@ -1,5 +1,5 @@
 import { useState } from "react";
-import { type Customer, CustomerRepository } from "../data/customers";
+import { type Customer, CustomerRepository } from "../data/customer-repository";
 import type { DbDriver } from "../data/driver";
 import type { AddressRecord } from "../engine/doc-format";
 import { useConfirm } from "../shell/feedback/ConfirmProvider";

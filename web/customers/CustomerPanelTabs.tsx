@@ -1,6 +1,6 @@
 import { ShieldCheck } from "lucide-react";
-import type { CustomerSensitive } from "../data/customers";
-import type { DocumentListRow } from "../data/documents";
+import type { CustomerSensitive } from "../data/customer-repository";
+import type { DocumentListRow } from "../data/document-repository";
 import { formatMinor } from "../engine/money";
 import { SearchableSelect } from "../shell/ui/SearchableSelect";
 import { Button } from "../shell/ui/Button";

@@ -1,5 +1,5 @@
 import { Cake, Heart, Mail, MessageCircle } from "lucide-react";
-import type { UpcomingDate } from "../data/customers";
+import type { UpcomingDate } from "../data/customer-repository";
 import { cardClasses, cardTitleClasses, hintClasses } from "../shell/ui/form-look";
 
 export function UpcomingCelebrations({

@@ -1,12 +1,12 @@
 // The history of metal-rate tables: every table set by hand or fetched live is recorded with its
 // source and time, and becomes the current table of the `metal_rates` setting.
 
-import type { MetalRates } from "../rates/metal-rates";
-import { timestamp } from "./dates";
+import type { MetalRates } from "../model/metal-rates";
+import { timestamp } from "../engine/dates";
 import type { DbDriver } from "./driver";
 import { getActiveDriver } from "./get-driver";
 import { pageWindow } from "./paging";
-import { randomUuidOr } from "./record-ids";
+import { randomUuidOr } from "../model/record-ids";
 import { SETTING_KEYS } from "./setting-keys";
 import { settingUpsertStatement } from "./settings-repository";
 

@@ -1,7 +1,7 @@
 import { useId, type InputHTMLAttributes, type ReactNode, type SelectHTMLAttributes } from "react";
-import { fieldClasses } from "../shell/ui/fieldLook";
+import { fieldClasses } from "../shell/ui/field-look";
 import { NumberInput } from "../shell/ui/NumberInput";
-import { cn } from "../shell/ui/classNames";
+import { cn } from "../shell/ui/class-names";
 
 const LABEL = "mb-1 block text-[11px] font-semibold tracking-wide text-[#6B6F66] uppercase";
 const CONTROL = "h-9 px-3 text-[12.5px]";

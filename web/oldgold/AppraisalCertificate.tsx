@@ -1,5 +1,5 @@
 import { formatMoney } from "../engine/money";
-import type { BoutiqueProfile } from "../settings/boutique-profile";
+import type { BoutiqueProfile } from "../model/boutique-profile";
 import type { Appraisal } from "./appraisal";
 import { PAPER_SIZES, type SheetPaper } from "./print-sheet";
 

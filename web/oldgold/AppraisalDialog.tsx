@@ -1,6 +1,6 @@
 import { useState } from "react";
-import { today } from "../data/dates";
-import type { BoutiqueProfile } from "../settings/boutique-profile";
+import { today } from "../engine/dates";
+import type { BoutiqueProfile } from "../model/boutique-profile";
 import { Modal } from "../shell/feedback/Modal";
 import { useToast } from "../shell/feedback/ToastProvider";
 import { Button } from "../shell/ui/Button";

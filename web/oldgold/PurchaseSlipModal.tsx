@@ -1,9 +1,9 @@
 import { useEffect, useState } from "react";
-import { businessDate } from "../data/dates";
-import { randomBase36 } from "../data/record-ids";
+import { businessDate } from "../engine/dates";
+import { randomBase36 } from "../model/record-ids";
 import { formatMoney, fromMinor } from "../engine/money";
-import type { MetalRates } from "../rates/metal-rates";
-import type { BoutiqueProfile } from "../settings/boutique-profile";
+import type { MetalRates } from "../model/metal-rates";
+import type { BoutiqueProfile } from "../model/boutique-profile";
 import { Modal } from "../shell/feedback/Modal";
 import { useToast } from "../shell/feedback/ToastProvider";
 import { Button } from "../shell/ui/Button";

@@ -1,5 +1,5 @@
 import { formatMoney, fromMinor } from "../engine/money";
-import { cn } from "../shell/ui/classNames";
+import { cn } from "../shell/ui/class-names";
 import { type RegisterSummary, gramsText } from "./scrap-register-view";
 
 function Card({

@@ -1,8 +1,8 @@
 import { Download, Plus, Search } from "lucide-react";
 import { useEffect, useMemo, useState } from "react";
-import { requirePermission } from "../access/permissions";
-import { today } from "../data/dates";
-import { type ScrapEntry, ScrapRegisterRepository } from "../data/scrap-register";
+import { requirePermission } from "../model/permissions";
+import { today } from "../engine/dates";
+import { type ScrapEntry, ScrapRegisterRepository } from "../data/scrap-register-repository";
 import { useToast } from "../shell/feedback/ToastProvider";
 import { Button } from "../shell/ui/Button";
 import { CSV_MIME, downloadFile } from "../shell/files/download-file";

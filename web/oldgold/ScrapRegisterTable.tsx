@@ -1,7 +1,7 @@
-import { businessDateOf } from "../data/dates";
-import type { ScrapEntry } from "../data/scrap-register";
+import { businessDateOf } from "../engine/dates";
+import type { ScrapEntry } from "../data/scrap-register-repository";
 import { formatMoney, fromMinor } from "../engine/money";
-import { cn } from "../shell/ui/classNames";
+import { cn } from "../shell/ui/class-names";
 import { gramsText, holdState, sellerOf, sourceLabel } from "./scrap-register-view";
 
 const COLUMNS = [

@@ -1,9 +1,9 @@
 // The stock route's two tabs until the stock pieces screen exists: "Stock Pieces" is empty.
 
 import { useState } from "react";
-import type { MetalRates } from "../rates/metal-rates";
-import type { BoutiqueProfile } from "../settings/boutique-profile";
-import { cn } from "../shell/ui/classNames";
+import type { MetalRates } from "../model/metal-rates";
+import type { BoutiqueProfile } from "../model/boutique-profile";
+import { cn } from "../shell/ui/class-names";
 import { ScrapRegisterTab } from "./ScrapRegisterTab";
 
 type StockTab = "pieces" | "scrap";

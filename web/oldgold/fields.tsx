@@ -1,7 +1,7 @@
 // Labelled fields of the old-gold dialogs.
 
 import type { ReactNode } from "react";
-import { cn } from "../shell/ui/classNames";
+import { cn } from "../shell/ui/class-names";
 
 export const inputClass =
   "h-9 w-full rounded-lg border border-[#D9D4C7] bg-white px-3 text-[13px] text-[#252923] outline-none focus:border-[#C4A66A] focus:ring-3 focus:ring-[#C4A66A]/20";

@@ -3,8 +3,8 @@
 
 import type { ReactNode } from "react";
 import { createPortal } from "react-dom";
-import { isDesktopHost } from "../data/host";
-import { printWebview } from "../shell/desktop/host-commands";
+import { isDesktopHost } from "../host/bridge";
+import { printWebview } from "../host/host-commands";
 
 export type SheetPaper = "a4" | "letter";
 

@@ -49,9 +49,9 @@ export function buildMailtoUrl(model: PrintModel): string {
 /** Opens an e-mail draft about the bill in the system's mail program. */
 export async function emailDocument(model: PrintModel): Promise<void> {
   const url = buildMailtoUrl(model);
-  const { isDesktopHost } = await import("../data/host");
+  const { isDesktopHost } = await import("../host/bridge");
   if (isDesktopHost()) {
-    const { openUrl } = await import("../shell/desktop/opener");
+    const { openUrl } = await import("../host/opener");
     await openUrl(url);
   } else {
     window.open(url, "_blank");

@@ -1,8 +1,8 @@
 // Printing what the window shows: the desktop program opens the web view's own print dialog
 // through the host; the browser preview uses the browser's.
 
-import { isBrowserPreview } from "../data/host";
-import { printWebview } from "../shell/desktop/host-commands";
+import { isBrowserPreview } from "../host/bridge";
+import { printWebview } from "../host/host-commands";
 
 export async function printView(): Promise<void> {
   if (isBrowserPreview()) {

@@ -1,6 +1,6 @@
 import { CloudDownload, History, Sparkles } from "lucide-react";
 import { useEffect, useState } from "react";
-import { requirePermission } from "../access/permissions";
+import { requirePermission } from "../model/permissions";
 import { RateSnapshotRepository } from "../data/rate-snapshot-repository";
 import { PURITIES } from "../engine/purities";
 import { Modal } from "../shell/feedback/Modal";
@@ -8,7 +8,7 @@ import { useToast } from "../shell/feedback/ToastProvider";
 import { Button } from "../shell/ui/Button";
 import { NumberInput } from "../shell/ui/NumberInput";
 import { fetchLiveRates } from "./live-rates";
-import type { MetalRates } from "./metal-rates";
+import type { MetalRates } from "../model/metal-rates";
 import {
   BOARD_PURITIES,
   boardUnit,

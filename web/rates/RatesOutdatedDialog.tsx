@@ -4,7 +4,7 @@ import { Modal } from "../shell/feedback/Modal";
 import { useToast } from "../shell/feedback/ToastProvider";
 import { Button } from "../shell/ui/Button";
 import { fetchLiveRates } from "./live-rates";
-import { rateOf, type MetalRates } from "./metal-rates";
+import { rateOf, type MetalRates } from "../model/metal-rates";
 import { promptRateText, savedRatesDateText } from "./rate-prompts";
 import type { LiveRatesFetcher } from "./shop-rates";
 

@@ -1,7 +1,7 @@
 import { AlertTriangle, X } from "lucide-react";
 import { useState } from "react";
-import { today as businessToday } from "../data/dates";
-import type { MetalRates } from "./metal-rates";
+import { today as businessToday } from "../engine/dates";
+import type { MetalRates } from "../model/metal-rates";
 import { BANNER_DISMISSED_KEY, isStaleBannerShown, ratesDay, staleBannerText } from "./rate-prompts";
 
 export interface RatesStaleBannerProps {

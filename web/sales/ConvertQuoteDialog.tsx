@@ -1,9 +1,9 @@
 import { useState } from "react";
 import type { DbDriver } from "../data/driver";
-import type { MetalRates } from "../rates/metal-rates";
+import type { MetalRates } from "../model/metal-rates";
 import { Modal } from "../shell/feedback/Modal";
 import { Button } from "../shell/ui/Button";
-import type { SalesDocument } from "./document";
+import type { SalesDocument } from "../model/sales-document";
 import { convertAndSaveQuote } from "./quotations";
 
 export interface ConvertQuoteDialogProps {

@@ -1,6 +1,6 @@
 import { useEffect, useState } from "react";
-import type { StaffUser } from "../access/staff-user";
-import { DocumentRepository } from "../data/documents";
+import type { StaffUser } from "../model/staff-user";
+import { DocumentRepository } from "../data/document-repository";
 import type { DbDriver } from "../data/driver";
 import { formatMoney } from "../engine/money";
 import { Modal } from "../shell/feedback/Modal";
@@ -8,7 +8,7 @@ import { Button } from "../shell/ui/Button";
 import { Checkbox } from "../shell/ui/Checkbox";
 import { issueCreditNote } from "./credit-note";
 import { type CreditChoice, creditQuantity, creditRefusal, initialCreditChoices } from "./dialog-rules";
-import type { SalesDocument, SalesDocumentLine } from "./document";
+import type { SalesDocument, SalesDocumentLine } from "../model/sales-document";
 
 export interface CreditNoteDialogProps {
   isOpen: boolean;

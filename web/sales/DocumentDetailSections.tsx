@@ -1,10 +1,10 @@
 import { Printer } from "lucide-react";
 import type { AuditEntry } from "../data/audit-repository";
-import type { Payment } from "../data/payments";
+import type { Payment } from "../data/payment-repository";
 import { formatMinor, formatMoney } from "../engine/money";
 import { Button } from "../shell/ui/Button";
 import { cardClasses, cardTitleClasses, mutedTextClasses } from "../shell/ui/form-look";
-import type { SalesDocument } from "./document";
+import type { SalesDocument } from "../model/sales-document";
 import type { DocumentDetail } from "./load-document-detail";
 
 function Line({ label, value }: { label: string; value: string }) {

@@ -1,5 +1,5 @@
 import { Search } from "lucide-react";
-import { cn } from "../shell/ui/classNames";
+import { cn } from "../shell/ui/class-names";
 import { inputClasses } from "../shell/ui/form-look";
 import {
   DATE_PRESETS,

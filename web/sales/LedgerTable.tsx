@@ -1,9 +1,9 @@
 import { ArrowDown, ArrowUp } from "lucide-react";
-import type { DocumentListRow } from "../data/documents";
+import type { DocumentListRow } from "../data/document-repository";
 import { formatMinor } from "../engine/money";
 import { StatusBadge } from "../shell/feedback/StatusBadge";
 import { rowClasses, tableHeadClasses } from "../shell/ui/form-look";
-import { cn } from "../shell/ui/classNames";
+import { cn } from "../shell/ui/class-names";
 import { isVoidRow, type LedgerSort, ledgerRowChip, type SortColumn } from "./ledger-rules";
 
 const SORTABLE: Readonly<Record<string, SortColumn>> = { Number: "number", Date: "date", Total: "total" };

@@ -1,9 +1,9 @@
 import { Printer } from "lucide-react";
 import { useEffect } from "react";
-import type { Payment } from "../data/payments";
+import type { Payment } from "../data/payment-repository";
 import { formatMinor } from "../engine/money";
 import { PRINT_ONLY_AREA_CLASS, printView } from "../print/print-view";
-import type { BoutiqueProfile } from "../settings/boutique-profile";
+import type { BoutiqueProfile } from "../model/boutique-profile";
 import { Modal } from "../shell/feedback/Modal";
 import { useToast } from "../shell/feedback/ToastProvider";
 import { Button } from "../shell/ui/Button";

@@ -1,15 +1,15 @@
 import { AlertTriangle, Plus, Trash2 } from "lucide-react";
 import { useEffect, useState } from "react";
-import type { StaffUser } from "../access/staff-user";
-import { today } from "../data/dates";
+import type { StaffUser } from "../model/staff-user";
+import { today } from "../engine/dates";
 import type { DbDriver } from "../data/driver";
-import { PaymentRepository } from "../data/payments";
+import { PaymentRepository } from "../data/payment-repository";
 import { formatMinor } from "../engine/money";
-import type { BoutiqueProfile } from "../settings/boutique-profile";
+import type { BoutiqueProfile } from "../model/boutique-profile";
 import { Modal } from "../shell/feedback/Modal";
 import { Button } from "../shell/ui/Button";
 import { Checkbox } from "../shell/ui/Checkbox";
-import { cn } from "../shell/ui/classNames";
+import { cn } from "../shell/ui/class-names";
 import { recordDocumentPayment } from "./payment-operations";
 import {
   MAX_TENDERS,

@@ -1,6 +1,6 @@
 import { useState } from "react";
-import type { StaffUser } from "../access/staff-user";
-import { today } from "../data/dates";
+import type { StaffUser } from "../model/staff-user";
+import { today } from "../engine/dates";
 import type { DbDriver } from "../data/driver";
 import { formatMinor } from "../engine/money";
 import { Modal } from "../shell/feedback/Modal";

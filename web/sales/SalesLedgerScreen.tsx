@@ -5,13 +5,13 @@ import {
   DocumentRepository,
   type DocumentRecord,
   type DocumentStats,
-} from "../data/documents";
-import { today } from "../data/dates";
+} from "../data/document-repository";
+import { today } from "../engine/dates";
 import type { DbDriver } from "../data/driver";
-import type { Payment } from "../data/payments";
+import type { Payment } from "../data/payment-repository";
 import { formatMinor } from "../engine/money";
 import { printView } from "../print/print-view";
-import type { BoutiqueProfile } from "../settings/boutique-profile";
+import type { BoutiqueProfile } from "../model/boutique-profile";
 import { useConfirm } from "../shell/feedback/ConfirmProvider";
 import { EmptyState } from "../shell/feedback/EmptyState";
 import { useToast } from "../shell/feedback/ToastProvider";
@@ -19,7 +19,7 @@ import { useLatestGate } from "../shell/latest-gate";
 import { Button } from "../shell/ui/Button";
 import { CreditNoteDialog } from "./CreditNoteDialog";
 import { deleteDraft } from "./delete-draft";
-import type { SalesDocument } from "./document";
+import type { SalesDocument } from "../model/sales-document";
 import { DocumentDetailDrawer } from "./DocumentDetailDrawer";
 import { duplicateAsDraft } from "./duplicate";
 import { filterActive, INITIAL_FILTERS, LedgerFilters, type LedgerFilterState } from "./LedgerFilters";

@@ -1,6 +1,6 @@
 import { AlertTriangle, Ban } from "lucide-react";
 import { useState } from "react";
-import type { StaffUser } from "../access/staff-user";
+import type { StaffUser } from "../model/staff-user";
 import type { DbDriver } from "../data/driver";
 import { Modal } from "../shell/feedback/Modal";
 import { Button } from "../shell/ui/Button";

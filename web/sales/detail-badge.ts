@@ -1,7 +1,7 @@
 // The status badge of the ledger's detail panel: a quotation's pipeline word, else the payment
 // chip worked out from the document's own payments.
 
-import { today } from "../data/dates";
+import { today } from "../engine/dates";
 import { summarisePayments } from "../engine/payment-summary";
 import type { BadgeStatus } from "../shell/feedback/StatusBadge";
 import { chipStyle, type LedgerChip } from "./ledger-rules";

@@ -2,12 +2,12 @@
 // record, its payments and its newest audit entries, and the shop's rates for a conversion.
 
 import { AuditRepository, type AuditEntry } from "../data/audit-repository";
-import { DocumentRepository, type DocumentRecord } from "../data/documents";
+import { DocumentRepository, type DocumentRecord } from "../data/document-repository";
 import type { DbDriver } from "../data/driver";
-import { netPaidMinor, type Payment, PaymentRepository } from "../data/payments";
+import { netPaidMinor, type Payment, PaymentRepository } from "../data/payment-repository";
 import { SettingsRepository } from "../data/settings-repository";
-import type { MetalRates } from "../rates/metal-rates";
-import type { SalesDocument } from "./document";
+import type { MetalRates } from "../model/metal-rates";
+import type { SalesDocument } from "../model/sales-document";
 import { isDraftRow, isVoidRow } from "./ledger-rules";
 
 export interface DocumentDetail {

@@ -1,4 +1,4 @@
-import { cn } from "../shell/ui/classNames";
+import { cn } from "../shell/ui/class-names";
 
 /** Minor units as the text a money field starts with: "1000.00". */
 export function majorText(minor: number): string {

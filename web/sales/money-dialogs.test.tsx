@@ -2,7 +2,7 @@
 import { cleanup, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { MemoryDriver } from "../data/memory-driver";
-import { PaymentRepository } from "../data/payments";
+import { PaymentRepository } from "../data/payment-repository";
 import { insertDocument, migratedMemoryDriver } from "../data/test-fixtures";
 import { RecordPaymentDialog } from "./RecordPaymentDialog";
 import { RefundDialog } from "./RefundDialog";

@@ -2,15 +2,15 @@
 // anything is written and recorded under that user. The repository re-checks the balance and the
 // amount paid while it holds the document, so a dialog that went stale meanwhile writes nothing.
 
-import { getCurrentUser, requirePermission } from "../access/permissions";
-import type { StaffUser } from "../access/staff-user";
+import { getCurrentUser, requirePermission } from "../model/permissions";
+import type { StaffUser } from "../model/staff-user";
 import type { DbDriver } from "../data/driver";
 import {
   type Payment,
   PaymentRepository,
   type PaymentTender,
   type SplitPaymentOptions,
-} from "../data/payments";
+} from "../data/payment-repository";
 
 export interface MoneyOperationContext {
   /** The acting user; default the terminal's current user. */

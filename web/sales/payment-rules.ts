@@ -3,8 +3,8 @@
 
 import { formatMinor, toMinor } from "../engine/money";
 import { getPack } from "../engine/packs";
-import type { Payment, PaymentTender } from "../data/payments";
-import type { BoutiqueProfile } from "../settings/boutique-profile";
+import type { Payment, PaymentTender } from "../data/payment-repository";
+import type { BoutiqueProfile } from "../model/boutique-profile";
 
 export const PAYMENT_METHODS = [
   { value: "CASH", label: "Cash" },

@@ -1,9 +1,9 @@
 import { Loader2, Search, UserRound } from "lucide-react";
 import { useEffect, useRef, useState } from "react";
-import { type Customer, CustomerRepository } from "../data/customers";
+import { type Customer, CustomerRepository } from "../data/customer-repository";
 import { addressLines } from "../engine/doc-format";
-import type { Address } from "../sales/document";
-import { cn } from "../shell/ui/classNames";
+import type { Address } from "../model/sales-document";
+import { cn } from "../shell/ui/class-names";
 import type { DraftCustomer } from "./invoice-draft";
 import { studioFieldClasses } from "./StudioFields";
 

@@ -1,11 +1,11 @@
 import { AlertTriangle, Info } from "lucide-react";
 import { useRef, useState } from "react";
 import { formatMoney } from "../engine/money";
-import type { CustomerSnapshot } from "../sales/document";
+import type { CustomerSnapshot } from "../model/sales-document";
 import type { PaymentAtIssue } from "../sales/issue-settlement";
 import { Modal } from "../shell/feedback/Modal";
 import { Button } from "../shell/ui/Button";
-import { cn } from "../shell/ui/classNames";
+import { cn } from "../shell/ui/class-names";
 import { WALK_IN_NAME } from "./build-studio-document";
 import {
   ISSUE_PAYMENT_METHODS,

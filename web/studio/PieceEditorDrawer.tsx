@@ -4,11 +4,11 @@ import { createPortal } from "react-dom";
 import { formatMoney } from "../engine/money";
 import type { PricedLine } from "../engine/pricing";
 import { PURITIES } from "../engine/purities";
-import type { MetalRates } from "../rates/metal-rates";
+import type { MetalRates } from "../model/metal-rates";
 import { useConfirm } from "../shell/feedback/ConfirmProvider";
 import { trappedFocusTarget } from "../shell/feedback/focusables";
 import { Button } from "../shell/ui/Button";
-import { cn } from "../shell/ui/classNames";
+import { cn } from "../shell/ui/class-names";
 import {
   MAKING_METHODS,
   METAL_TYPES,

@@ -1,5 +1,5 @@
 import type { InputHTMLAttributes, KeyboardEvent, ReactNode, SelectHTMLAttributes } from "react";
-import { cn } from "../shell/ui/classNames";
+import { cn } from "../shell/ui/class-names";
 
 export const studioFieldClasses =
   "mt-1 w-full rounded-lg border border-[#D9D4C7] bg-white px-3 py-2 text-[13px] text-[#252923] outline-none focus:border-[#C4A66A] focus:ring-3 focus:ring-[#C4A66A]/20";

@@ -3,7 +3,7 @@ import { useEffect, useRef, useState } from "react";
 import { formatMoney } from "../engine/money";
 import type { PricedLine } from "../engine/pricing";
 import { Button } from "../shell/ui/Button";
-import { cn } from "../shell/ui/classNames";
+import { cn } from "../shell/ui/class-names";
 import { InvoicePieceRow } from "./InvoicePieceRow";
 import type { InvoiceDraftAction, InvoiceDraftState } from "./invoice-draft";
 import { GST_STATE_CODES } from "./studio-settings";

@@ -1,6 +1,6 @@
 import type { ReactNode } from "react";
 import { Button, type ButtonVariant } from "../ui/Button";
-import { cn } from "../ui/classNames";
+import { cn } from "../ui/class-names";
 
 export interface EmptyStateAction {
   label: string;

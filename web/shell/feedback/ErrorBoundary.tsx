@@ -7,7 +7,7 @@ import {
   diagnosticReport,
   formatErrorEntry,
   type FailureDetails,
-} from "./errorLog";
+} from "./error-log";
 
 interface BoundaryState {
   failure: FailureDetails | null;

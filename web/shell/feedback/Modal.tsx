@@ -3,7 +3,7 @@ import { useEffect, useId, useRef, useState, type ReactNode } from "react";
 import { createPortal } from "react-dom";
 import { t } from "../i18n/locale";
 import { Button } from "../ui/Button";
-import { cn } from "../ui/classNames";
+import { cn } from "../ui/class-names";
 import { initialFocusTarget, trappedFocusTarget } from "./focusables";
 
 export interface ModalProps {

@@ -1,5 +1,5 @@
 import { t } from "../i18n/locale";
-import { cn } from "../ui/classNames";
+import { cn } from "../ui/class-names";
 
 export type BadgeStatus = "paid" | "unpaid" | "partial" | "void" | "draft" | "issued" | "overdue";
 

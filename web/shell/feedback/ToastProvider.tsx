@@ -1,7 +1,7 @@
 import { createContext, useCallback, useContext, useEffect, useRef, useState, type ReactNode } from "react";
-import { buildToast, pushToast, removeToast, type ToastOptions, type ToastRecord } from "./toastQueue";
+import { buildToast, pushToast, removeToast, type ToastOptions, type ToastRecord } from "./toast-queue";
 
-export type { ToastOptions } from "./toastQueue";
+export type { ToastOptions } from "./toast-queue";
 
 type Toast = (message: string, options?: ToastOptions) => void;
 

@@ -5,7 +5,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { setLocale } from "../i18n/locale";
 import { ConfirmProvider, useConfirm, type ConfirmOptions } from "./ConfirmProvider";
 import { ErrorBoundary } from "./ErrorBoundary";
-import { ERROR_LOG_KEY, ERROR_LOG_LIMIT } from "./errorLog";
+import { ERROR_LOG_KEY, ERROR_LOG_LIMIT } from "./error-log";
 import { Modal } from "./Modal";
 import { StatusBadge } from "./StatusBadge";
 import { ToastProvider, useToast, type ToastOptions } from "./ToastProvider";

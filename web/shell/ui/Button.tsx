@@ -1,6 +1,6 @@
 import { Loader2 } from "lucide-react";
 import type { ButtonHTMLAttributes, ReactNode, Ref } from "react";
-import { cn } from "./classNames";
+import { cn } from "./class-names";
 
 export type ButtonVariant = "primary" | "accent" | "secondary" | "outline" | "destructive" | "ghost";
 export type ButtonSize = "md" | "sm";

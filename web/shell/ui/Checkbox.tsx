@@ -1,6 +1,6 @@
 import { Check } from "lucide-react";
 import type { InputHTMLAttributes, ReactNode, Ref } from "react";
-import { cn } from "./classNames";
+import { cn } from "./class-names";
 
 export interface CheckboxProps extends Omit<InputHTMLAttributes<HTMLInputElement>, "type"> {
   label?: ReactNode;

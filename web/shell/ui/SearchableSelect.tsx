@@ -1,8 +1,8 @@
 import { Check, ChevronDown, Search, X } from "lucide-react";
 import { useEffect, useId, useRef, useState, type KeyboardEvent } from "react";
-import { cn } from "./classNames";
-import { fieldClasses } from "./fieldLook";
-import { filterOptions, isSearchable, normaliseOptions, type SelectOptionInput } from "./selectOptions";
+import { cn } from "./class-names";
+import { fieldClasses } from "./field-look";
+import { filterOptions, isSearchable, normaliseOptions, type SelectOptionInput } from "./select-options";
 
 export interface SearchableSelectProps {
   value: string | null | undefined;

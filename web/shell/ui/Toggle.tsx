@@ -1,5 +1,5 @@
 import type { ReactNode } from "react";
-import { cn } from "./classNames";
+import { cn } from "./class-names";
 
 export interface ToggleProps {
   checked: boolean;
