@@ -34,10 +34,10 @@ import { useStudioLaunch } from "./use-studio-launch";
 // Screens load when first shown, so the start page carries none of them.
 const ClientDirectoryScreen = lazy(() => import("../customers/ClientDirectoryScreen"));
 const SalesLedgerScreen = lazy(() => import("../sales/SalesLedgerScreen"));
+const StockPiecesScreen = lazy(() => import("../inventory/StockPiecesScreen"));
 const InvoiceStudio = lazy(() =>
   import("../studio/InvoiceStudio").then((m) => ({ default: m.InvoiceStudio })),
 );
-const StockTabsScreen = lazy(() => import("../oldgold/StockTabsScreen"));
 const AppraisalDialog = lazy(() =>
   import("../oldgold/AppraisalDialog").then((m) => ({ default: m.AppraisalDialog })),
 );
@@ -203,6 +203,7 @@ export function App() {
                 onDuplicateToEditor={studio.openDocument}
               />
             )}
+            {shownRoute === "stock" && <StockPiecesScreen rates={rates} profile={profile} />}
             {shownRoute === "create" && (
               <InvoiceStudio
                 key={studio.launchKey}
@@ -220,7 +221,6 @@ export function App() {
                 onOpenDocument={openDocument}
               />
             )}
-            {shownRoute === "stock" && <StockTabsScreen profile={profile} rates={rates} />}
           </Suspense>
           {/* The staff panel stands in for the settings screen's "Staff & Roles" tab until it exists. */}
           {shownRoute === "settings" && (

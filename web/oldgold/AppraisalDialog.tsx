@@ -10,7 +10,7 @@ import { AppraisalFields } from "./AppraisalFields";
 import { APPRAISAL_FAILURE, type IssuedAppraisal, issueAppraisal } from "./issue-appraisal";
 import { piecePhotoDataUrl } from "./piece-photo";
 import { PrintSheet, printCurrentPage, sheetPaper } from "./print-sheet";
-import { useSingleFlight } from "./useSingleFlight";
+import { useSingleFlight } from "./use-single-flight";
 
 export interface AppraisalDialogProps {
   isOpen: boolean;

@@ -25,7 +25,7 @@ import {
 import { type IssuedSlipView, PurchaseSlipPrintout } from "./PurchaseSlipPrintout";
 import { SlipItemsSection } from "./SlipItemsSection";
 import { SlipSellerSection } from "./SlipSellerSection";
-import { useSingleFlight } from "./useSingleFlight";
+import { useSingleFlight } from "./use-single-flight";
 
 export interface PurchaseSlipModalProps {
   isOpen: boolean;
