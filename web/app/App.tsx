@@ -33,10 +33,10 @@ import { useStudioLaunch } from "./use-studio-launch";
 
 // Screens load when first shown, so the start page carries none of them.
 const ClientDirectoryScreen = lazy(() => import("../customers/ClientDirectoryScreen"));
+const StockPiecesScreen = lazy(() => import("../inventory/StockPiecesScreen"));
 const InvoiceStudio = lazy(() =>
   import("../studio/InvoiceStudio").then((m) => ({ default: m.InvoiceStudio })),
 );
-const StockTabsScreen = lazy(() => import("../oldgold/StockTabsScreen"));
 const AppraisalDialog = lazy(() =>
   import("../oldgold/AppraisalDialog").then((m) => ({ default: m.AppraisalDialog })),
 );
@@ -195,6 +195,7 @@ export function App() {
         <main id="main-content" tabIndex={-1} className="min-h-0 flex-1 overflow-auto outline-none">
           <Suspense fallback={<p className="p-6 text-[12.5px] text-[#7A7D72]">Loading...</p>}>
             {shownRoute === "customers" && <ClientDirectoryScreen profile={profile} />}
+            {shownRoute === "stock" && <StockPiecesScreen rates={rates} profile={profile} />}
             {shownRoute === "create" && (
               <InvoiceStudio
                 key={studio.launchKey}
@@ -212,7 +213,6 @@ export function App() {
                 onOpenDocument={openDocument}
               />
             )}
-            {shownRoute === "stock" && <StockTabsScreen profile={profile} rates={rates} />}
           </Suspense>
           {/* The staff panel stands in for the settings screen's "Staff & Roles" tab until it exists. */}
           {shownRoute === "settings" && (
