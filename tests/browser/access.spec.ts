@@ -42,6 +42,7 @@ test("the owner adds a cashier, Ctrl+L locks, and the cashier unlocks into a she
   await expect(lockScreen(page)).toHaveCount(0);
 
   await nav(page).getByRole("button", { name: "Settings" }).click();
+  await page.getByRole("tab", { name: "Staff & Roles" }).click();
   await page.getByRole("button", { name: "Add Staff (1/10)" }).click();
   const dialog = page.getByRole("dialog", { name: "Add Staff Member" });
   await dialog.getByLabel("Staff Member Name").fill("Meera Iyer");

@@ -32,6 +32,7 @@ async function shopWithDraft(page: Page): Promise<string> {
     await runMigrations(driver);
     const settings = new SettingsRepository(driver);
     await settings.set("boutique_profile", SHOP);
+    await settings.set("onboarding_completed", true);
     await settings.set("metal_rates", {
       unit: "g",
       currency: "₹",

@@ -7,6 +7,8 @@ import { join } from "node:path";
 import { fileURLToPath } from "node:url";
 import { MemoryDriver } from "../../web/data/memory-driver";
 import { PREVIEW_DB_NAME, PREVIEW_IMAGE_KEY, PREVIEW_STORE_NAME } from "../../web/data/image-store";
+import { runMigrations } from "../../web/data/schema/run-migrations";
+import { SettingsRepository } from "../../web/data/settings-repository";
 
 const repo = fileURLToPath(new URL("../..", import.meta.url));
 export const SCREENSHOT_DIR = join(repo, "build/test-results/screenshots");
@@ -24,11 +26,42 @@ export async function databaseImage(prepare: (driver: MemoryDriver) => Promise<v
     await prepare(driver);
     const file = join(folder, "image.db");
     await driver.backupTo(file);
-    return Array.from(readFileSync(file));
+    const image = readFileSync(file);
+    // The copy keeps the write-ahead-log mode in its header (bytes 18 and 19 are 2), which the
+    // preview's in-memory engine cannot keep: its writes would stay in a log that its exported
+    // image leaves out. 1 and 1 mark the rollback journal.
+    image[18] = 1;
+    image[19] = 1;
+    return Array.from(image);
   } finally {
     driver.close();
     rmSync(folder, { recursive: true, force: true });
   }
+}
+
+/** Marks the shop as set up, so the start opens the shell rather than the set-up wizard. */
+export async function markShopSetUp(driver: MemoryDriver): Promise<void> {
+  await new SettingsRepository(driver).set("onboarding_completed", true);
+}
+
+/** The image of a migrated database whose shop has been set up, with what `prepare` adds. */
+export function setUpShopImage(
+  prepare: (driver: MemoryDriver) => Promise<void> = async () => {},
+): Promise<number[]> {
+  return databaseImage(async (driver) => {
+    await runMigrations(driver);
+    await markShopSetUp(driver);
+    await prepare(driver);
+  });
+}
+
+/** Opens the page on a set-up shop (the wizard done), with what `prepare` adds to its database. */
+export async function openSetUpShop(
+  page: Page,
+  prepare?: (driver: MemoryDriver) => Promise<void>,
+): Promise<void> {
+  await storePreviewImage(page, await setUpShopImage(prepare));
+  await page.goto("/");
 }
 
 /** Stores the image where the preview reads it, from a page of the same origin that is not the app. */

@@ -12,6 +12,7 @@ import {
   databaseImage,
   localKeys,
   saveScreenshot,
+  setUpShopImage,
   storeLocalKeys,
   storedRows,
   storePreviewImage,
@@ -77,8 +78,7 @@ async function searchPalette(page: Page, text: string) {
 
 /** A shop that saved an invoice draft and never issued it. */
 async function shopWithDraft(page: Page) {
-  const image = await databaseImage(async (driver) => {
-    await runMigrations(driver);
+  const image = await setUpShopImage(async (driver) => {
     await new DocumentRepository(driver).saveDraft({
       id: "draft_1",
       docType: "invoice",
@@ -103,6 +103,7 @@ async function shopWithDraft(page: Page) {
 
 test.describe("the earlier version's data", () => {
   test.beforeEach(async ({ page }) => {
+    await storePreviewImage(page, await setUpShopImage());
     await storeLocalKeys(page, LEGACY_DATA);
   });
 
@@ -232,8 +233,7 @@ test.describe("the sample data", () => {
   test("a demo database shows the banner; removing it asks, removes the sample rows and says so", async ({
     page,
   }) => {
-    const image = await databaseImage(async (driver) => {
-      await runMigrations(driver);
+    const image = await setUpShopImage(async (driver) => {
       await seedDemoData(driver, "INR");
     });
     await storePreviewImage(page, image);

@@ -1,6 +1,5 @@
 import { Suspense, lazy, useCallback, useEffect, useRef, useState } from "react";
 import { AccessLockLayer } from "../access/AccessLockLayer";
-import { StaffAccountsPanel } from "../access/StaffAccountsPanel";
 import { useAccessLock } from "../access/use-access-lock";
 import { isDemoMode } from "../data/demo-data-repository";
 import { getDriver } from "../data/get-driver";
@@ -29,6 +28,8 @@ import { StartupErrorCard } from "./StartupErrorCard";
 import { useDemoRemoval } from "./use-demo-removal";
 import { useGlobalShortcuts } from "./use-global-shortcuts";
 import { usePreviousDataPrompt } from "./use-previous-data-prompt";
+import { useProfilePersistence } from "./use-profile-persistence";
+import { useSetupWizard } from "./use-setup-wizard";
 import { useStudioLaunch } from "./use-studio-launch";
 
 // Screens load when first shown, so the start page carries none of them.
@@ -39,6 +40,12 @@ const InvoiceStudio = lazy(() =>
 );
 const AppraisalDialog = lazy(() =>
   import("../oldgold/AppraisalDialog").then((m) => ({ default: m.AppraisalDialog })),
+);
+const SettingsScreen = lazy(() =>
+  import("../settings/SettingsScreen").then((module) => ({ default: module.SettingsScreen })),
+);
+const BoutiqueSetupWizard = lazy(() =>
+  import("../settings/BoutiqueSetupWizard").then((module) => ({ default: module.BoutiqueSetupWizard })),
 );
 
 export type AppStatus = "loading" | "ready" | "error";
@@ -78,17 +85,13 @@ export function App() {
     setShortcutsOpen(false);
     setRateBoardOpen(false);
   }, [setRateBoardOpen]);
-  const access = useAccessLock({ profile, ready: status === "ready", onLock: closeOverlays });
-  const navigate = (next: AppRoute) => {
-    if (access.isRouteAllowed(next)) setRoute(next);
-  };
-  const shownRoute = access.isRouteAllowed(route) ? route : "dashboard";
-
+  const loadedProfile = useRef<BoutiqueProfile>(DEFAULT_BOUTIQUE_PROFILE);
   const loadData = useCallback(
     async (atStartUp: boolean) => {
       try {
         const driver = await getDriver();
         const loaded = await loadShellData(driver, { setProfile, setRates }, { atStartUp });
+        loadedProfile.current = loaded.profile;
         checkRatesAtStart(loaded.rates, loaded.profile);
         setDemoMode(await isDemoMode(driver));
       } catch (error) {
@@ -100,6 +103,24 @@ export function App() {
 
   // Reloads after start-up keep the current user: only the start and Retry decide who works.
   const reloadData = useCallback(() => loadData(false), [loadData]);
+  const saveProfile = useProfilePersistence(setProfile);
+  const setupWizard = useSetupWizard({
+    saveProfile,
+    setRates,
+    reloadData,
+    onDemoLoaded: () => setDemoMode(true),
+  });
+  const { openIfNotSetUp: openWizardIfNotSetUp } = setupWizard;
+  const access = useAccessLock({
+    profile,
+    ready: status === "ready",
+    wizardOpen: setupWizard.state.open,
+    onLock: closeOverlays,
+  });
+  const navigate = (next: AppRoute) => {
+    if (access.isRouteAllowed(next)) setRoute(next);
+  };
+  const shownRoute = access.isRouteAllowed(route) ? route : "dashboard";
   const previousData = usePreviousDataPrompt({ onImported: reloadData });
   const confirmRemoveDemoData = useDemoRemoval({
     onRemoved: async () => {
@@ -123,13 +144,16 @@ export function App() {
       });
       if (offers.offerPreviousData) offerPreviousData();
       if (offers.draftToResume) offerDraft(offers.draftToResume);
+      await openWizardIfNotSetUp(loadedProfile.current).catch((error: unknown) =>
+        console.error("Failed to read the set-up status:", error),
+      );
       setStatus("ready");
     } catch (error) {
       console.error("Database initialization failed:", error);
       setErrorMessage(messageOf(error));
       setStatus("error");
     }
-  }, [loadData, offerPreviousData, offerDraft]);
+  }, [loadData, offerPreviousData, offerDraft, openWizardIfNotSetUp]);
 
   const started = useRef(false);
   useEffect(() => {
@@ -214,11 +238,17 @@ export function App() {
               />
             )}
           </Suspense>
-          {/* The staff panel stands in for the settings screen's "Staff & Roles" tab until it exists. */}
           {shownRoute === "settings" && (
-            <div className="p-6">
-              <StaffAccountsPanel currentUser={access.currentUser} />
-            </div>
+            <Suspense fallback={null}>
+              <SettingsScreen
+                profile={profile}
+                currentUser={access.currentUser}
+                onProfileSaved={setProfile}
+                onLockTerminal={access.lock}
+                onOpenOnboarding={setupWizard.openForRerun}
+                onNavigateToTemplates={() => navigate("templates")}
+              />
+            </Suspense>
           )}
         </main>
       </div>
@@ -268,6 +298,18 @@ export function App() {
         onRatesUpdated={adoptFetchedRates}
         onOpenManualEditor={() => setRateBoardOpen(true)}
       />
+      {setupWizard.state.open && (
+        <Suspense fallback={null}>
+          <BoutiqueSetupWizard
+            isOpen
+            defaultProfile={profile}
+            isDismissible={setupWizard.state.dismissible}
+            onClose={setupWizard.close}
+            onComplete={(completed, loadSampleData) => void setupWizard.complete(completed, loadSampleData)}
+            onOpenRateEditor={() => setRateBoardOpen(true)}
+          />
+        </Suspense>
+      )}
       <AccessLockLayer access={access} />
     </div>
   );

@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { APP_VERSION } from "./app-version";
+import { APP_VERSION } from "../model/app-version";
 import { headerTitle, isDestinationActive, SIDEBAR_DESTINATIONS } from "./routes";
 import { cancelsDefault, isTypingTarget, matchShortcut } from "../shell/shortcuts";
 

@@ -122,6 +122,41 @@ const CANDIDATE_BATCH = 50;
 
 const UPDATE_COUNTER = "UPDATE number_series SET next_number = ?, last_reset_year = ? WHERE id = ?;";
 
+/** The series with `patch` laid over it, as `updateSeries` stores it. */
+export function patchedSeries(
+  current: NumberSeries,
+  patch: NumberSeriesPatch,
+  now: Date = new Date(),
+): NumberSeries {
+  const next: NumberSeries = { ...current, ...patch, id: current.id };
+  // A series moved to another reset period counts from the current period of that kind, so
+  // it restarts at the next boundary rather than at once (or never).
+  if (
+    patch.reset_frequency !== undefined &&
+    patch.reset_frequency !== current.reset_frequency &&
+    !("last_reset_year" in patch)
+  ) {
+    next.last_reset_year = resetPeriod(next.reset_frequency, now) ?? current.last_reset_year;
+  }
+  return next;
+}
+
+/** The statement that stores every field of a series' row, for writes inside a larger transaction. */
+export function seriesUpdateStatement(series: NumberSeries): StatementInput {
+  return {
+    sql: "UPDATE number_series SET prefix = ?, next_number = ?, padding = ?, reset_frequency = ?, last_reset_year = ?, pattern = ? WHERE id = ?;",
+    params: [
+      series.prefix,
+      series.next_number,
+      series.padding,
+      series.reset_frequency,
+      series.last_reset_year,
+      series.pattern,
+      series.id,
+    ],
+  };
+}
+
 export class NumberSeriesRepository {
   constructor(private readonly driver?: DbDriver) {}
 
@@ -134,28 +169,9 @@ export class NumberSeriesRepository {
   async updateSeries(seriesId: string, patch: NumberSeriesPatch): Promise<void> {
     const driver = await getActiveDriver(this.driver);
     const current = await this.readOrCreate(driver, seriesId);
-    const next: NumberSeries = { ...current, ...patch, id: seriesId };
-    // A series moved to another reset period counts from the current period of that kind, so
-    // it restarts at the next boundary rather than at once (or never).
-    if (
-      patch.reset_frequency !== undefined &&
-      patch.reset_frequency !== current.reset_frequency &&
-      !("last_reset_year" in patch)
-    ) {
-      next.last_reset_year = resetPeriod(next.reset_frequency, new Date()) ?? current.last_reset_year;
-    }
-    await driver.exec(
-      "UPDATE number_series SET prefix = ?, next_number = ?, padding = ?, reset_frequency = ?, last_reset_year = ?, pattern = ? WHERE id = ?;",
-      [
-        next.prefix,
-        next.next_number,
-        next.padding,
-        next.reset_frequency,
-        next.last_reset_year,
-        next.pattern,
-        seriesId,
-      ],
-    );
+    const next = patchedSeries(current, patch);
+    const { sql, params } = seriesUpdateStatement(next);
+    await driver.exec(sql, params);
   }
 
   /**

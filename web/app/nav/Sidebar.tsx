@@ -13,7 +13,7 @@ import {
   type LucideIcon,
 } from "lucide-react";
 import { useState } from "react";
-import { APP_VERSION } from "../app-version";
+import { APP_VERSION } from "../../model/app-version";
 import { isDestinationActive, SIDEBAR_DESTINATIONS, type AppRoute } from "../routes";
 import { cn } from "../../shell/ui/class-names";
 import { readSidebarCollapsed, writeSidebarCollapsed } from "./sidebar-prefs";
