@@ -11,7 +11,7 @@ export function AccessLockLayer({ access }: { access: AccessLock }) {
   if (access.phase === "deciding") {
     return (
       <LockedLayer>
-        <div className="flex h-full w-full items-center justify-center bg-[#F7F5F0]">
+        <div className="flex h-full w-full items-center justify-center bg-canvas">
           <SecuringTerminal />
         </div>
       </LockedLayer>

@@ -194,7 +194,7 @@ export function App() {
     <div className="flex h-full">
       <a
         href="#main-content"
-        className="sr-only z-[200] rounded-md bg-[#252923] px-3 py-2 text-[12.5px] font-semibold text-white focus:not-sr-only focus:fixed focus:start-3 focus:top-3"
+        className="sr-only z-[200] rounded-md bg-ink px-3 py-2 text-[12.5px] font-semibold text-white focus:not-sr-only focus:fixed focus:start-3 focus:top-3"
       >
         Skip to content
       </a>
@@ -217,7 +217,7 @@ export function App() {
           onNewInvoice={openNewInvoice}
         />
         <main id="main-content" tabIndex={-1} className="min-h-0 flex-1 overflow-auto outline-none">
-          <Suspense fallback={<p className="p-6 text-[12.5px] text-[#7A7D72]">Loading...</p>}>
+          <Suspense fallback={<p className="p-6 text-[12.5px] text-muted-3">Loading...</p>}>
             {shownRoute === "customers" && <ClientDirectoryScreen profile={profile} />}
             {shownRoute === "stock" && <StockPiecesScreen rates={rates} profile={profile} />}
             {shownRoute === "create" && (

@@ -184,7 +184,7 @@ describe("removing the sample data", () => {
       ),
     ).toBeTruthy();
     expect(within(question).getByRole("button", { name: "Remove sample data" }).className).toContain(
-      "bg-[#991B1B]",
+      "bg-danger",
     );
     await act(async () => fireEvent.click(within(question).getByRole("button", { name: "Cancel" })));
     expect(screen.queryByRole("dialog")).toBeNull();

@@ -109,7 +109,7 @@ function OpenCustomerEditor({
         <TextField
           label={
             <>
-              Customer or Business Name <span className="text-[#991B1B]">*</span>
+              Customer or Business Name <span className="text-danger">*</span>
             </>
           }
           placeholder="e.g. Meera Kapoor"

@@ -80,7 +80,7 @@ export default function LabelPrintModal({ isOpen, onClose, items, currency = "US
         description={`${items.length} item(s) selected · ${labels.length} total tag(s) to print`}
         footer={
           <>
-            <span className="me-auto text-[12px] text-[#6B6F66]">
+            <span className="me-auto text-[12px] text-muted">
               Label size: {size.width} x {size.height} mm
             </span>
             <Button variant="secondary" onClick={onClose}>
@@ -97,7 +97,7 @@ export default function LabelPrintModal({ isOpen, onClose, items, currency = "US
         }
       >
         <LabelSettingsForm settings={settings} onChange={setSettings} />
-        <h3 className="mt-5 mb-2 text-[11px] font-semibold tracking-wide text-[#6B6F66] uppercase">
+        <h3 className="mt-5 mb-2 text-[11px] font-semibold tracking-wide text-muted uppercase">
           Tag Layout Preview (1:1 Ratio)
         </h3>
         {first ? (
@@ -109,7 +109,7 @@ export default function LabelPrintModal({ isOpen, onClose, items, currency = "US
             heightMm={size.height}
           />
         ) : (
-          <p className="text-[12.5px] text-[#77786F]">No items selected for preview.</p>
+          <p className="text-[12.5px] text-muted-2">No items selected for preview.</p>
         )}
       </Modal>
       {createPortal(
@@ -199,7 +199,7 @@ function LabelPreview({
   return (
     <div
       data-testid="label-preview"
-      className="flex flex-col justify-between overflow-hidden rounded border border-[#D9D4C7] bg-white text-black"
+      className="flex flex-col justify-between overflow-hidden rounded border border-line-strong bg-white text-black"
       style={{ width: widthMm * PX_PER_MM, height: heightMm * PX_PER_MM, padding: 1.5 * PX_PER_MM }}
     >
       <div className="flex justify-between gap-1">

@@ -126,7 +126,7 @@ function PricingSection({
         <div
           role="radiogroup"
           aria-label="Pricing"
-          className="flex rounded-lg border border-[#D9D4C7] p-0.5 text-[11.5px]"
+          className="flex rounded-lg border border-line-strong p-0.5 text-[11.5px]"
         >
           {modes.map(([mode, label]) => (
             <button
@@ -137,7 +137,7 @@ function PricingSection({
               onClick={() => patch({ pricingMode: mode })}
               className={cn(
                 "rounded-md px-2.5 py-1 font-semibold",
-                form.pricingMode === mode ? "bg-[#252923] text-white" : "text-[#6B6F66]",
+                form.pricingMode === mode ? "bg-ink text-white" : "text-muted",
               )}
             >
               {label}
@@ -153,7 +153,7 @@ function PricingSection({
             value={form.fixedPrice}
             onValueChange={(fixedPrice) => patch({ fixedPrice })}
           />
-          <p className="text-[11.5px] text-[#77786F]">
+          <p className="text-[11.5px] text-muted-2">
             Fixed price items ignore daily spot rate changes and bill directly at this amount.
           </p>
         </div>

@@ -43,11 +43,11 @@ export function PiecePhotosSection({ photos, load, onChange }: PiecePhotosSectio
   return (
     <Section
       title="6. Photos (Max 6)"
-      aside={<span className="text-[12px] text-[#77786F]">{photos.length} / 6 photos</span>}
+      aside={<span className="text-[12px] text-muted-2">{photos.length} / 6 photos</span>}
     >
-      {load === "loading" && <p className="mb-2 text-[12px] text-[#77786F]">Loading photos...</p>}
+      {load === "loading" && <p className="mb-2 text-[12px] text-muted-2">Loading photos...</p>}
       {load === "failed" && (
-        <p className="mb-2 text-[12px] text-[#991B1B]">
+        <p className="mb-2 text-[12px] text-danger">
           The stored photos could not be loaded; they are kept as they are.
         </p>
       )}
@@ -55,11 +55,11 @@ export function PiecePhotosSection({ photos, load, onChange }: PiecePhotosSectio
         {photos.map((photo, index) => (
           <li
             key={`${index}-${photo.thumb.length}`}
-            className="relative overflow-hidden rounded-lg border border-[#E8E4DA]"
+            className="relative overflow-hidden rounded-lg border border-line"
           >
             <img src={photo.thumb} alt={`Photo ${index + 1}`} className="aspect-square w-full object-cover" />
             {index === 0 && (
-              <span className="absolute start-1.5 top-1.5 rounded bg-[#252923] px-1.5 py-0.5 text-[10px] font-semibold text-white">
+              <span className="absolute start-1.5 top-1.5 rounded bg-ink px-1.5 py-0.5 text-[10px] font-semibold text-white">
                 Main
               </span>
             )}
@@ -70,7 +70,7 @@ export function PiecePhotosSection({ photos, load, onChange }: PiecePhotosSectio
                   title="Set as main thumbnail"
                   aria-label="Set as main thumbnail"
                   onClick={() => onChange(withMainPhoto(photos, index))}
-                  className="rounded bg-white/90 p-1 text-[#252923]"
+                  className="rounded bg-white/90 p-1 text-ink"
                 >
                   <Star aria-hidden="true" className="size-3.5" />
                 </button>
@@ -80,7 +80,7 @@ export function PiecePhotosSection({ photos, load, onChange }: PiecePhotosSectio
                 title="Remove photo"
                 aria-label="Remove photo"
                 onClick={() => onChange(photos.filter((_, i) => i !== index))}
-                className="rounded bg-white/90 p-1 text-[#991B1B]"
+                className="rounded bg-white/90 p-1 text-danger"
               >
                 <X aria-hidden="true" className="size-3.5" />
               </button>
@@ -90,7 +90,7 @@ export function PiecePhotosSection({ photos, load, onChange }: PiecePhotosSectio
         {/* Changing photos before the stored ones are known would throw those away. */}
         {photos.length < MAX_PIECE_PHOTOS && load === "loaded" && (
           <li>
-            <label className="flex aspect-square cursor-pointer flex-col items-center justify-center gap-1 rounded-lg border border-dashed border-[#D9D4C7] text-[#6B6F66] hover:bg-[#FAF9F6] has-[:disabled]:cursor-wait has-[:disabled]:opacity-60">
+            <label className="flex aspect-square cursor-pointer flex-col items-center justify-center gap-1 rounded-lg border border-dashed border-line-strong text-muted hover:bg-[#FAF9F6] has-[:disabled]:cursor-wait has-[:disabled]:opacity-60">
               <ImagePlus aria-hidden="true" className="size-5" />
               <span className="text-[12px] font-semibold">Upload Photo</span>
               <span className="text-[10.5px]">Max 1000px auto</span>

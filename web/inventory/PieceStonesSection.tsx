@@ -26,17 +26,17 @@ export function PieceStonesSection({
         </Button>
       }
     >
-      {stones.length === 0 && <p className="text-[12px] text-[#77786F]">No stones added to this piece.</p>}
+      {stones.length === 0 && <p className="text-[12px] text-muted-2">No stones added to this piece.</p>}
       <div className="space-y-3">
         {stones.map((row, index) => (
-          <fieldset key={row.id} className="rounded-lg border border-[#E8E4DA] p-3">
+          <fieldset key={row.id} className="rounded-lg border border-line p-3">
             <legend className="flex w-full items-center justify-between px-1 text-[12px] font-semibold">
               Stone #{index + 1}
               <button
                 type="button"
                 aria-label={`Remove stone ${index + 1}`}
                 onClick={() => onChange(stones.filter((stone) => stone.id !== row.id))}
-                className="rounded p-1 text-[#77786F] hover:text-[#991B1B]"
+                className="rounded p-1 text-muted-2 hover:text-danger"
               >
                 <Trash2 aria-hidden="true" className="size-3.5" />
               </button>

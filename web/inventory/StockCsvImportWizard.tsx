@@ -145,10 +145,10 @@ export default function StockCsvImportWizard({
         </Button>
       </div>
       {step === "upload" && (
-        <div className="flex flex-col items-center gap-2 rounded-xl border border-dashed border-[#D9D4C7] p-8 text-center">
-          <FileSpreadsheet aria-hidden="true" className="size-8 text-[#C4A66A]" />
+        <div className="flex flex-col items-center gap-2 rounded-xl border border-dashed border-line-strong p-8 text-center">
+          <FileSpreadsheet aria-hidden="true" className="size-8 text-gold" />
           <p className="font-semibold">Choose your stock spreadsheet (.csv)</p>
-          <p className="text-[12px] text-[#77786F]">
+          <p className="text-[12px] text-muted-2">
             Columns will be mapped automatically. You can review first 10 rows before committing to SQLite.
           </p>
           <Button onClick={() => chooser.current?.click()}>Select CSV File</Button>
@@ -256,7 +256,7 @@ function PreviewStep({ converted, onBack }: { converted: ConvertedStockCsv; onBa
         </div>
       )}
       <table className="w-full text-[12px]" aria-label="Rows to import">
-        <thead className="bg-[#FAF9F6] text-[11px] text-[#6B6F66] uppercase">
+        <thead className="bg-[#FAF9F6] text-[11px] text-muted uppercase">
           <tr>
             {["#", "Tag", "Name", "Category", "Net (g)", "Price Mode"].map((column) => (
               <th key={column} className="px-2 py-1.5 text-start">

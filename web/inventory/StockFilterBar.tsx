@@ -19,7 +19,7 @@ export function StockFilterBar({ filters, onChange, view, onViewChange }: StockF
   return (
     <div className="no-print flex flex-wrap items-center gap-2">
       <div className="relative min-w-[240px] flex-1">
-        <Search aria-hidden="true" className="absolute start-3 top-2.5 size-4 text-[#A8A99F]" />
+        <Search aria-hidden="true" className="absolute start-3 top-2.5 size-4 text-faint-3" />
         <input
           type="search"
           aria-label="Search stock"
@@ -61,7 +61,7 @@ export function StockFilterBar({ filters, onChange, view, onViewChange }: StockF
           </option>
         ))}
       </select>
-      <div className="flex rounded-lg border border-[#D9D4C7] p-0.5">
+      <div className="flex rounded-lg border border-line-strong p-0.5">
         {(
           [
             ["table", "Table view", List],
@@ -75,7 +75,7 @@ export function StockFilterBar({ filters, onChange, view, onViewChange }: StockF
             aria-label={label}
             aria-pressed={view === value}
             onClick={() => onViewChange(value)}
-            className={cn("rounded-md p-1.5", view === value ? "bg-[#252923] text-white" : "text-[#77786F]")}
+            className={cn("rounded-md p-1.5", view === value ? "bg-ink text-white" : "text-muted-2")}
           >
             <Icon aria-hidden="true" className="size-4" />
           </button>

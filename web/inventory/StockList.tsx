@@ -56,7 +56,7 @@ function IconButton({
       title={title}
       aria-label={title}
       onClick={onClick}
-      className="rounded-md p-1.5 text-[#6B6F66] hover:bg-[#F3F1EA] hover:text-[#252923] focus-visible:ring-2 focus-visible:ring-[#C4A66A] focus-visible:outline-none"
+      className="rounded-md p-1.5 text-muted hover:bg-[#F3F1EA] hover:text-ink focus-visible:ring-2 focus-visible:ring-gold focus-visible:outline-none"
     >
       {children}
     </button>
@@ -68,7 +68,7 @@ const withoutThumb = ({ thumb: _thumb, ...item }: StockListItem): StockItem => i
 export function StockList(props: StockListProps) {
   const { view, items, loading, onAdd } = props;
   if (loading && items.length === 0) {
-    return <p className="py-10 text-center text-[12.5px] text-[#77786F]">Loading stock items...</p>;
+    return <p className="py-10 text-center text-[12.5px] text-muted-2">Loading stock items...</p>;
   }
   if (items.length === 0) {
     return (
@@ -87,7 +87,7 @@ function Thumb({ item, className }: { item: StockListItem; className?: string })
   return item.thumb ? (
     <img src={item.thumb} alt="" className={cn("object-cover", className)} />
   ) : (
-    <div className={cn("flex items-center justify-center bg-[#F3F1EA] text-[#A8A99F]", className)}>
+    <div className={cn("flex items-center justify-center bg-[#F3F1EA] text-faint-3", className)}>
       <ImageIcon aria-hidden="true" className="size-4" />
     </div>
   );
@@ -96,9 +96,9 @@ function Thumb({ item, className }: { item: StockListItem; className?: string })
 function StockTable({ items, currency, onEdit, onPrint, onMemoOut, onMemoReturn, onDelete }: StockListProps) {
   const price = (minor: number) => formatMoney(minor / 100, currency);
   return (
-    <div className="min-h-0 flex-1 overflow-auto rounded-xl border border-[#E8E4DA] bg-white">
+    <div className="min-h-0 flex-1 overflow-auto rounded-xl border border-line bg-white">
       <table className="w-full text-[12.5px]">
-        <thead className="sticky top-0 bg-[#FAF9F6] text-start text-[11px] tracking-wide text-[#6B6F66] uppercase">
+        <thead className="sticky top-0 bg-[#FAF9F6] text-start text-[11px] tracking-wide text-muted uppercase">
           <tr>
             {[
               "Photo",
@@ -133,8 +133,8 @@ function StockTable({ items, currency, onEdit, onPrint, onMemoOut, onMemoReturn,
                 </td>
                 <td className="px-3 py-2 font-mono font-semibold">{item.tag}</td>
                 <td className="px-3 py-2">
-                  <div className="font-semibold text-[#252923]">{item.name}</div>
-                  <div className="text-[11px] text-[#77786F]">{item.category}</div>
+                  <div className="font-semibold text-ink">{item.name}</div>
+                  <div className="text-[11px] text-muted-2">{item.category}</div>
                 </td>
                 <td className="px-3 py-2">
                   {item.purity} {item.metal_type}
@@ -184,7 +184,7 @@ function StockGrid({ items, currency, onEdit, onPrint }: StockListProps) {
         const item = withoutThumb(row);
         const fixed = item.pricing_mode === "fixed" && item.fixed_price_minor;
         return (
-          <li key={item.id} className="overflow-hidden rounded-xl border border-[#E8E4DA] bg-white">
+          <li key={item.id} className="overflow-hidden rounded-xl border border-line bg-white">
             <div className="relative aspect-[4/3]">
               <Thumb item={row} className="size-full" />
               <span className="absolute start-2 top-2">
@@ -195,9 +195,9 @@ function StockGrid({ items, currency, onEdit, onPrint }: StockListProps) {
               </span>
             </div>
             <div className="space-y-1 p-3">
-              <div className="text-[10.5px] tracking-wide text-[#77786F] uppercase">{item.category}</div>
-              <div className="truncate font-semibold text-[#252923]">{item.name}</div>
-              <div className="text-[11.5px] text-[#6B6F66]">
+              <div className="text-[10.5px] tracking-wide text-muted-2 uppercase">{item.category}</div>
+              <div className="truncate font-semibold text-ink">{item.name}</div>
+              <div className="text-[11.5px] text-muted">
                 {item.purity} · {item.net_grams ?? 0} g
               </div>
               <div className="flex items-center justify-between pt-1">

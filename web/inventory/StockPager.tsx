@@ -14,7 +14,7 @@ export function StockPager({
   return (
     <nav
       aria-label="Stock pages"
-      className="no-print flex items-center justify-between text-[12px] text-[#6B6F66]"
+      className="no-print flex items-center justify-between text-[12px] text-muted"
     >
       <span>{pagerText(page, total)}</span>
       <div className="flex items-center gap-2">

@@ -126,17 +126,17 @@ function OpenEditor({
 
   const title = editItem ? `Edit Item: ${editItem.tag}` : "Add Stock Piece";
   return (
-    <div className="fixed inset-0 z-[80] flex justify-end bg-[#252923]/45">
+    <div className="fixed inset-0 z-[80] flex justify-end bg-ink/45">
       <div
         role="dialog"
         aria-modal="true"
         aria-label={title}
         className="flex h-full w-full max-w-[640px] flex-col bg-white shadow-2xl"
       >
-        <header className="flex items-start justify-between border-b border-[#E8E4DA] px-6 py-4">
+        <header className="flex items-start justify-between border-b border-line px-6 py-4">
           <div>
-            <h2 className="font-serif text-xl font-bold text-[#252923]">{title}</h2>
-            <p className="text-[12.5px] text-[#6B6F66]">
+            <h2 className="font-serif text-xl font-bold text-ink">{title}</h2>
+            <p className="text-[12.5px] text-muted">
               {editItem
                 ? "Update specifications & photos"
                 : "Create unique piece with barcode and certificate"}
@@ -146,7 +146,7 @@ function OpenEditor({
             type="button"
             aria-label="Close"
             onClick={onClose}
-            className="rounded-md p-1.5 text-[#77786F] hover:bg-[#F7F5F0]"
+            className="rounded-md p-1.5 text-muted-2 hover:bg-canvas"
           >
             <X aria-hidden="true" className="size-4" />
           </button>
@@ -164,7 +164,7 @@ function OpenEditor({
           <PiecePhotosSection photos={photos} load={photoLoad} onChange={changePhotos} />
           <PieceTrackingSection form={form} patch={patch} currency={currency} />
         </div>
-        <footer className="flex justify-end gap-3 border-t border-[#E8E4DA] px-6 py-4">
+        <footer className="flex justify-end gap-3 border-t border-line px-6 py-4">
           <Button variant="secondary" disabled={saving} onClick={onClose}>
             Cancel
           </Button>

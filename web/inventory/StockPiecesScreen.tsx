@@ -22,11 +22,7 @@ export default function StockPiecesScreen({ rates, profile }: StockPiecesScreenP
   const [tab, setTab] = useState<StockScreenTab>("stock");
   return (
     <div className="flex h-full flex-col">
-      <div
-        role="tablist"
-        aria-label="Stock"
-        className="no-print flex gap-1 border-b border-[#E8E4DA] px-6 pt-4"
-      >
+      <div role="tablist" aria-label="Stock" className="no-print flex gap-1 border-b border-line px-6 pt-4">
         {TABS.map(({ value, label }) => (
           <button
             key={value}
@@ -37,8 +33,8 @@ export default function StockPiecesScreen({ rates, profile }: StockPiecesScreenP
             className={cn(
               "-mb-px rounded-t-lg border px-4 py-2 text-[12.5px] font-semibold",
               tab === value
-                ? "border-[#E8E4DA] border-b-white bg-white text-[#252923]"
-                : "border-transparent text-[#77786F] hover:text-[#252923]",
+                ? "border-line border-b-white bg-white text-ink"
+                : "border-transparent text-muted-2 hover:text-ink",
             )}
           >
             {label}

@@ -146,11 +146,11 @@ function StockTakeSession({ onClose, driver }: StockTakeModalProps) {
           label="Expected"
           value={loading ? "..." : counts.expected}
           note="Total active stock"
-          tone="text-[#252923]"
+          tone="text-ink"
         />
         <CountCard label="Verified" value={counts.verified} note="Scanned & found" tone="text-[#1F6B3A]" />
         <CountCard label="Missing" value={counts.missing} note="Not yet scanned" tone="text-[#8A5A00]" />
-        <CountCard label="Unknown" value={counts.unknown} note="Unrecognized tags" tone="text-[#991B1B]" />
+        <CountCard label="Unknown" value={counts.unknown} note="Unrecognized tags" tone="text-danger" />
       </div>
       <form onSubmit={submit} className="mt-4 flex gap-2">
         <input
@@ -190,7 +190,7 @@ function StockTakeSession({ onClose, driver }: StockTakeModalProps) {
           Export CSV
         </Button>
       </div>
-      <div className="mt-3 h-[300px] overflow-y-auto rounded-lg border border-[#E8E4DA]">
+      <div className="mt-3 h-[300px] overflow-y-auto rounded-lg border border-line">
         {list === "scanned" ? <ScannedList results={results} /> : <MissingList pieces={missing} />}
       </div>
     </Modal>
@@ -209,10 +209,10 @@ function CountCard({
   tone: string;
 }) {
   return (
-    <div className="rounded-lg border border-[#E8E4DA] p-3" aria-label={label}>
-      <div className="text-[11px] font-semibold tracking-wide text-[#6B6F66] uppercase">{label}</div>
+    <div className="rounded-lg border border-line p-3" aria-label={label}>
+      <div className="text-[11px] font-semibold tracking-wide text-muted uppercase">{label}</div>
       <div className={cn("font-serif text-2xl font-bold", tone)}>{value}</div>
-      <div className="text-[11px] text-[#77786F]">{note}</div>
+      <div className="text-[11px] text-muted-2">{note}</div>
     </div>
   );
 }
@@ -222,7 +222,7 @@ const CELL = "px-3 py-1.5 text-start";
 function ScannedList({ results }: { results: readonly StockTakeResult[] }) {
   if (results.length === 0) {
     return (
-      <div className="p-8 text-center text-[12.5px] text-[#77786F]">
+      <div className="p-8 text-center text-[12.5px] text-muted-2">
         <p>No items scanned yet in this session.</p>
         <p>Use your handheld scanner or type above.</p>
       </div>
@@ -230,7 +230,7 @@ function ScannedList({ results }: { results: readonly StockTakeResult[] }) {
   }
   return (
     <table className="w-full text-[12px]" aria-label="Scanned items">
-      <thead className="sticky top-0 bg-[#FAF9F6] text-[11px] text-[#6B6F66] uppercase">
+      <thead className="sticky top-0 bg-[#FAF9F6] text-[11px] text-muted uppercase">
         <tr>
           {["Time", "Tag", "Item Name", "Status"].map((column) => (
             <th key={column} className={CELL}>
@@ -259,7 +259,7 @@ const ScannedRow = memo(function ScannedRow({ result }: { result: StockTakeResul
         <span
           className={cn(
             "rounded-full px-2 py-0.5 text-[10.5px] font-semibold",
-            result.isExpected ? "bg-[#E7F3EA] text-[#1F6B3A]" : "bg-[#FBE7E7] text-[#991B1B]",
+            result.isExpected ? "bg-[#E7F3EA] text-[#1F6B3A]" : "bg-[#FBE7E7] text-danger",
           )}
         >
           {result.isExpected ? "VERIFIED" : "UNKNOWN"}
@@ -272,7 +272,7 @@ const ScannedRow = memo(function ScannedRow({ result }: { result: StockTakeResul
 function MissingList({ pieces }: { pieces: readonly StockItem[] }) {
   if (pieces.length === 0) {
     return (
-      <div className="p-8 text-center text-[12.5px] text-[#77786F]">
+      <div className="p-8 text-center text-[12.5px] text-muted-2">
         <p>All inventory verified!</p>
         <p>Zero missing stock pieces.</p>
       </div>
@@ -280,7 +280,7 @@ function MissingList({ pieces }: { pieces: readonly StockItem[] }) {
   }
   return (
     <table className="w-full text-[12px]" aria-label="Missing items">
-      <thead className="sticky top-0 bg-[#FAF9F6] text-[11px] text-[#6B6F66] uppercase">
+      <thead className="sticky top-0 bg-[#FAF9F6] text-[11px] text-muted uppercase">
         <tr>
           {["Tag", "Item Name", "Category", "Purity", "Weight", "Location"].map((column) => (
             <th key={column} className={CELL}>

@@ -90,8 +90,8 @@ function OpenAppraisalDialog({
           </>
         }
       >
-        <p className="mb-3 font-semibold text-[#15803D]">Certificate #{issued.number} Locked</p>
-        <div className="max-h-[60vh] overflow-auto rounded-lg bg-[#EAE6DC] p-4">{certificate}</div>
+        <p className="mb-3 font-semibold text-success-bright">Certificate #{issued.number} Locked</p>
+        <div className="max-h-[60vh] overflow-auto rounded-lg bg-line-soft p-4">{certificate}</div>
         <PrintSheet paper={paper}>{certificate}</PrintSheet>
       </Modal>
     );

@@ -137,7 +137,7 @@ export function PurchaseSlipModal({ isOpen, onClose, rates, profile, onIssued }:
       >
         <div className="flex flex-col items-center gap-2 py-4 text-center">
           <p className="font-serif text-xl font-bold">Slip #{issued.number} Created</p>
-          <p className="text-[#6B6F66]">
+          <p className="text-muted">
             Scrap acquisition recorded in Scrap Register. Payout:{" "}
             {formatMoney(fromMinor(issued.payoutMinor), currency)}.
           </p>
@@ -177,7 +177,7 @@ export function PurchaseSlipModal({ isOpen, onClose, rates, profile, onIssued }:
           onAdd={addItem}
           onRemove={removeItem}
         />
-        <div className="flex flex-wrap justify-between gap-3 rounded-xl bg-[#F7F5F0] px-4 py-3 font-semibold">
+        <div className="flex flex-wrap justify-between gap-3 rounded-xl bg-canvas px-4 py-3 font-semibold">
           <p>
             Total Scrap Net Weight: <output className="font-mono">{totals.netGrams.toFixed(3)} g</output>
           </p>

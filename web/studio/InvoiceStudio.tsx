@@ -240,14 +240,14 @@ export function InvoiceStudio(props: InvoiceStudioProps) {
   return (
     <div className="flex h-full min-w-[1100px] flex-col">
       <RatesStaleBanner rates={rates} onOpenRateEditor={() => setRateBoardOpen(true)} />
-      <header className="flex items-center justify-between gap-3 border-b border-[#E8E4DA] bg-white px-5 py-3">
+      <header className="flex items-center justify-between gap-3 border-b border-line bg-white px-5 py-3">
         <div className="flex items-center gap-3">
           <h1 className="font-serif text-xl font-bold">{quoteMode ? "New quotation" : "New invoice"}</h1>
-          <span className="rounded-full bg-[#F3EBD9] px-2 py-0.5 text-[11px] font-bold text-[#8A6D2F]">
+          <span className="rounded-full bg-gold-mist px-2 py-0.5 text-[11px] font-bold text-gold-dark">
             {readOnly ? (base?.number ?? "Issued") : quoteMode ? "Quote Draft" : "Draft"}
           </span>
           {/* The document nature menu joins here. */}
-          {state.lastSavedAt && <span className="text-[12px] text-[#6B6F66]">{state.lastSavedAt}</span>}
+          {state.lastSavedAt && <span className="text-[12px] text-muted">{state.lastSavedAt}</span>}
         </div>
         <div className="flex items-center gap-2">
           {/* The template picker and the compliance warning join here; Share sits with the preview. */}
@@ -292,10 +292,10 @@ export function InvoiceStudio(props: InvoiceStudioProps) {
         </div>
       </header>
       <div className="flex min-h-0 flex-1">
-        <div className="flex w-[480px] shrink-0 flex-col border-e border-[#E8E4DA] bg-[#FBF9F4]">
+        <div className="flex w-[480px] shrink-0 flex-col border-e border-line bg-surface-3">
           <div className="min-h-0 flex-1 space-y-3 overflow-y-auto p-4">
             {readOnly && (
-              <p role="status" className="rounded-lg bg-[#F3EBD9] p-3 text-[12.5px]">
+              <p role="status" className="rounded-lg bg-gold-mist p-3 text-[12.5px]">
                 This document is {base?.status === "void" ? "void" : "issued"} and opens read-only. Duplicate
                 it to make a new draft.
               </p>

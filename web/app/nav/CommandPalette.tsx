@@ -182,10 +182,10 @@ function OpenPalette({
         role="dialog"
         aria-modal="true"
         aria-label="Command search palette"
-        className="mx-auto flex w-full max-w-[560px] flex-col overflow-hidden rounded-xl border border-[#E8E4DA] bg-white shadow-2xl animate-[zoom-in_140ms_ease-out]"
+        className="mx-auto flex w-full max-w-[560px] flex-col overflow-hidden rounded-xl border border-line bg-white shadow-2xl animate-[zoom-in_140ms_ease-out]"
       >
-        <div className="flex items-center gap-3 border-b border-[#E8E4DA] px-4">
-          <Search aria-hidden="true" className="size-[18px] shrink-0 text-[#A6A29A]" />
+        <div className="flex items-center gap-3 border-b border-line px-4">
+          <Search aria-hidden="true" className="size-[18px] shrink-0 text-faint-2" />
           <input
             ref={fieldRef}
             value={query}
@@ -199,24 +199,22 @@ function OpenPalette({
             aria-activedescendant={rows[selected] ? `${listId}-${selected}` : undefined}
             autoComplete="off"
             spellCheck={false}
-            className="h-[52px] min-w-0 flex-1 bg-transparent text-[14px] text-[#252923] outline-none placeholder:text-[#A6A29A]"
+            className="h-[52px] min-w-0 flex-1 bg-transparent text-[14px] text-ink outline-none placeholder:text-faint-2"
           />
-          <kbd className="shrink-0 rounded border border-[#E8E4DA] bg-[#FAF8F5] px-1.5 py-px font-mono text-[10px] text-[#77786F]">
+          <kbd className="shrink-0 rounded border border-line bg-surface px-1.5 py-px font-mono text-[10px] text-muted-2">
             ESC
           </kbd>
         </div>
 
         <div className="max-h-80 overflow-y-auto p-2">
           {searching && (
-            <p className="flex items-center gap-2 px-3 py-2 text-[12px] text-[#8A8B82]">
+            <p className="flex items-center gap-2 px-3 py-2 text-[12px] text-faint">
               <Loader2 aria-hidden="true" className="size-3.5 animate-spin" /> Searching catalog and
               records...
             </p>
           )}
           {!searching && rows.length === 0 && (
-            <p className="px-3 py-6 text-center text-[12.5px] text-[#77786F]">
-              No matches found for "{text}".
-            </p>
+            <p className="px-3 py-6 text-center text-[12.5px] text-muted-2">No matches found for "{text}".</p>
           )}
           <ul ref={listRef} id={listId} role="listbox" aria-label="Results">
             {rows.map((row, index) => {
@@ -233,36 +231,36 @@ function OpenPalette({
                   onClick={() => run(row)}
                   className={cn(
                     "flex cursor-pointer items-center gap-3 rounded-lg px-3 py-2",
-                    isSelected ? "bg-[#FAF6EC]" : "hover:bg-[#FAF8F5]",
+                    isSelected ? "bg-[#FAF6EC]" : "hover:bg-surface",
                   )}
                 >
                   <span
                     className={cn(
                       "flex size-8 shrink-0 items-center justify-center rounded-lg border",
                       isSelected
-                        ? "border-[#C4A66A] bg-white text-[#B39252]"
-                        : "border-[#E8E4DA] bg-[#FAF8F5] text-[#77786F]",
+                        ? "border-gold bg-white text-gold-deep"
+                        : "border-line bg-surface text-muted-2",
                     )}
                   >
                     <Icon aria-hidden="true" className="size-4" />
                   </span>
                   <span className="min-w-0 flex-1">
                     <span className="flex items-center gap-2">
-                      <span className="truncate text-[13px] font-semibold text-[#252923]">{row.title}</span>
+                      <span className="truncate text-[13px] font-semibold text-ink">{row.title}</span>
                       {row.badge && (
-                        <span className="shrink-0 rounded border border-[#E8E4DA] bg-[#FAF8F5] px-1.5 py-px font-mono text-[10px] text-[#6B6F66]">
+                        <span className="shrink-0 rounded border border-line bg-surface px-1.5 py-px font-mono text-[10px] text-muted">
                           {row.badge}
                         </span>
                       )}
                     </span>
                     {row.subtitle && (
-                      <span className="block truncate text-[11.5px] text-[#8A8B82]">{row.subtitle}</span>
+                      <span className="block truncate text-[11.5px] text-faint">{row.subtitle}</span>
                     )}
                   </span>
                   {isSelected && (
                     <ArrowRight
                       aria-hidden="true"
-                      className="size-4 shrink-0 text-[#B39252] rtl:-scale-x-100"
+                      className="size-4 shrink-0 text-gold-deep rtl:-scale-x-100"
                     />
                   )}
                 </li>
@@ -271,7 +269,7 @@ function OpenPalette({
           </ul>
         </div>
 
-        <footer className="flex items-center gap-4 border-t border-[#E8E4DA] bg-[#FAF8F5] px-4 py-2 text-[11px] text-[#8A8B82]">
+        <footer className="flex items-center gap-4 border-t border-line bg-surface px-4 py-2 text-[11px] text-faint">
           <span className="flex items-center gap-1.5">
             <KeyCap>↑</KeyCap>
             <KeyCap>↓</KeyCap> Navigate
@@ -290,7 +288,7 @@ function OpenPalette({
 
 function KeyCap({ children }: { children: string }) {
   return (
-    <kbd className="min-w-5 rounded border border-[#D9D4C7] bg-white px-1 text-center font-mono text-[10px] text-[#5C5F57]">
+    <kbd className="min-w-5 rounded border border-line-strong bg-white px-1 text-center font-mono text-[10px] text-ink-mid">
       {children}
     </kbd>
   );

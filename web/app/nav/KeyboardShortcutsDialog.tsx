@@ -18,18 +18,18 @@ export function KeyboardShortcutsDialog({ isOpen, onClose }: KeyboardShortcutsDi
       title="Keyboard Shortcuts"
       description="Use keyboard shortcuts across the app for rapid boutique counter workflows."
     >
-      <ul className="divide-y divide-[#F0ECE2] rounded-lg border border-[#E8E4DA]">
+      <ul className="divide-y divide-[#F0ECE2] rounded-lg border border-line">
         {SHORTCUT_SHEET.map(({ keys, label }, index) => {
           const Icon = ROW_ICONS[index] ?? Command;
           return (
             <li key={label} className="flex items-center gap-3 px-3.5 py-2.5">
-              <Icon aria-hidden="true" className="size-4 shrink-0 text-[#C4A66A]" />
-              <span className="flex-1 text-[12.5px] text-[#252923]">{label}</span>
+              <Icon aria-hidden="true" className="size-4 shrink-0 text-gold" />
+              <span className="flex-1 text-[12.5px] text-ink">{label}</span>
               <span className="flex gap-1">
                 {keys.map((key) => (
                   <kbd
                     key={key}
-                    className="min-w-6 rounded-md border border-b-2 border-[#D9D4C7] bg-[#FAF8F5] px-1.5 py-0.5 text-center font-mono text-[11px] text-[#252923]"
+                    className="min-w-6 rounded-md border border-b-2 border-line-strong bg-surface px-1.5 py-0.5 text-center font-mono text-[11px] text-ink"
                   >
                     {key}
                   </kbd>
@@ -39,7 +39,7 @@ export function KeyboardShortcutsDialog({ isOpen, onClose }: KeyboardShortcutsDi
           );
         })}
       </ul>
-      <p className="mt-3 flex items-center gap-1.5 text-[11.5px] text-[#8A8B82]">
+      <p className="mt-3 flex items-center gap-1.5 text-[11.5px] text-faint">
         <Command aria-hidden="true" className="size-3.5" /> On a Mac keyboard, Cmd works wherever Ctrl is
         shown.
       </p>

@@ -92,13 +92,13 @@ export function Sidebar({
     <nav
       aria-label="Main Navigation"
       className={cn(
-        "no-print flex h-full shrink-0 flex-col border-e border-[#E8E4DA] bg-[#FAF8F3] transition-[width] duration-200",
+        "no-print flex h-full shrink-0 flex-col border-e border-line bg-surface-2 transition-[width] duration-200",
         collapsed ? "w-16" : "w-[232px]",
       )}
     >
       <div
         className={cn(
-          "flex h-16 shrink-0 items-center gap-2.5 border-b border-[#EFEBE1]",
+          "flex h-16 shrink-0 items-center gap-2.5 border-b border-line-faint",
           collapsed ? "justify-center" : "ps-4 pe-2",
         )}
       >
@@ -108,7 +108,7 @@ export function Sidebar({
             title="Expand sidebar"
             aria-label="Expand sidebar"
             onClick={() => setAndRemember(false)}
-            className="rounded-lg focus-visible:outline-none focus-visible:ring-2 focus-visible:ring-[#C4A66A]"
+            className="rounded-lg focus-visible:outline-none focus-visible:ring-2 focus-visible:ring-gold"
           >
             {logo}
           </button>
@@ -117,7 +117,7 @@ export function Sidebar({
             {logo}
             <span
               title={shopName}
-              className="min-w-0 flex-1 truncate font-serif text-[15px] font-bold text-[#252923]"
+              className="min-w-0 flex-1 truncate font-serif text-[15px] font-bold text-ink"
             >
               {shopName}
             </span>
@@ -126,7 +126,7 @@ export function Sidebar({
               title="Collapse sidebar"
               aria-label="Collapse sidebar"
               onClick={() => setAndRemember(true)}
-              className="rounded-md p-1.5 text-[#8A8B82] hover:bg-[#EFEBE1] hover:text-[#252923] focus-visible:outline-none focus-visible:ring-2 focus-visible:ring-[#C4A66A]"
+              className="rounded-md p-1.5 text-faint hover:bg-line-faint hover:text-ink focus-visible:outline-none focus-visible:ring-2 focus-visible:ring-gold"
             >
               <PanelLeftClose aria-hidden="true" className="size-4 rtl:-scale-x-100" />
             </button>
@@ -150,23 +150,23 @@ export function Sidebar({
                 onClick={() => onRouteChange(route)}
                 className={cn(
                   "relative flex h-9 w-full items-center gap-3 rounded-lg text-[13px] transition-colors",
-                  "focus-visible:outline-none focus-visible:ring-2 focus-visible:ring-[#C4A66A]",
+                  "focus-visible:outline-none focus-visible:ring-2 focus-visible:ring-gold",
                   collapsed ? "justify-center" : "px-3",
                   active
-                    ? "bg-[#F9F5EC] font-bold text-[#252923]"
-                    : "font-medium text-[#5C5F57] hover:bg-[#F2EEE4] hover:text-[#252923]",
+                    ? "bg-gold-wash font-bold text-ink"
+                    : "font-medium text-ink-mid hover:bg-surface-4 hover:text-ink",
                   !allowed && "cursor-not-allowed opacity-45 hover:bg-transparent",
                 )}
               >
                 {active && (
                   <span
                     aria-hidden="true"
-                    className="absolute inset-y-1.5 start-0 w-[3px] rounded-full bg-[#C4A66A]"
+                    className="absolute inset-y-1.5 start-0 w-[3px] rounded-full bg-gold"
                   />
                 )}
                 <Icon
                   aria-hidden="true"
-                  className={cn("size-[17px] shrink-0", active ? "text-[#C4A66A]" : "text-[#8A8B82]")}
+                  className={cn("size-[17px] shrink-0", active ? "text-gold" : "text-faint")}
                 />
                 {!collapsed && <span className="truncate">{label}</span>}
               </button>
@@ -175,30 +175,27 @@ export function Sidebar({
         })}
       </ul>
 
-      <div className="shrink-0 space-y-2 border-t border-[#EFEBE1] p-2.5">
+      <div className="shrink-0 space-y-2 border-t border-line-faint p-2.5">
         <button
           type="button"
           title="Daily Spot Rates — Click to edit"
           aria-label={collapsed ? "Daily Spot Rates — Click to edit" : undefined}
           onClick={onOpenRateEditor}
           className={cn(
-            "flex w-full rounded-lg border border-[#EAE3D2] bg-white text-start transition-colors hover:border-[#C4A66A]",
-            "focus-visible:outline-none focus-visible:ring-2 focus-visible:ring-[#C4A66A]",
+            "flex w-full rounded-lg border border-line-warm bg-white text-start transition-colors hover:border-gold",
+            "focus-visible:outline-none focus-visible:ring-2 focus-visible:ring-gold",
             collapsed ? "h-9 items-center justify-center" : "flex-col gap-0.5 px-3 py-2",
           )}
         >
           {collapsed ? (
-            <Coins aria-hidden="true" className="size-4 text-[#C4A66A]" />
+            <Coins aria-hidden="true" className="size-4 text-gold" />
           ) : (
             <>
-              <span className="flex w-full items-center gap-1.5 text-[10.5px] font-semibold tracking-wide text-[#8A8B82] uppercase">
-                <Coins aria-hidden="true" className="size-3.5 text-[#C4A66A]" /> 24K Spot
-                <span className="ms-auto text-[10px] font-bold text-[#B39252] normal-case">Edit</span>
+              <span className="flex w-full items-center gap-1.5 text-[10.5px] font-semibold tracking-wide text-faint uppercase">
+                <Coins aria-hidden="true" className="size-3.5 text-gold" /> 24K Spot
+                <span className="ms-auto text-[10px] font-bold text-gold-deep normal-case">Edit</span>
               </span>
-              <span
-                dir="ltr"
-                className="truncate text-start font-mono text-[13px] font-semibold text-[#252923]"
-              >
+              <span dir="ltr" className="truncate text-start font-mono text-[13px] font-semibold text-ink">
                 {spotRateText(rates, profile.currency)}
               </span>
             </>
@@ -207,14 +204,12 @@ export function Sidebar({
 
         {!collapsed && currentUser && (
           <div className="flex items-center gap-2.5 rounded-lg px-1.5 py-1">
-            <span className="flex size-8 shrink-0 items-center justify-center rounded-full bg-[#252923] text-[13px] font-bold text-[#E5CF9E]">
+            <span className="flex size-8 shrink-0 items-center justify-center rounded-full bg-ink text-[13px] font-bold text-gold-line">
               {currentUser.name.charAt(0).toUpperCase()}
             </span>
             <span className="min-w-0">
-              <span className="block truncate text-[12.5px] font-semibold text-[#252923]">
-                {currentUser.name}
-              </span>
-              <span className="block text-[10px] tracking-wider text-[#8A8B82] uppercase">
+              <span className="block truncate text-[12.5px] font-semibold text-ink">{currentUser.name}</span>
+              <span className="block text-[10px] tracking-wider text-faint uppercase">
                 {currentUser.role}
               </span>
             </span>
@@ -227,8 +222,8 @@ export function Sidebar({
           aria-label={collapsed ? "Lock POS Terminal" : undefined}
           onClick={onLockTerminal}
           className={cn(
-            "flex h-9 w-full items-center gap-2.5 rounded-lg text-[12.5px] font-semibold text-[#5C5F57] transition-colors hover:bg-[#F2EEE4] hover:text-[#252923]",
-            "focus-visible:outline-none focus-visible:ring-2 focus-visible:ring-[#C4A66A]",
+            "flex h-9 w-full items-center gap-2.5 rounded-lg text-[12.5px] font-semibold text-ink-mid transition-colors hover:bg-surface-4 hover:text-ink",
+            "focus-visible:outline-none focus-visible:ring-2 focus-visible:ring-gold",
             collapsed ? "justify-center" : "px-3",
           )}
         >
@@ -236,16 +231,14 @@ export function Sidebar({
           {!collapsed && (
             <>
               <span>Lock Terminal</span>
-              <span className="ms-auto rounded border border-[#E8E4DA] px-1.5 font-mono text-[10px] text-[#8A8B82]">
+              <span className="ms-auto rounded border border-line px-1.5 font-mono text-[10px] text-faint">
                 PIN
               </span>
             </>
           )}
         </button>
 
-        {!collapsed && (
-          <p className="px-1.5 pt-1 text-[10.5px] text-[#A6A29A]">Orvelline POS v{APP_VERSION}</p>
-        )}
+        {!collapsed && <p className="px-1.5 pt-1 text-[10.5px] text-faint-2">Orvelline POS v{APP_VERSION}</p>}
       </div>
     </nav>
   );

@@ -4,23 +4,23 @@ export function LoadingCard() {
     <div className="flex h-full items-center justify-center p-6">
       <section
         aria-busy="true"
-        className="flex w-[360px] flex-col items-center gap-4 rounded-2xl border border-[#E8E4DA] bg-white px-10 py-12 shadow-sm"
+        className="flex w-[360px] flex-col items-center gap-4 rounded-2xl border border-line bg-white px-10 py-12 shadow-sm"
       >
         <div className="relative flex size-16 items-center justify-center">
           <span
             aria-hidden="true"
-            className="absolute inset-0 animate-ping rounded-2xl ring-2 ring-[#C4A66A]/50"
+            className="absolute inset-0 animate-ping rounded-2xl ring-2 ring-gold/50"
           />
           <img src="/logo.png" alt="Orvelline" className="relative size-16 rounded-2xl object-contain" />
         </div>
-        <h1 className="font-serif text-xl font-bold text-[#252923]">Orvelline POS</h1>
-        <p className="text-center text-[13px] text-[#6B6F66]">
+        <h1 className="font-serif text-xl font-bold text-ink">Orvelline POS</h1>
+        <p className="text-center text-[13px] text-muted">
           Opening SQLite database &amp; verifying schema...
         </p>
         <span
           role="progressbar"
           aria-label="Loading"
-          className="size-5 animate-spin rounded-full border-2 border-[#C4A66A] border-t-transparent"
+          className="size-5 animate-spin rounded-full border-2 border-gold border-t-transparent"
         />
       </section>
     </div>

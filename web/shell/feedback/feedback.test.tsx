@@ -184,9 +184,9 @@ describe("useConfirm", () => {
       { body: "b", tone: "calm" },
     ]);
     fireEvent.click(screen.getByText("Ask 0"));
-    expect(screen.getByRole("button", { name: "Confirm" }).className).toContain("bg-[#991B1B]");
+    expect(screen.getByRole("button", { name: "Confirm" }).className).toContain("bg-danger");
     fireEvent.click(screen.getByText("Ask 1"));
-    expect(screen.getByRole("button", { name: "Confirm" }).className).toContain("bg-[#252923]");
+    expect(screen.getByRole("button", { name: "Confirm" }).className).toContain("bg-ink");
   });
 
   it("a question replaced by a newer one answers false, and the newer one is shown", async () => {
