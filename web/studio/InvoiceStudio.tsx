@@ -1,5 +1,5 @@
 import { Copy, RotateCcw, Save, Send } from "lucide-react";
-import { Suspense, lazy, useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from "react";
+import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from "react";
 import type { StaffUser } from "../model/staff-user";
 import { SettingsRepository } from "../data/settings-repository";
 import { SETTING_KEYS } from "../data/setting-keys";
@@ -44,12 +44,9 @@ import { requestedDiscount, studioCurrency, studioPack, studioTotals } from "./s
 import { StudioPreview } from "./StudioPreview";
 import { studioTemplateSnapshot } from "./studio-template";
 import { TotalsFooter } from "./TotalsFooter";
+import { AppraisalDialog } from "../oldgold/AppraisalDialog";
 import { useDraftAutosave, useStudioDraft } from "./useStudioDraft";
 import { receivedOnDraft, useStudioIssue } from "./useStudioIssue";
-
-const AppraisalDialog = lazy(() =>
-  import("../oldgold/AppraisalDialog").then((m) => ({ default: m.AppraisalDialog })),
-);
 
 export interface InvoiceStudioProps {
   profile: BoutiqueProfile;
@@ -102,9 +99,9 @@ export function InvoiceStudio(props: InvoiceStudioProps) {
   const [editing, setEditing] = useState<{ index: number | null } | null>(null);
   const [issueOpen, setIssueOpen] = useState(false);
   const [alreadyReceived, setAlreadyReceived] = useState(0);
-  const [appraising, setAppraising] = useState<PricedLine | null>(null);
   const [editorFor, setEditorFor] = useState<EditorCustomer | null>(null);
   const [issuedTo, setIssuedTo] = useState<SalesDocument["customerSnapshot"]>(undefined);
+  const [appraised, setAppraised] = useState<PricedLine | null>(null);
 
   useEffect(() => {
     new SettingsRepository()
@@ -360,7 +357,7 @@ export function InvoiceStudio(props: InvoiceStudioProps) {
                 onAdd={() => setEditing({ index: null })}
                 onEdit={(index) => setEditing({ index })}
                 onDelete={deletePiece}
-                onCreateAppraisal={(index) => setAppraising(state.items[index] ?? null)}
+                onCreateAppraisal={(index) => setAppraised(state.items[index] ?? null)}
                 dispatch={dispatch}
               />
               <AdjustmentsPanel
@@ -408,19 +405,6 @@ export function InvoiceStudio(props: InvoiceStudioProps) {
         isQuote={quoteMode}
         onConfirmIssue={issue}
       />
-      {appraising && (
-        <Suspense fallback={null}>
-          <AppraisalDialog
-            isOpen
-            onClose={() => setAppraising(null)}
-            item={appraising}
-            profile={profile}
-            customerName={state.customer.name}
-            customerPhone={state.customer.phone}
-            currency={currency}
-          />
-        </Suspense>
-      )}
       <CustomerEditorDialog
         isOpen={editorFor !== null}
         onClose={() => setEditorFor(null)}
@@ -440,6 +424,15 @@ export function InvoiceStudio(props: InvoiceStudioProps) {
           setRateBoardOpen(false);
           toast("Metal benchmark rates updated");
         }}
+      />
+      <AppraisalDialog
+        isOpen={appraised !== null}
+        onClose={() => setAppraised(null)}
+        item={appraised}
+        profile={profile}
+        customerName={state.customer.name}
+        customerPhone={state.customer.phone}
+        currency={currency}
       />
     </div>
   );
