@@ -53,6 +53,49 @@ const awaitConfirm = {
   },
 };
 
+// The page's folders form layers, each importing only the layers before it:
+// engine → model → host → data, vault → shell (the kit) → features → app.
+// Every feature folder is named here; a new one joins FEATURES.
+const FEATURES = [
+  "sales",
+  "print",
+  "rates",
+  "access",
+  "settings",
+  "customers",
+  "inventory",
+  "oldgold",
+  "workshop",
+  "reports",
+  "designer",
+  "studio",
+];
+const layerZone = (folder, allowed, forbidden) => ({
+  files: [`web/${folder}/**/*.{ts,tsx}`],
+  rules: {
+    "no-restricted-imports": [
+      "error",
+      {
+        patterns: [
+          {
+            group: forbidden.map((name) => `**/${name}/**`),
+            message: `web/${folder} may import only ${allowed}: move the shared piece down a layer instead.`,
+          },
+        ],
+      },
+    ],
+  },
+});
+const layerZones = [
+  layerZone("engine", "itself", ["model", "host", "data", "vault", "shell", "app", ...FEATURES]),
+  layerZone("model", "engine", ["host", "data", "vault", "shell", "app", ...FEATURES]),
+  layerZone("host", "engine and model", ["data", "vault", "shell", "app", ...FEATURES]),
+  layerZone("vault", "engine, model and host", ["data", "shell", "app", ...FEATURES]),
+  layerZone("data", "engine, model, host and vault", ["shell", "app", ...FEATURES]),
+  layerZone("shell", "engine and model", ["host", "data", "vault", "app", ...FEATURES]),
+  ...FEATURES.map((feature) => layerZone(feature, "the layers below app and other features", ["app"])),
+];
+
 export default tseslint.config(
   { ignores: ["dist/**", "build/**", "node_modules/**", "test-results/**", "tests/artifacts/**"] },
   js.configs.recommended,
@@ -68,4 +111,5 @@ export default tseslint.config(
       eqeqeq: ["error", "always", { null: "ignore" }],
     },
   },
+  ...layerZones,
 );

@@ -6,7 +6,10 @@ export default defineConfig({
   test: {
     include: ["web/**/*.test.{ts,tsx}", "tests/harness/**/*.test.ts"],
     environment: "node",
-    testTimeout: 20000,
+    setupFiles: ["tests/harness/vitest-setup.ts"],
+    // Generous: the suite shares the machine with builds and browsers.
+    testTimeout: 120_000,
+    hookTimeout: 120_000,
     pool: "forks",
   },
 });

@@ -1,16 +1,12 @@
 // Prices and totals bills through the engine and prints the time per bill.
 // Run by hand: npx tsx bench/engine-bench.ts
 import { performance } from "node:perf_hooks";
-import {
-  PURITY_CODES,
-  type LineInput,
-  type PricedLine,
-  buildHsnSummary,
-  buildTaxInput,
-  computeTotals,
-  getPack,
-  priceLine,
-} from "../web/engine";
+import { buildHsnSummary } from "../web/engine/gst";
+import { getPack } from "../web/engine/packs";
+import { type LineInput, type PricedLine, priceLine } from "../web/engine/pricing";
+import { PURITY_CODES } from "../web/engine/purities";
+import { buildTaxInput } from "../web/engine/tax-input";
+import { computeTotals } from "../web/engine/totals";
 
 const PACK = getPack("IN");
 const TAX_INPUT = buildTaxInput(PACK, "intra");

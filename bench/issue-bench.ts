@@ -6,17 +6,13 @@
 // Needs build/db_harness: cmake --build build --target db_harness
 import { performance } from "node:perf_hooks";
 import { HostDriver } from "../web/data/host-driver";
-import { NumberSeriesRepository } from "../web/data/number-series";
+import { NumberSeriesRepository } from "../web/data/number-series-repository";
 import { runMigrations } from "../web/data/schema/run-migrations";
-import {
-  buildTaxInput,
-  buildTaxProfile,
-  computeTotals,
-  getPack,
-  type LineInput,
-  priceLine,
-} from "../web/engine";
-import type { SalesDocument } from "../web/sales/document";
+import { getPack } from "../web/engine/packs";
+import { type LineInput, priceLine } from "../web/engine/pricing";
+import { buildTaxInput, buildTaxProfile } from "../web/engine/tax-input";
+import { computeTotals } from "../web/engine/totals";
+import type { SalesDocument } from "../web/model/sales-document";
 import { issueDocument } from "../web/sales/issue-document";
 import { HostCore } from "../tests/harness/host-core";
 

@@ -1,9 +1,9 @@
 import { expect, test, type Page } from "@playwright/test";
 import { runMigrations } from "../../web/data/schema/run-migrations";
 import { SettingsRepository } from "../../web/data/settings-repository";
-import { OWNER_USER_ID } from "../../web/access/staff-user";
-import { UserRepository } from "../../web/access/user-repository";
-import { databaseImage, saveScreenshot, storePreviewImage } from "./shellFixtures";
+import { OWNER_USER_ID } from "../../web/model/staff-user";
+import { UserRepository } from "../../web/data/user-repository";
+import { databaseImage, saveScreenshot, storePreviewImage } from "./shell-fixtures";
 
 const OWNER_PIN = "2468";
 const RECOVERY_CODE = "K7QM-ZP3R-WX9D-H2TB";
@@ -42,6 +42,7 @@ test("the owner adds a cashier, Ctrl+L locks, and the cashier unlocks into a she
   await expect(lockScreen(page)).toHaveCount(0);
 
   await nav(page).getByRole("button", { name: "Settings" }).click();
+  await page.getByRole("tab", { name: "Staff & Roles" }).click();
   await page.getByRole("button", { name: "Add Staff (1/10)" }).click();
   const dialog = page.getByRole("dialog", { name: "Add Staff Member" });
   await dialog.getByLabel("Staff Member Name").fill("Meera Iyer");

@@ -2,7 +2,7 @@ import { expect, test, type Page } from "@playwright/test";
 import { runMigrations } from "../../web/data/schema/run-migrations";
 import { SettingsRepository } from "../../web/data/settings-repository";
 import { insertCustomer } from "../../web/data/test-fixtures";
-import { databaseImage, saveScreenshot, storePreviewImage } from "./shellFixtures";
+import { databaseImage, saveScreenshot, storePreviewImage } from "./shell-fixtures";
 
 // Each test walks a whole errand on a machine that may be busy.
 test.describe.configure({ timeout: 120_000 });

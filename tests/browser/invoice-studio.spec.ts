@@ -2,14 +2,14 @@
 // draft resumed, a piece typed in, the bill taxed and issued with a card payment, and the same
 // bill made with the keyboard alone.
 import { expect, test, type Page } from "@playwright/test";
-import { DocumentRepository } from "../../web/data/documents";
+import { DocumentRepository } from "../../web/data/document-repository";
 import { runMigrations } from "../../web/data/schema/run-migrations";
 import { SettingsRepository } from "../../web/data/settings-repository";
 import { priceLine } from "../../web/engine/pricing";
-import type { BoutiqueProfile } from "../../web/settings/boutique-profile";
+import type { BoutiqueProfile } from "../../web/model/boutique-profile";
 import { buildStudioDocument } from "../../web/studio/build-studio-document";
 import { createInvoiceDraft } from "../../web/studio/invoice-draft";
-import { databaseImage, saveScreenshot, storePreviewImage, storedRows, waitForShell } from "./shellFixtures";
+import { databaseImage, saveScreenshot, storePreviewImage, storedRows, waitForShell } from "./shell-fixtures";
 
 const SHOP: BoutiqueProfile = {
   name: "Maison Aurum",
@@ -32,6 +32,7 @@ async function shopWithDraft(page: Page): Promise<string> {
     await runMigrations(driver);
     const settings = new SettingsRepository(driver);
     await settings.set("boutique_profile", SHOP);
+    await settings.set("onboarding_completed", true);
     await settings.set("metal_rates", {
       unit: "g",
       currency: "₹",

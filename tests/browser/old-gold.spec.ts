@@ -3,12 +3,12 @@
 // valuation certificate from the command palette.
 import { expect, test, type Page } from "@playwright/test";
 import { readFileSync } from "node:fs";
-import { OWNER_USER_ID } from "../../web/access/staff-user";
-import { UserRepository } from "../../web/access/user-repository";
+import { OWNER_USER_ID } from "../../web/model/staff-user";
+import { UserRepository } from "../../web/data/user-repository";
 import type { MemoryDriver } from "../../web/data/memory-driver";
 import { runMigrations } from "../../web/data/schema/run-migrations";
 import { SettingsRepository } from "../../web/data/settings-repository";
-import { databaseImage, saveScreenshot, storePreviewImage } from "./shellFixtures";
+import { databaseImage, saveScreenshot, storePreviewImage } from "./shell-fixtures";
 
 // Each test walks a whole counter task; a busy machine needs more than the default half minute.
 test.describe.configure({ timeout: 120_000 });

@@ -11,8 +11,11 @@ export default defineConfig({
   testMatch: "**/*.spec.ts",
   outputDir: `${repo}/build/test-results/browser-output`,
   fullyParallel: true,
-  workers: 4,
-  timeout: 30_000,
+  // The suite shares the machine with builds and other suites: few workers, and limits that hold
+  // when a page takes seconds to answer. Waits still end as soon as the page shows its signal.
+  workers: 3,
+  timeout: 120_000,
+  expect: { timeout: 20_000 },
   use: {
     baseURL: `http://127.0.0.1:${port}`,
     launchOptions: {

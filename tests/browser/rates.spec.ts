@@ -7,14 +7,13 @@ import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { MemoryDriver } from "../../web/data/memory-driver";
 import { PREVIEW_DB_NAME, PREVIEW_IMAGE_KEY, PREVIEW_STORE_NAME } from "../../web/data/image-store";
-import { runMigrations } from "../../web/data/schema/run-migrations";
 import { SettingsRepository } from "../../web/data/settings-repository";
 import {
   startRateServicesServer,
   TYPICAL_ANSWERS,
   type RateServicesServer,
 } from "../harness/rate-services-server";
-import { databaseImage, saveScreenshot, storePreviewImage } from "./shellFixtures";
+import { openSetUpShop, saveScreenshot, setUpShopImage, storePreviewImage } from "./shell-fixtures";
 
 const SERVICES = JSON.parse(readFileSync(new URL("../../config/services.json", import.meta.url), "utf8")) as {
   spotPriceServiceUrl: string;
@@ -48,8 +47,7 @@ const rateInput = (page: Page, purity: string) =>
 
 /** An Indian shop whose rates were last set two days ago. */
 async function shopWithStaleRates(page: Page) {
-  const image = await databaseImage(async (driver) => {
-    await runMigrations(driver);
+  const image = await setUpShopImage(async (driver) => {
     const settings = new SettingsRepository(driver);
     await settings.set("boutique_profile", { name: "Maison Aurum", currency: "INR", currencySymbol: "₹" });
     await settings.set("metal_rates", {
@@ -97,7 +95,7 @@ async function savedSnapshots(page: Page): Promise<{ source: string; rates_json:
 test("a new shop shows its 24K rate; the board saves a changed rate as one MANUAL snapshot that a reload keeps", async ({
   page,
 }) => {
-  await page.goto("/");
+  await openSetUpShop(page);
   await expect(rateCard(page)).toContainText("₹7,850.00 / g", { timeout: 15_000 });
 
   await rateCard(page).click();
@@ -110,7 +108,7 @@ test("a new shop shows its 24K rate; the board saves a changed rate as one MANUA
   await expect(board(page)).toHaveCount(0);
   await expect(page.getByRole("status").filter({ hasText: "Daily spot rates updated." })).toBeVisible();
   await expect(rateCard(page)).toContainText("₹7,900.00 / g");
-  await expect.poll(() => savedSnapshots(page)).toHaveLength(1);
+  await expect.poll(() => savedSnapshots(page), { timeout: 20_000 }).toHaveLength(1);
   const [snapshot] = await savedSnapshots(page);
   expect(snapshot.source).toBe("MANUAL");
   expect(JSON.parse(snapshot.rates_json).rates).toMatchObject({ "24K": 7900, "22K": 7250 });
@@ -138,7 +136,9 @@ test("stale rates are refreshed from the rate services in the background at star
     "/spot/price/XAG",
     "/spot/price/XAU",
   ]);
-  await expect.poll(async () => (await savedSnapshots(page)).map((row) => row.source)).toEqual(["API"]);
+  await expect
+    .poll(async () => (await savedSnapshots(page)).map((row) => row.source), { timeout: 20_000 })
+    .toEqual(["API"]);
 });
 
 test("offline with stale rates, the outdated prompt opens without a request and leads to the board", async ({

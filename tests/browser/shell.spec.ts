@@ -1,13 +1,14 @@
 import { expect, test, type Page } from "@playwright/test";
-import { runMigrations } from "../../web/data/schema/run-migrations";
 import {
   databaseImage,
   deletePreviewStore,
+  openSetUpShop,
   openStoreAtVersion,
   saveScreenshot,
+  setUpShopImage,
   storePreviewImage,
   WINDOW_SIZES,
-} from "./shellFixtures";
+} from "./shell-fixtures";
 
 const shellReady = (page: Page) =>
   expect(page.getByRole("navigation", { name: "Main Navigation" })).toBeVisible({ timeout: 15_000 });
@@ -72,7 +73,7 @@ test.describe("start-up", () => {
   });
 
   test("the page's right-click menu is suppressed", async ({ page }) => {
-    await page.goto("/");
+    await openSetUpShop(page);
     await shellReady(page);
     const prevented = await page.evaluate(() => {
       const event = new MouseEvent("contextmenu", { bubbles: true, cancelable: true });
@@ -85,7 +86,7 @@ test.describe("start-up", () => {
 
 test.describe("navigation and shortcuts", () => {
   test.beforeEach(async ({ page }) => {
-    await page.goto("/");
+    await openSetUpShop(page);
     await shellReady(page);
   });
 
@@ -158,8 +159,7 @@ test.describe("command palette search", () => {
   // The palette searches through the customer, document and stock repositories; the shell passes
   // no search source until those repositories exist.
   test("Ctrl+K finds a seeded customer by name", async ({ page }) => {
-    const image = await databaseImage(async (driver) => {
-      await runMigrations(driver);
+    const image = await setUpShopImage(async (driver) => {
       await driver.exec(
         "INSERT INTO customers (id, name, phone, email, created_at, updated_at, is_demo) VALUES (?, ?, ?, ?, ?, ?, 0);",
         [
@@ -191,7 +191,7 @@ test.describe("command palette search", () => {
 test.describe("locales", () => {
   test("en-XA pseudo-localises the shared widgets' texts", async ({ page }) => {
     await page.addInitScript(() => window.localStorage.setItem("orvelline_locale", "en-XA"));
-    await page.goto("/");
+    await openSetUpShop(page);
     await shellReady(page);
     await expect(page.locator("html")).toHaveAttribute("lang", "en");
     await page.keyboard.press("?");
@@ -202,7 +202,7 @@ test.describe("locales", () => {
 
   test('"ar" turns the layout right to left', async ({ page }) => {
     await page.addInitScript(() => window.localStorage.setItem("orvelline_locale", "ar"));
-    await page.goto("/");
+    await openSetUpShop(page);
     await shellReady(page);
     await expect(page.locator("html")).toHaveAttribute("dir", "rtl");
     const sidebar = await page.getByRole("navigation", { name: "Main Navigation" }).boundingBox();
@@ -218,7 +218,7 @@ test.describe("screenshots", () => {
   for (const size of WINDOW_SIZES) {
     test(`every route at ${size.width}x${size.height}`, async ({ page }) => {
       await page.setViewportSize(size);
-      await page.goto("/");
+      await openSetUpShop(page);
       await shellReady(page);
       const nav = page.getByRole("navigation", { name: "Main Navigation" });
       const tag = `${size.width}x${size.height}`;

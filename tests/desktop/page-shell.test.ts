@@ -96,6 +96,7 @@ describe("the page shell in the desktop program", () => {
       await runMigrations(driver);
       const settings = new SettingsRepository(driver);
       await settings.set("boutique_profile", { name: "Maison Aurum", currency: "EUR" });
+      await settings.set("onboarding_completed", true);
       await settings.set("metal_rates", {
         unit: "g",
         currency: "€",

@@ -14,9 +14,8 @@ import {
 } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
+import { dataFolder, setUpShopDatabase } from "./set-up-shop";
 import { DesktopDriver, type Json, programEnvironment, runProgram, Session, waitFor } from "./webdriver";
-
-const dataFolder = (home: string) => join(home, ".local/share/com.orvelline.pos");
 
 /**
  * Makes a stand-in for the system's handler of web and mail links in `home`: a desktop entry,
@@ -76,6 +75,8 @@ describe("the desktop program", () => {
 
   beforeAll(async () => {
     home = mkdtempSync(join(tmpdir(), "orvelline-desktop-"));
+    // A set-up shop: the first-run wizard would cover the links the tests click.
+    await setUpShopDatabase(home);
     linksFile = installLinkRecorder(home);
     driver = await DesktopDriver.start(programEnvironment(home));
     session = await driver.newSession();

@@ -6,8 +6,9 @@ export default defineConfig({
     root: new URL(".", import.meta.url).pathname,
     include: ["**/*.test.ts"],
     environment: "node",
-    testTimeout: 60_000,
-    hookTimeout: 60_000,
+    // The program starts and answers slowly on a loaded machine; waits end at the page's signal.
+    testTimeout: 180_000,
+    hookTimeout: 180_000,
     fileParallelism: false,
   },
 });

@@ -104,6 +104,11 @@ export class Session {
     return Object.values(found)[0];
   }
 
+  /** Types `text` into the element as the keyboard would. */
+  sendKeys(element: string, text: string): Promise<null> {
+    return this.call("POST", `/element/${element}/value`, { text });
+  }
+
   elementText(element: string): Promise<string> {
     return this.call("GET", `/element/${element}/text`);
   }

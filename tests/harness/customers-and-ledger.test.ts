@@ -2,11 +2,11 @@
 // every driver, the host's own SQLite 3.40 behind its command bridge included.
 
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
-import { DEFAULT_OWNER_USER } from "../../web/access/permissions";
-import type { StaffRole, StaffUser } from "../../web/access/staff-user";
+import { DEFAULT_OWNER_USER } from "../../web/model/permissions";
+import type { StaffRole, StaffUser } from "../../web/model/staff-user";
 import { AuditRepository } from "../../web/data/audit-repository";
-import { CustomerRepository } from "../../web/data/customers";
-import { DocumentRepository } from "../../web/data/documents";
+import { CustomerRepository } from "../../web/data/customer-repository";
+import { DocumentRepository } from "../../web/data/document-repository";
 import { runMigrations } from "../../web/data/schema/run-migrations";
 import { insertDocument } from "../../web/data/test-fixtures";
 import {

@@ -3,7 +3,7 @@
 // statement that works in one place works in all of them. Framework-free, so it runs in a page.
 
 import type { DbDriver } from "../../web/data/driver";
-import { errorText } from "../../web/data/host";
+import { errorText } from "../../web/host/bridge";
 import { EXEC_RETURNED_ROWS, MORE_THAN_ONE_STATEMENT, compactJson } from "../../web/data/sql-values";
 
 export interface DriverUnderTest {

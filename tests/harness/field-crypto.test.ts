@@ -6,7 +6,7 @@ import { mkdirSync, readFileSync } from "node:fs";
 import { join } from "node:path";
 import { webcrypto } from "node:crypto";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import type { HostBridge } from "../../web/data/host";
+import type { HostBridge } from "../../web/host/bridge";
 import {
   decryptField,
   encryptField,

@@ -17,7 +17,7 @@ it("chooses the host's driver when the bridge is present, and tells no browser p
   uninstall = core.installAsWindowBridge();
   const { getDriver } = await import("../../web/data/get-driver");
   const { HostDriver } = await import("../../web/data/host-driver");
-  const { isBrowserPreview } = await import("../../web/data/host");
+  const { isBrowserPreview } = await import("../../web/host/bridge");
   const driver = await getDriver();
   expect(driver).toBeInstanceOf(HostDriver);
   expect(isBrowserPreview()).toBe(false);

@@ -8,7 +8,7 @@ import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { createInterface } from "node:readline";
 import { fileURLToPath } from "node:url";
-import type { HostBridge } from "../../web/data/host";
+import type { HostBridge } from "../../web/host/bridge";
 
 const repo = process.env.ORVELLINE_REPO ?? fileURLToPath(new URL("../..", import.meta.url));
 export const HARNESS_BINARY = join(repo, "build", "db_harness");

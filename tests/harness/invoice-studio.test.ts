@@ -3,12 +3,12 @@
 // of duplicated, deleted and restored lines, and the re-check of every piece at issue.
 
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
-import { DocumentRepository } from "../../web/data/documents";
+import { DocumentRepository } from "../../web/data/document-repository";
 import type { DbDriver } from "../../web/data/driver";
 import { runMigrations } from "../../web/data/schema/run-migrations";
-import { StockRepository } from "../../web/data/stock";
+import { StockRepository } from "../../web/data/stock-repository";
 import { priceLine } from "../../web/engine/pricing";
-import type { BoutiqueProfile } from "../../web/settings/boutique-profile";
+import type { BoutiqueProfile } from "../../web/model/boutique-profile";
 import { buildStudioDocument } from "../../web/studio/build-studio-document";
 import { DraftAutosaver } from "../../web/studio/draft-autosaver";
 import { DraftStock } from "../../web/studio/draft-stock";

@@ -3,12 +3,12 @@
 // fails at its last statement, two issues of one draft at once, stock and old gold.
 
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { DocumentRepository } from "../../web/data/documents";
+import { DocumentRepository } from "../../web/data/document-repository";
 import type { DbDriver, StatementInput } from "../../web/data/driver";
-import { NumberSeriesRepository } from "../../web/data/number-series";
+import { NumberSeriesRepository } from "../../web/data/number-series-repository";
 import { runMigrations } from "../../web/data/schema/run-migrations";
-import { StockRepository } from "../../web/data/stock";
-import { LifecycleError, type SalesDocument } from "../../web/sales/document";
+import { StockRepository } from "../../web/data/stock-repository";
+import { LifecycleError, type SalesDocument } from "../../web/model/sales-document";
 import { registerPendingAutosave } from "../../web/sales/draft-autosave";
 import { issueDocument } from "../../web/sales/issue-document";
 import { fixedLine, pricedDraft } from "../../web/sales/test-documents";

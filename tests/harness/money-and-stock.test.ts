@@ -3,19 +3,19 @@
 // autosave that arrives after the issue, the guarded stock moves, and every repository's reads.
 
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
-import { CustomerRepository } from "../../web/data/customers";
-import { removeDemoData, seedDemoData } from "../../web/data/demo-data";
-import { DocumentRepository } from "../../web/data/documents";
-import { PaymentRepository } from "../../web/data/payments";
+import { CustomerRepository } from "../../web/data/customer-repository";
+import { removeDemoData, seedDemoData } from "../../web/data/demo-data-repository";
+import { DocumentRepository } from "../../web/data/document-repository";
+import { PaymentRepository } from "../../web/data/payment-repository";
 import { RateSnapshotRepository } from "../../web/data/rate-snapshot-repository";
 import { runMigrations } from "../../web/data/schema/run-migrations";
-import { ScrapRegisterRepository } from "../../web/data/scrap-register";
-import { StockRepository } from "../../web/data/stock";
-import { STOCK_STATUSES, type StockMove, stockMoveStatements } from "../../web/data/stock-moves";
+import { ScrapRegisterRepository } from "../../web/data/scrap-register-repository";
+import { StockRepository } from "../../web/data/stock-repository";
+import { STOCK_STATUSES, type StockMove, stockMoveStatements } from "../../web/data/stock-move-repository";
 import { TemplateRepository } from "../../web/data/template-repository";
 import { STOCK_MACHINE, insertDocument, rowOf } from "../../web/data/test-fixtures";
-import { DEFAULT_METAL_RATES } from "../../web/rates/metal-rates";
-import type { SalesDocument } from "../../web/sales/document";
+import { DEFAULT_METAL_RATES } from "../../web/model/metal-rates";
+import type { SalesDocument } from "../../web/model/sales-document";
 import { DRIVER_KINDS, type OpenedDriver, openDriver } from "./drivers";
 
 const cash = (amount_minor: number) => ({ amount_minor, method: "CASH" });

@@ -4,9 +4,9 @@
 
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { DbDriver, StatementInput } from "../../web/data/driver";
-import { NumberSeriesRepository } from "../../web/data/number-series";
+import { NumberSeriesRepository } from "../../web/data/number-series-repository";
 import { runMigrations } from "../../web/data/schema/run-migrations";
-import { ScrapRegisterRepository } from "../../web/data/scrap-register";
+import { ScrapRegisterRepository } from "../../web/data/scrap-register-repository";
 import { SettingsRepository } from "../../web/data/settings-repository";
 import { appraisalPrefill } from "../../web/oldgold/appraisal";
 import { issueAppraisal } from "../../web/oldgold/issue-appraisal";

@@ -2,7 +2,7 @@
 
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import { AuditRepository } from "../../web/data/audit-repository";
-import { NumberSeriesRepository } from "../../web/data/number-series";
+import { NumberSeriesRepository } from "../../web/data/number-series-repository";
 import { runMigrations } from "../../web/data/schema/run-migrations";
 import { SettingsRepository } from "../../web/data/settings-repository";
 import { DRIVER_KINDS, type OpenedDriver, openDriver } from "./drivers";

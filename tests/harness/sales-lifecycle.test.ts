@@ -3,17 +3,17 @@
 // not), quantities credited once, amounts that add back to the invoice, numbers across a year.
 
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
-import { DEFAULT_OWNER_USER } from "../../web/access/permissions";
-import type { StaffUser } from "../../web/access/staff-user";
-import { DocumentRepository } from "../../web/data/documents";
+import { DEFAULT_OWNER_USER } from "../../web/model/permissions";
+import type { StaffUser } from "../../web/model/staff-user";
+import { DocumentRepository } from "../../web/data/document-repository";
 import type { DbDriver } from "../../web/data/driver";
-import { PaymentRepository } from "../../web/data/payments";
+import { PaymentRepository } from "../../web/data/payment-repository";
 import { runMigrations } from "../../web/data/schema/run-migrations";
 import { SettingsRepository } from "../../web/data/settings-repository";
-import { StockRepository } from "../../web/data/stock";
+import { StockRepository } from "../../web/data/stock-repository";
 import { createCreditNote, issueCreditNote } from "../../web/sales/credit-note";
 import { deleteDraft } from "../../web/sales/delete-draft";
-import type { SalesDocument } from "../../web/sales/document";
+import type { SalesDocument } from "../../web/model/sales-document";
 import { issueDocument } from "../../web/sales/issue-document";
 import { reprintDocument, reprintWithCurrentTemplate } from "../../web/sales/reprint";
 import { fixedLine, pricedDraft } from "../../web/sales/test-documents";

@@ -5,7 +5,7 @@
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import { AuditRepository } from "../../web/data/audit-repository";
 import { runMigrations } from "../../web/data/schema/run-migrations";
-import { StockRepository } from "../../web/data/stock";
+import { StockRepository } from "../../web/data/stock-repository";
 import { pieceFormFromItem, pieceInputOf } from "../../web/inventory/piece-form";
 import {
   autoMapCsvColumns,

@@ -1,7 +1,7 @@
 import { LockedLayer } from "./LockedLayer";
 import { LockScreen, SecuringTerminal } from "./LockScreen";
 import { NewOwnerPinPrompt } from "./NewOwnerPinPrompt";
-import type { AccessLock } from "./useAccessLock";
+import type { AccessLock } from "./use-access-lock";
 
 /**
  * Everything the access lock shows above the shell: a covering panel while the start-up decides,
@@ -11,7 +11,7 @@ export function AccessLockLayer({ access }: { access: AccessLock }) {
   if (access.phase === "deciding") {
     return (
       <LockedLayer>
-        <div className="flex h-full w-full items-center justify-center bg-[#F7F5F0]">
+        <div className="flex h-full w-full items-center justify-center bg-canvas">
           <SecuringTerminal />
         </div>
       </LockedLayer>

@@ -3,8 +3,8 @@ import { Modal } from "../shell/feedback/Modal";
 import { useToast } from "../shell/feedback/ToastProvider";
 import { Button } from "../shell/ui/Button";
 import { PinField } from "./PinField";
-import { defaultDiscountLimit, type StaffRole } from "./staff-user";
-import type { UserRepository } from "./user-repository";
+import { defaultDiscountLimit, type StaffRole } from "../model/staff-user";
+import type { UserRepository } from "../data/user-repository";
 
 type AddableRole = Extract<StaffRole, "cashier" | "manager">;
 
@@ -15,8 +15,8 @@ const ROLE_CHOICES: ReadonlyArray<{ role: AddableRole; label: string }> = [
 
 const limitText = (role: AddableRole) => defaultDiscountLimit(role).toFixed(1);
 const fieldClasses =
-  "mt-1.5 h-10 w-full rounded-lg border border-[#D9D4C7] bg-white px-3 text-[13px] outline-none focus:border-[#C4A66A] focus:ring-3 focus:ring-[#C4A66A]/20";
-const labelClasses = "block text-[12px] font-semibold text-[#252923]";
+  "mt-1.5 h-10 w-full rounded-lg border border-line-strong bg-white px-3 text-[13px] outline-none focus:border-gold focus:ring-3 focus:ring-gold/20";
+const labelClasses = "block text-[12px] font-semibold text-ink";
 
 /** An empty or unreadable limit gives the cashier's 5; 0 stays 0. */
 export function readDiscountLimit(text: string): number {

@@ -4,9 +4,9 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { MemoryDriver } from "../data/memory-driver";
 import { runMigrations } from "../data/schema/run-migrations";
 import { LockScreen, type LockScreenProps } from "./LockScreen";
-import { generateRecoveryCode } from "./recovery-code";
-import { OWNER_USER_ID, type StaffUser } from "./staff-user";
-import { UserRepository } from "./user-repository";
+import { generateRecoveryCode } from "../vault/recovery-code";
+import { OWNER_USER_ID, type StaffUser } from "../model/staff-user";
+import { UserRepository } from "../data/user-repository";
 
 let driver: MemoryDriver;
 let users: UserRepository;

@@ -1,15 +1,15 @@
 import { Loader2 } from "lucide-react";
 import { useCallback, useEffect, useLayoutEffect, useRef, useState } from "react";
 import { Button } from "../shell/ui/Button";
-import { getLockStatus } from "./lockout";
+import { getLockStatus } from "../model/lockout";
 import { LockedLayer } from "./LockedLayer";
 import { AccountTiles, Keypad, LockoutPanel, PinDots } from "./LockScreenParts";
-import { DEFAULT_OWNER_USER } from "./permissions";
+import { DEFAULT_OWNER_USER } from "../model/permissions";
 import { failureMessage, offeredAccounts, pinKeyOf, pressPinKey, type PinKey } from "./pin-entry";
 import { RecoveryKeyDialog } from "./RecoveryKeyDialog";
-import { hasPin, type StaffUser } from "./staff-user";
-import { useRecoveryKeyReset } from "./useRecoveryKeyReset";
-import { UserRepository } from "./user-repository";
+import { hasPin, type StaffUser } from "../model/staff-user";
+import { useRecoveryKeyReset } from "./use-recovery-key-reset";
+import { UserRepository } from "../data/user-repository";
 
 /** How the terminal was opened: "recovery" means the owner's PIN was just cleared. */
 export type UnlockMethod = "pin" | "open" | "recovery";
@@ -217,7 +217,7 @@ export function LockScreen({
 
   return (
     <LockedLayer onKeyDown={onKeyDown}>
-      <div className="flex h-full w-full items-center justify-center bg-[#F7F5F0] bg-[radial-gradient(circle_at_top,#F9F5EC,#EFEBE1)] p-4">
+      <div className="flex h-full w-full items-center justify-center bg-canvas bg-[radial-gradient(circle_at_top,#F9F5EC,#EFEBE1)] p-4">
         {phase === "loading" ? (
           <SecuringTerminal />
         ) : (
@@ -227,19 +227,19 @@ export function LockScreen({
             role="dialog"
             aria-modal="true"
             aria-label="Terminal locked"
-            className="w-full max-w-[360px] rounded-2xl border border-[#E8E4DA] bg-white p-6 shadow-2xl outline-none"
+            className="w-full max-w-[360px] rounded-2xl border border-line bg-white p-6 shadow-2xl outline-none"
           >
             <header className="mb-5 flex flex-col items-center gap-2 text-center">
               <img src={logoUrl || "/logo.png"} alt="" className="size-14 rounded-xl object-contain" />
-              <h1 className="font-serif text-xl font-bold text-[#252923]">{shopName}</h1>
-              <p className="text-[12px] text-[#6B6F66]">
+              <h1 className="font-serif text-xl font-bold text-ink">{shopName}</h1>
+              <p className="text-[12px] text-muted">
                 {selected ? `Signed in as ${selected.name}` : phase === "ready" ? "Select Staff Member" : ""}
               </p>
             </header>
 
             {phase === "error" && (
               <div role="alert" className="space-y-3 text-center">
-                <p className="text-[12.5px] text-[#991B1B]">
+                <p className="text-[12.5px] text-danger">
                   The staff list could not be read, so the terminal stays locked.
                 </p>
                 <Button
@@ -263,11 +263,11 @@ export function LockScreen({
                 ) : (
                   <div className="space-y-2 text-center">
                     <PinDots count={digits.length} />
-                    <p className="text-[11px] text-[#8A8B82]">Enter PIN (4–8 digits)</p>
+                    <p className="text-[11px] text-faint">Enter PIN (4–8 digits)</p>
                   </div>
                 )}
                 {showsMessage && (
-                  <p role="status" className="text-center text-[12px] font-semibold text-[#991B1B]">
+                  <p role="status" className="text-center text-[12px] font-semibold text-danger">
                     {message.text}
                   </p>
                 )}
@@ -282,7 +282,7 @@ export function LockScreen({
                 </Button>
               )}
               {phase === "ready" && offersRecovery && (
-                <Button variant="ghost" size="sm" className="text-[#B39252]" onClick={recovery.show}>
+                <Button variant="ghost" size="sm" className="text-gold-deep" onClick={recovery.show}>
                   Forgot Master PIN?
                 </Button>
               )}
@@ -304,8 +304,8 @@ export function LockScreen({
 
 export function SecuringTerminal() {
   return (
-    <div role="status" className="flex flex-col items-center gap-3 text-[#6B6F66]">
-      <Loader2 aria-hidden="true" className="size-7 animate-spin text-[#C4A66A]" />
+    <div role="status" className="flex flex-col items-center gap-3 text-muted">
+      <Loader2 aria-hidden="true" className="size-7 animate-spin text-gold" />
       <p className="text-[13px] font-semibold">Securing Terminal...</p>
     </div>
   );

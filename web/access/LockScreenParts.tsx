@@ -1,8 +1,8 @@
 import { Delete, Lock } from "lucide-react";
-import { cn } from "../shell/ui/classNames";
-import { formatCountdown } from "./lockout";
+import { cn } from "../shell/ui/class-names";
+import { formatCountdown } from "../model/lockout";
 import { MAX_PIN_DIGITS, type PinKey } from "./pin-entry";
-import { initialsOf, type StaffUser } from "./staff-user";
+import { initialsOf, type StaffUser } from "../model/staff-user";
 
 const ROLE_LABELS: Record<string, string> = { owner: "Owner", manager: "Manager", cashier: "Cashier" };
 
@@ -24,16 +24,16 @@ export function AccountTiles({
           <button
             type="button"
             onClick={() => onSelect(account)}
-            className="flex w-full flex-col items-center gap-1.5 rounded-xl border border-[#E8E4DA] bg-[#FAF8F3] px-2 py-3 transition-colors hover:border-[#C4A66A] hover:bg-[#F9F5EC] focus-visible:outline-none focus-visible:ring-2 focus-visible:ring-[#C4A66A]"
+            className="flex w-full flex-col items-center gap-1.5 rounded-xl border border-line bg-surface-2 px-2 py-3 transition-colors hover:border-gold hover:bg-gold-wash focus-visible:outline-none focus-visible:ring-2 focus-visible:ring-gold"
           >
             <span
               aria-hidden="true"
-              className="flex size-10 items-center justify-center rounded-full bg-[#252923] text-[14px] font-bold text-[#E5CF9E]"
+              className="flex size-10 items-center justify-center rounded-full bg-ink text-[14px] font-bold text-gold-line"
             >
               {initialsOf(account.name)}
             </span>
-            <span className="w-full truncate text-[13px] font-semibold text-[#252923]">{account.name}</span>
-            <span className="text-[10px] font-semibold tracking-wider text-[#8A8B82] uppercase">
+            <span className="w-full truncate text-[13px] font-semibold text-ink">{account.name}</span>
+            <span className="text-[10px] font-semibold tracking-wider text-faint uppercase">
               {roleLabel(account.role)}
             </span>
           </button>
@@ -56,7 +56,7 @@ export function PinDots({ count }: { count: number }) {
           data-filled={index < count || undefined}
           className={cn(
             "size-3 rounded-full border transition-colors",
-            index < count ? "border-[#C4A66A] bg-[#C4A66A]" : "border-[#D9D4C7] bg-white",
+            index < count ? "border-gold bg-gold" : "border-line-strong bg-white",
           )}
         />
       ))}
@@ -68,7 +68,7 @@ export function LockoutPanel({ remainingSeconds }: { remainingSeconds: number })
   return (
     <div
       role="alert"
-      className="rounded-xl border border-[#F3C5C5] bg-[#FDF2F2] px-4 py-3 text-center text-[#991B1B]"
+      className="rounded-xl border border-danger-line bg-danger-wash px-4 py-3 text-center text-danger"
     >
       <p className="flex items-center justify-center gap-1.5 text-[13px] font-bold">
         <Lock aria-hidden="true" className="size-3.5" /> Terminal Locked
@@ -82,7 +82,7 @@ export function LockoutPanel({ remainingSeconds }: { remainingSeconds: number })
 }
 
 const keyClasses =
-  "flex size-14 items-center justify-center rounded-full border border-[#E8E4DA] bg-white font-semibold text-[#252923] transition-colors hover:bg-[#F9F5EC] active:bg-[#EFEBE1] focus-visible:outline-none focus-visible:ring-2 focus-visible:ring-[#C4A66A] disabled:cursor-not-allowed disabled:opacity-40";
+  "flex size-14 items-center justify-center rounded-full border border-line bg-white font-semibold text-ink transition-colors hover:bg-gold-wash active:bg-line-faint focus-visible:outline-none focus-visible:ring-2 focus-visible:ring-gold disabled:cursor-not-allowed disabled:opacity-40";
 
 export function Keypad({ disabled, onKey }: { disabled: boolean; onKey: (key: PinKey) => void }) {
   const digit = (value: string) => (

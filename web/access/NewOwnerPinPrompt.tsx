@@ -4,9 +4,9 @@ import { createPortal } from "react-dom";
 import { useToast } from "../shell/feedback/ToastProvider";
 import { Button } from "../shell/ui/Button";
 import { PinField } from "./PinField";
-import type { StaffUser } from "./staff-user";
-import { useOwnerPinActivation } from "./useOwnerPinActivation";
-import type { UserRepository } from "./user-repository";
+import type { StaffUser } from "../model/staff-user";
+import { useOwnerPinActivation } from "./use-owner-pin-activation";
+import type { UserRepository } from "../data/user-repository";
 
 export interface NewOwnerPinPromptProps {
   owner: StaffUser;
@@ -27,12 +27,12 @@ export function NewOwnerPinPrompt({ owner, users, onDone }: NewOwnerPinPromptPro
   return (
     <>
       {createPortal(
-        <div className="fixed inset-0 z-[95] flex items-center justify-center bg-[#252923]/60 p-4 backdrop-blur-[2px]">
+        <div className="fixed inset-0 z-[95] flex items-center justify-center bg-ink/60 p-4 backdrop-blur-[2px]">
           <form
             role="dialog"
             aria-modal="true"
             aria-labelledby="new-owner-pin-title"
-            className="w-full max-w-[400px] rounded-2xl border border-[#E8E4DA] bg-white p-6 shadow-2xl"
+            className="w-full max-w-[400px] rounded-2xl border border-line bg-white p-6 shadow-2xl"
             onSubmit={(event) => {
               event.preventDefault();
               if (!/^[0-9]{4,8}$/.test(pin))
@@ -41,19 +41,19 @@ export function NewOwnerPinPrompt({ owner, users, onDone }: NewOwnerPinPromptPro
             }}
           >
             <div className="mb-4 flex items-center gap-3">
-              <span className="flex size-10 items-center justify-center rounded-full bg-[#F9F5EC] text-[#B39252]">
+              <span className="flex size-10 items-center justify-center rounded-full bg-gold-wash text-gold-deep">
                 <KeyRound aria-hidden="true" className="size-5" />
               </span>
               <div>
-                <h2 id="new-owner-pin-title" className="font-serif text-lg font-bold text-[#252923]">
+                <h2 id="new-owner-pin-title" className="font-serif text-lg font-bold text-ink">
                   Set a New Owner PIN
                 </h2>
-                <p className="text-[12px] text-[#6B6F66]">
+                <p className="text-[12px] text-muted">
                   Master PIN reset successful. Please set a new PIN now.
                 </p>
               </div>
             </div>
-            <label className="block text-[12px] font-semibold text-[#252923]">
+            <label className="block text-[12px] font-semibold text-ink">
               New PIN Code
               <PinField
                 autoFocus
@@ -61,7 +61,7 @@ export function NewOwnerPinPrompt({ owner, users, onDone }: NewOwnerPinPromptPro
                 value={pin}
                 onChange={setPin}
                 placeholder="4 to 8 numeric digits"
-                className="mt-1.5 h-10 w-full rounded-lg border border-[#D9D4C7] px-3 font-mono text-[15px] tracking-[0.3em] outline-none focus:border-[#C4A66A] focus:ring-3 focus:ring-[#C4A66A]/20"
+                className="mt-1.5 h-10 w-full rounded-lg border border-line-strong px-3 font-mono text-[15px] tracking-[0.3em] outline-none focus:border-gold focus:ring-3 focus:ring-gold/20"
               />
             </label>
             <Button type="submit" className="mt-5 w-full">

@@ -5,8 +5,8 @@ import {
   permissionRefusal,
   type PermissionAction,
   type PermissionContext,
-} from "./permissions";
-import type { StaffUser } from "./staff-user";
+} from "../model/permissions";
+import type { StaffUser } from "../model/staff-user";
 
 export interface PermissionGateProps {
   action: PermissionAction;
@@ -29,11 +29,11 @@ export function PermissionGate({ action, user, context, children }: PermissionGa
       role="alert"
       className="mx-auto flex max-w-[420px] flex-col items-center gap-3 px-6 py-16 text-center"
     >
-      <span className="flex size-12 items-center justify-center rounded-full bg-[#FDF2F2] text-[#991B1B]">
+      <span className="flex size-12 items-center justify-center rounded-full bg-danger-wash text-danger">
         <ShieldAlert aria-hidden="true" className="size-6" />
       </span>
-      <h2 className="font-serif text-lg font-bold text-[#252923]">Not available for your role</h2>
-      <p className="text-[12.5px] text-[#6B6F66]">{refusal}</p>
+      <h2 className="font-serif text-lg font-bold text-ink">Not available for your role</h2>
+      <p className="text-[12.5px] text-muted">{refusal}</p>
     </div>
   );
 }

@@ -20,7 +20,7 @@ export function PinField({ value, onChange, className, ...rest }: PinFieldProps)
       onChange={(event) => onChange(event.target.value.replace(/[^0-9]/g, "").slice(0, MAX_PIN_DIGITS))}
       className={
         className ??
-        "h-10 w-full rounded-lg border border-[#D9D4C7] px-3 font-mono text-[15px] tracking-[0.3em] outline-none focus:border-[#C4A66A] focus:ring-3 focus:ring-[#C4A66A]/20"
+        "h-10 w-full rounded-lg border border-line-strong px-3 font-mono text-[15px] tracking-[0.3em] outline-none focus:border-gold focus:ring-3 focus:ring-gold/20"
       }
       {...rest}
     />

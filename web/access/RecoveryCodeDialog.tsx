@@ -45,35 +45,35 @@ function OpenRecoveryCodeDialog({ recoveryCode, onConfirm, busy = false }: Recov
   };
 
   return (
-    <div className="fixed inset-0 z-[100] flex items-center justify-center bg-[#252923]/60 p-4 backdrop-blur-[2px]">
+    <div className="fixed inset-0 z-[100] flex items-center justify-center bg-ink/60 p-4 backdrop-blur-[2px]">
       <div
         role="dialog"
         aria-modal="true"
         aria-labelledby="owner-recovery-code-title"
-        className="w-full max-w-[520px] rounded-2xl border border-[#E8E4DA] bg-white p-7 shadow-2xl"
+        className="w-full max-w-[520px] rounded-2xl border border-line bg-white p-7 shadow-2xl"
       >
         <header className="mb-4 flex items-center gap-3">
-          <span className="flex size-11 items-center justify-center rounded-full bg-[#F9F5EC] text-[#B39252]">
+          <span className="flex size-11 items-center justify-center rounded-full bg-gold-wash text-gold-deep">
             <ShieldCheck aria-hidden="true" className="size-6" />
           </span>
           <div>
-            <h2 id="owner-recovery-code-title" className="font-serif text-xl font-bold text-[#252923]">
+            <h2 id="owner-recovery-code-title" className="font-serif text-xl font-bold text-ink">
               Owner Recovery Code
             </h2>
-            <p className="text-[12px] text-[#6B6F66]">Store this key in a secure physical location</p>
+            <p className="text-[12px] text-muted">Store this key in a secure physical location</p>
           </div>
         </header>
-        <p className="rounded-lg border border-[#F0DDB0] bg-[#FEF9EC] px-4 py-3 text-[12.5px] text-[#7A5A12]">
+        <p className="rounded-lg border border-warning-line bg-warning-wash px-4 py-3 text-[12.5px] text-[#7A5A12]">
           If you forget your master owner PIN or your staff locks the terminal, this recovery code is the{" "}
           <strong>only way</strong> to unlock your terminal without contacting technical support.
         </p>
-        <div className="mt-5 rounded-xl border border-dashed border-[#C4A66A] bg-[#FAF8F3] px-4 py-4 text-center">
-          <p className="text-[10.5px] font-semibold tracking-wider text-[#8A8B82] uppercase">
+        <div className="mt-5 rounded-xl border border-dashed border-gold bg-surface-2 px-4 py-4 text-center">
+          <p className="text-[10.5px] font-semibold tracking-wider text-faint uppercase">
             Emergency Master Recovery Key
           </p>
           <p
             data-testid="recovery-code"
-            className="mt-2 font-mono text-[24px] font-bold tracking-[0.12em] text-[#252923] uppercase select-all"
+            className="mt-2 font-mono text-[24px] font-bold tracking-[0.12em] text-ink uppercase select-all"
           >
             {recoveryCode}
           </p>

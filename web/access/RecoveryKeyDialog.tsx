@@ -13,12 +13,12 @@ export interface RecoveryKeyDialogProps {
 export function RecoveryKeyDialog({ busy, error, onSubmit, onCancel }: RecoveryKeyDialogProps) {
   const [text, setText] = useState("");
   return (
-    <div className="absolute inset-0 z-10 flex items-center justify-center bg-[#252923]/50 p-4">
+    <div className="absolute inset-0 z-10 flex items-center justify-center bg-ink/50 p-4">
       <form
         role="dialog"
         aria-modal="true"
         aria-labelledby="recovery-key-title"
-        className="w-full max-w-[400px] rounded-2xl border border-[#E8E4DA] bg-white p-6 shadow-2xl"
+        className="w-full max-w-[400px] rounded-2xl border border-line bg-white p-6 shadow-2xl"
         onSubmit={(event) => {
           event.preventDefault();
           if (!busy) onSubmit(text);
@@ -28,17 +28,17 @@ export function RecoveryKeyDialog({ busy, error, onSubmit, onCancel }: RecoveryK
         }}
       >
         <div className="mb-4 flex items-center gap-3">
-          <span className="flex size-10 items-center justify-center rounded-full bg-[#F9F5EC] text-[#B39252]">
+          <span className="flex size-10 items-center justify-center rounded-full bg-gold-wash text-gold-deep">
             <KeyRound aria-hidden="true" className="size-5" />
           </span>
           <div>
-            <h2 id="recovery-key-title" className="font-serif text-lg font-bold text-[#252923]">
+            <h2 id="recovery-key-title" className="font-serif text-lg font-bold text-ink">
               Reset Owner PIN
             </h2>
-            <p className="text-[12px] text-[#6B6F66]">Enter your 16-character recovery key</p>
+            <p className="text-[12px] text-muted">Enter your 16-character recovery key</p>
           </div>
         </div>
-        <label className="block text-[12px] font-semibold text-[#252923]">
+        <label className="block text-[12px] font-semibold text-ink">
           Recovery Key (XXXX-XXXX-XXXX-XXXX)
           <input
             // The key is all there is to type here.
@@ -48,13 +48,13 @@ export function RecoveryKeyDialog({ busy, error, onSubmit, onCancel }: RecoveryK
             placeholder="ABCD-EFGH-JKLM-NPQR"
             autoComplete="off"
             spellCheck={false}
-            className="mt-1.5 h-10 w-full rounded-lg border border-[#D9D4C7] px-3 font-mono text-[14px] tracking-wider uppercase outline-none focus:border-[#C4A66A] focus:ring-3 focus:ring-[#C4A66A]/20"
+            className="mt-1.5 h-10 w-full rounded-lg border border-line-strong px-3 font-mono text-[14px] tracking-wider uppercase outline-none focus:border-gold focus:ring-3 focus:ring-gold/20"
           />
         </label>
         {error && (
           <p
             role="alert"
-            className="mt-3 rounded-lg border border-[#F3C5C5] bg-[#FDF2F2] px-3 py-2 text-[12px] text-[#991B1B]"
+            className="mt-3 rounded-lg border border-danger-line bg-danger-wash px-3 py-2 text-[12px] text-danger"
           >
             {error}
           </p>

@@ -45,10 +45,10 @@ export function SetPinDialog({ accountName, onClose, onSave, onInvalid, saving =
           onSave(pin);
         }}
       >
-        <p className="text-[12.5px] text-[#6B6F66]">
+        <p className="text-[12.5px] text-muted">
           Enter a new 4 to 8 digit numeric security PIN code for this account.
         </p>
-        <label className="block text-[12px] font-semibold text-[#252923]">
+        <label className="block text-[12px] font-semibold text-ink">
           New PIN Code
           <PinField
             required
@@ -56,7 +56,7 @@ export function SetPinDialog({ accountName, onClose, onSave, onInvalid, saving =
             value={pin}
             onChange={setPin}
             placeholder="4 to 8 numeric digits"
-            className="mt-1.5 h-10 w-full rounded-lg border border-[#D9D4C7] px-3 font-mono text-[15px] tracking-[0.3em] outline-none focus:border-[#C4A66A] focus:ring-3 focus:ring-[#C4A66A]/20"
+            className="mt-1.5 h-10 w-full rounded-lg border border-line-strong px-3 font-mono text-[15px] tracking-[0.3em] outline-none focus:border-gold focus:ring-3 focus:ring-gold/20"
           />
         </label>
       </form>

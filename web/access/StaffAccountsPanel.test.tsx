@@ -6,11 +6,11 @@ import { MemoryDriver } from "../data/memory-driver";
 import { runMigrations } from "../data/schema/run-migrations";
 import { ConfirmProvider } from "../shell/feedback/ConfirmProvider";
 import { ToastProvider } from "../shell/feedback/ToastProvider";
-import { verifyPin } from "./pin-hash";
-import { verifyRecoveryCode } from "./recovery-code";
+import { verifyPin } from "../vault/pin-hash";
+import { verifyRecoveryCode } from "../vault/recovery-code";
 import { StaffAccountsPanel } from "./StaffAccountsPanel";
-import { OWNER_USER_ID, type StaffUser } from "./staff-user";
-import { UserRepository } from "./user-repository";
+import { OWNER_USER_ID, type StaffUser } from "../model/staff-user";
+import { UserRepository } from "../data/user-repository";
 
 let driver: MemoryDriver;
 let users: UserRepository;

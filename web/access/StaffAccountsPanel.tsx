@@ -7,9 +7,9 @@ import { AddStaffDialog } from "./AddStaffDialog";
 import { PermissionGate } from "./PermissionGate";
 import { SetPinDialog } from "./SetPinDialog";
 import { StaffAccountsTable } from "./StaffAccountsTable";
-import { hasPin, type StaffUser } from "./staff-user";
-import { useOwnerPinActivation } from "./useOwnerPinActivation";
-import { MAX_ACTIVE_USERS, UserRepository } from "./user-repository";
+import { hasPin, type StaffUser } from "../model/staff-user";
+import { useOwnerPinActivation } from "./use-owner-pin-activation";
+import { MAX_ACTIVE_USERS, UserRepository } from "../data/user-repository";
 
 export interface StaffAccountsPanelProps {
   /** The signed-in user: the one allowed in, and the acting user of every change. */
@@ -103,16 +103,16 @@ function StaffAccounts({ currentUser, repository }: StaffAccountsPanelProps) {
     <section aria-labelledby="staff-accounts-title" className="space-y-5">
       <header className="flex flex-wrap items-start justify-between gap-4">
         <div>
-          <h2 id="staff-accounts-title" className="font-serif text-xl font-bold text-[#252923]">
+          <h2 id="staff-accounts-title" className="font-serif text-xl font-bold text-ink">
             Staff Accounts &amp; Security Roles
           </h2>
-          <p className="mt-1 text-[12.5px] text-[#6B6F66]">
+          <p className="mt-1 text-[12.5px] text-muted">
             Manage boutique team permissions, individual PIN codes, and discount thresholds (max 10 accounts).
           </p>
         </div>
         <div className="flex items-center gap-3">
           {ownerWithoutPin && (
-            <span className="animate-pulse rounded-full border border-[#F0DDB0] bg-[#FEF9EC] px-3 py-1 text-[11px] font-bold text-[#8A6516]">
+            <span className="animate-pulse rounded-full border border-warning-line bg-warning-wash px-3 py-1 text-[11px] font-bold text-warning-text">
               No Owner PIN Set
             </span>
           )}

@@ -1,11 +1,11 @@
 import { UserX } from "lucide-react";
 import { Button } from "../shell/ui/Button";
-import { cn } from "../shell/ui/classNames";
+import { cn } from "../shell/ui/class-names";
 import { roleLabel } from "./LockScreenParts";
-import { hasPin, type StaffUser } from "./staff-user";
+import { hasPin, type StaffUser } from "../model/staff-user";
 
 const ROLE_BADGES: Record<string, string> = {
-  owner: "border-[#F0DDB0] bg-[#FEF9EC] text-[#8A6516]",
+  owner: "border-warning-line bg-warning-wash text-warning-text",
   manager: "border-[#C7D7F5] bg-[#EFF4FD] text-[#1E4A9A]",
   cashier: "border-[#C6E6CF] bg-[#EEF8F1] text-[#1F6B3A]",
 };
@@ -24,9 +24,9 @@ export interface StaffAccountsTableProps {
 
 export function StaffAccountsTable({ accounts, onSetPin, onDeactivate }: StaffAccountsTableProps) {
   return (
-    <div className="overflow-x-auto rounded-xl border border-[#E8E4DA] bg-white">
+    <div className="overflow-x-auto rounded-xl border border-line bg-white">
       <table className="w-full text-start text-[12.5px]">
-        <thead className="border-b border-[#E8E4DA] bg-[#FAF8F3] text-[10.5px] tracking-wider text-[#8A8B82] uppercase">
+        <thead className="border-b border-line bg-surface-2 text-[10.5px] tracking-wider text-faint uppercase">
           <tr>
             {["Staff Member", "Role & Scope", "PIN Status", "Max Discount", "Last Login", "Actions"].map(
               (title) => (
@@ -47,13 +47,13 @@ export function StaffAccountsTable({ accounts, onSetPin, onDeactivate }: StaffAc
                 <span className="flex items-center gap-2.5">
                   <span
                     aria-hidden="true"
-                    className="flex size-8 shrink-0 items-center justify-center rounded-full bg-[#252923] text-[12px] font-bold text-[#E5CF9E]"
+                    className="flex size-8 shrink-0 items-center justify-center rounded-full bg-ink text-[12px] font-bold text-gold-line"
                   >
                     {account.name.charAt(0).toUpperCase()}
                   </span>
-                  <span className="font-semibold text-[#252923]">{account.name}</span>
+                  <span className="font-semibold text-ink">{account.name}</span>
                   {!account.active && (
-                    <span className="text-[11px] font-semibold text-[#991B1B]">Deactivated</span>
+                    <span className="text-[11px] font-semibold text-danger">Deactivated</span>
                   )}
                 </span>
               </td>
@@ -67,11 +67,11 @@ export function StaffAccountsTable({ accounts, onSetPin, onDeactivate }: StaffAc
                   {roleLabel(account.role)}
                 </span>
               </td>
-              <td className="px-4 py-3 text-[#5C5F57]">{hasPin(account) ? "Hashed (PBKDF2)" : "No PIN"}</td>
+              <td className="px-4 py-3 text-ink-mid">{hasPin(account) ? "Hashed (PBKDF2)" : "No PIN"}</td>
               <td className="px-4 py-3 font-mono">
                 {account.role === "owner" ? "100% (Full)" : `${account.discountLimitPercent}%`}
               </td>
-              <td className="px-4 py-3 text-[#5C5F57]">{lastLoginText(account.lastLoginAt)}</td>
+              <td className="px-4 py-3 text-ink-mid">{lastLoginText(account.lastLoginAt)}</td>
               <td className="px-4 py-3">
                 <span className="flex items-center gap-2">
                   <Button size="sm" variant="secondary" onClick={() => onSetPin(account)}>
@@ -85,7 +85,7 @@ export function StaffAccountsTable({ accounts, onSetPin, onDeactivate }: StaffAc
                       aria-label={`Deactivate Account ${account.name}`}
                       onClick={() => onDeactivate(account)}
                     >
-                      <UserX aria-hidden="true" className="size-4 text-[#991B1B]" />
+                      <UserX aria-hidden="true" className="size-4 text-danger" />
                     </Button>
                   )}
                 </span>

@@ -11,9 +11,9 @@ import {
   type PermissionAction,
   type PermissionContext,
   type PermissionResult,
-} from "./permissions";
+} from "../model/permissions";
 import { isRouteAllowed } from "./route-access";
-import type { StaffRole, StaffUser } from "./staff-user";
+import type { StaffRole, StaffUser } from "../model/staff-user";
 
 function staff(role: StaffRole, changes: Partial<StaffUser> = {}): StaffUser {
   return {

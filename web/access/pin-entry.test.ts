@@ -1,8 +1,8 @@
 import { describe, expect, it } from "vitest";
 import { idleTimeoutMs, readAutolockSetting } from "./idle-timeout";
-import { DEFAULT_OWNER_USER } from "./permissions";
+import { DEFAULT_OWNER_USER } from "../model/permissions";
 import { failureMessage, offeredAccounts, pinKeyOf, pressPinKey, type PinKey } from "./pin-entry";
-import type { StaffUser } from "./staff-user";
+import type { StaffUser } from "../model/staff-user";
 
 const digit = (value: string): PinKey => ({ kind: "digit", digit: value });
 

@@ -2,10 +2,10 @@
 // sent for checking. PINs have 4 to 8 digits, so only the eighth digit sends by itself: a shorter
 // PIN is sent with Enter, and no entry is ever cut short before its owner has finished typing.
 
-import { formatCountdown } from "./lockout";
-import { ATTEMPTS_BEFORE_LOCKOUT } from "./lockout";
-import type { PinVerification } from "./user-repository";
-import { hasPin, type StaffUser } from "./staff-user";
+import { formatCountdown } from "../model/lockout";
+import { ATTEMPTS_BEFORE_LOCKOUT } from "../model/lockout";
+import type { PinVerification } from "../data/user-repository";
+import { hasPin, type StaffUser } from "../model/staff-user";
 
 export const MIN_PIN_DIGITS = 4;
 export const MAX_PIN_DIGITS = 8;

@@ -1,7 +1,7 @@
 // Which screens need which permission. A screen not listed is open to every signed-in user.
 
-import { getCurrentUser, isAllowed, type PermissionAction } from "./permissions";
-import type { StaffUser } from "./staff-user";
+import { getCurrentUser, isAllowed, type PermissionAction } from "../model/permissions";
+import type { StaffUser } from "../model/staff-user";
 
 export const ROUTE_PERMISSIONS: Readonly<Record<string, PermissionAction>> = {
   templates: "manageTemplates",

@@ -1,8 +1,8 @@
 import { Search, UserPlus, Users } from "lucide-react";
 import { useEffect, useState } from "react";
-import { CustomerRepository, type CustomerListRow, type UpcomingDate } from "../data/customers";
+import { CustomerRepository, type CustomerListRow, type UpcomingDate } from "../data/customer-repository";
 import type { DbDriver } from "../data/driver";
-import type { BoutiqueProfile } from "../settings/boutique-profile";
+import type { BoutiqueProfile } from "../model/boutique-profile";
 import { EmptyState } from "../shell/feedback/EmptyState";
 import { useToast } from "../shell/feedback/ToastProvider";
 import { useLatestGate } from "../shell/latest-gate";
@@ -88,9 +88,9 @@ export default function ClientDirectoryScreen({ profile, driver }: ClientDirecto
   return (
     <div className="space-y-5 p-6">
       <header className="flex items-center gap-3">
-        <Users className="size-6 text-[#C4A66A]" aria-hidden="true" />
+        <Users className="size-6 text-gold" aria-hidden="true" />
         <div className="flex-1">
-          <h1 className="font-serif text-xl font-bold text-[#252923]">Client Directory</h1>
+          <h1 className="font-serif text-xl font-bold text-ink">Client Directory</h1>
           <p className={mutedTextClasses}>{total} registered customers & purchase records</p>
         </div>
         <Button
@@ -112,7 +112,7 @@ export default function ClientDirectoryScreen({ profile, driver }: ClientDirecto
       <label className="relative block">
         <span className="sr-only">Search customers</span>
         <Search
-          className="absolute start-3 top-1/2 mt-0.5 size-4 -translate-y-1/2 text-[#7A7D72]"
+          className="absolute start-3 top-1/2 mt-0.5 size-4 -translate-y-1/2 text-muted-3"
           aria-hidden="true"
         />
         <input
@@ -126,9 +126,9 @@ export default function ClientDirectoryScreen({ profile, driver }: ClientDirecto
           }}
         />
       </label>
-      <div className="overflow-hidden rounded-xl border border-[#E8E4DA] bg-white">
+      <div className="overflow-hidden rounded-xl border border-line bg-white">
         {loading && rows.length === 0 ? (
-          <p className="p-6 text-center text-[12.5px] text-[#7A7D72]">Loading client records...</p>
+          <p className="p-6 text-center text-[12.5px] text-muted-3">Loading client records...</p>
         ) : rows.length === 0 ? (
           <EmptyState
             headline="No customers found"

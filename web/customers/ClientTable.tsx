@@ -1,5 +1,5 @@
 import { BadgeCheck } from "lucide-react";
-import type { CustomerListRow } from "../data/customers";
+import type { CustomerListRow } from "../data/customer-repository";
 import { formatMinor } from "../engine/money";
 import { Button } from "../shell/ui/Button";
 import { rowClasses, tableHeadClasses } from "./form-look";
@@ -30,13 +30,13 @@ export function ClientTable({
         {rows.map((row) => (
           <tr key={row.id} className={`${rowClasses} cursor-pointer`} onClick={() => onOpen(row.id)}>
             <td className="px-3 py-2">
-              <span className="font-semibold text-[#252923]">{row.name}</span>
+              <span className="font-semibold text-ink">{row.name}</span>
               {row.has_id && (
                 <span title="Government ID verified" className="ms-1 inline-flex align-middle">
-                  <BadgeCheck className="size-3.5 text-[#1E5E2B]" aria-label="Government ID verified" />
+                  <BadgeCheck className="size-3.5 text-success" aria-label="Government ID verified" />
                 </span>
               )}
-              {row.tax_id && <p className="text-[11px] text-[#7A7D72]">Tax ID: {row.tax_id}</p>}
+              {row.tax_id && <p className="text-[11px] text-muted-3">Tax ID: {row.tax_id}</p>}
             </td>
             <td className="px-3 py-2">{row.phone || "—"}</td>
             <td className="px-3 py-2">{row.email || "—"}</td>

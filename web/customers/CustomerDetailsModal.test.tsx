@@ -2,7 +2,7 @@
 import { cleanup, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { AuditRepository } from "../data/audit-repository";
-import { CustomerRepository } from "../data/customers";
+import { CustomerRepository } from "../data/customer-repository";
 import type { MemoryDriver } from "../data/memory-driver";
 import { migratedMemoryDriver } from "../data/test-fixtures";
 import { ConfirmProvider } from "../shell/feedback/ConfirmProvider";

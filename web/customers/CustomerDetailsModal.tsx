@@ -1,19 +1,19 @@
 import { UserRound, X } from "lucide-react";
 import { useEffect, useState } from "react";
 import { createPortal } from "react-dom";
-import { isAllowed } from "../access/permissions";
+import { isAllowed } from "../model/permissions";
 import {
   type Customer,
   type CustomerData,
   CustomerRepository,
   type CustomerSensitive,
-} from "../data/customers";
-import type { DocumentListRow } from "../data/documents";
+} from "../data/customer-repository";
+import type { DocumentListRow } from "../data/document-repository";
 import type { DbDriver } from "../data/driver";
 import { useConfirm } from "../shell/feedback/ConfirmProvider";
 import { useToast } from "../shell/feedback/ToastProvider";
 import { Button } from "../shell/ui/Button";
-import { cn } from "../shell/ui/classNames";
+import { cn } from "../shell/ui/class-names";
 import { duplicateQuestion } from "./customer-form";
 import { anonymiseCustomer, exportCustomerDossier, revealCustomerIdNumber } from "./customer-operations";
 import { EMPTY_PANEL_FORM, type PanelForm, panelSaveOf } from "./customer-panel-form";
@@ -185,20 +185,20 @@ function OpenCustomerPanel({
   const title = form.name.trim() || (customerId ? "Customer Details" : "New Customer");
 
   return (
-    <div className="fixed inset-0 z-[80] flex justify-end bg-[#252923]/45 backdrop-blur-[2px]">
+    <div className="fixed inset-0 z-[80] flex justify-end bg-ink/45 backdrop-blur-[2px]">
       <aside
         role="dialog"
         aria-modal="true"
         aria-label={title}
         className="flex h-full w-full max-w-[640px] flex-col bg-[#FBFAF7] shadow-2xl"
       >
-        <header className="flex items-start gap-3 border-b border-[#E8E4DA] bg-white p-5">
+        <header className="flex items-start gap-3 border-b border-line bg-white p-5">
           <span className="flex size-10 items-center justify-center rounded-full bg-[#F3EBDC]">
             <UserRound className="size-5 text-[#9E7E3F]" aria-hidden="true" />
           </span>
           <div className="min-w-0 flex-1">
-            <h2 className="truncate font-serif text-lg font-bold text-[#252923]">{title}</h2>
-            <p className="text-[12px] text-[#7A7D72]">
+            <h2 className="truncate font-serif text-lg font-bold text-ink">{title}</h2>
+            <p className="text-[12px] text-muted-3">
               {form.number.trim() && `${form.dial} ${form.number.trim()}`}
               {form.email.trim() && ` • ${form.email.trim()}`}
             </p>
@@ -207,12 +207,12 @@ function OpenCustomerPanel({
             type="button"
             aria-label="Close"
             onClick={onClose}
-            className="rounded-md p-1.5 hover:bg-[#F7F5F0]"
+            className="rounded-md p-1.5 hover:bg-canvas"
           >
             <X className="size-4" aria-hidden="true" />
           </button>
         </header>
-        <div role="tablist" className="flex gap-1 border-b border-[#E8E4DA] bg-white px-4">
+        <div role="tablist" className="flex gap-1 border-b border-line bg-white px-4">
           {tabs.map(([key, label]) => (
             <button
               key={key}
@@ -222,7 +222,7 @@ function OpenCustomerPanel({
               onClick={() => setTab(key)}
               className={cn(
                 "border-b-2 px-3 py-2 text-[12.5px] font-semibold",
-                tab === key ? "border-[#C4A66A] text-[#252923]" : "border-transparent text-[#7A7D72]",
+                tab === key ? "border-gold text-ink" : "border-transparent text-muted-3",
               )}
             >
               {label}
@@ -231,7 +231,7 @@ function OpenCustomerPanel({
         </div>
         <div className="min-h-0 flex-1 overflow-y-auto p-5">
           {loading ? (
-            <p className="text-center text-[12.5px] text-[#7A7D72]">Loading customer record...</p>
+            <p className="text-center text-[12.5px] text-muted-3">Loading customer record...</p>
           ) : tab === "profile" ? (
             <ProfileTab form={form} set={set} />
           ) : tab === "history" ? (
@@ -254,7 +254,7 @@ function OpenCustomerPanel({
             <NotesTab form={form} set={set} />
           )}
         </div>
-        <footer className="flex justify-end gap-2 border-t border-[#E8E4DA] bg-white p-4">
+        <footer className="flex justify-end gap-2 border-t border-line bg-white p-4">
           <Button variant="secondary" onClick={onClose} disabled={saving}>
             Cancel
           </Button>

@@ -1,7 +1,7 @@
 // @vitest-environment jsdom
 import { cleanup, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { CustomerRepository } from "../data/customers";
+import { CustomerRepository } from "../data/customer-repository";
 import type { MemoryDriver } from "../data/memory-driver";
 import { insertCustomer, migratedMemoryDriver } from "../data/test-fixtures";
 import { ConfirmProvider } from "../shell/feedback/ConfirmProvider";

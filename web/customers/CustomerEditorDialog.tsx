@@ -1,5 +1,5 @@
 import { useState } from "react";
-import { type Customer, CustomerRepository } from "../data/customers";
+import { type Customer, CustomerRepository } from "../data/customer-repository";
 import type { DbDriver } from "../data/driver";
 import type { AddressRecord } from "../engine/doc-format";
 import { useConfirm } from "../shell/feedback/ConfirmProvider";
@@ -109,7 +109,7 @@ function OpenCustomerEditor({
         <TextField
           label={
             <>
-              Customer or Business Name <span className="text-[#991B1B]">*</span>
+              Customer or Business Name <span className="text-danger">*</span>
             </>
           }
           placeholder="e.g. Meera Kapoor"

@@ -1,6 +1,6 @@
 import { ShieldCheck } from "lucide-react";
-import type { CustomerSensitive } from "../data/customers";
-import type { DocumentListRow } from "../data/documents";
+import type { CustomerSensitive } from "../data/customer-repository";
+import type { DocumentListRow } from "../data/document-repository";
 import { formatMinor } from "../engine/money";
 import { SearchableSelect } from "../shell/ui/SearchableSelect";
 import { Button } from "../shell/ui/Button";
@@ -99,7 +99,7 @@ export function HistoryTab({ rows, currency }: { rows: readonly DocumentListRow[
   if (rows.length === 0) {
     return (
       <div className="py-10 text-center">
-        <p className="font-semibold text-[#252923]">No invoice history yet</p>
+        <p className="font-semibold text-ink">No invoice history yet</p>
         <p className={mutedTextClasses}>Invoices issued to this customer will be listed here.</p>
       </div>
     );
@@ -154,7 +154,7 @@ export function IdTab(props: IdTabProps) {
         <h3 className={`${cardTitleClasses} flex items-center gap-2`}>
           Sensitive Identification Data
           {record && (
-            <span className="rounded-full bg-[#E8F3EA] px-2 py-0.5 text-[10.5px] font-bold text-[#1E5E2B]">
+            <span className="rounded-full bg-success-wash px-2 py-0.5 text-[10.5px] font-bold text-success">
               VERIFIED ON FILE
             </span>
           )}
@@ -171,7 +171,7 @@ export function IdTab(props: IdTabProps) {
                 {revealedNumber ?? maskIdNumber(record.id_number)}
               </dd>
               {revealedNumber !== null ? (
-                <span className="rounded-full bg-[#FDF2F2] px-2 py-0.5 text-[10.5px] font-bold text-[#991B1B]">
+                <span className="rounded-full bg-danger-wash px-2 py-0.5 text-[10.5px] font-bold text-danger">
                   Unmasked (Logged)
                 </span>
               ) : (

@@ -1,5 +1,5 @@
 import { Cake, Heart, Mail, MessageCircle } from "lucide-react";
-import type { UpcomingDate } from "../data/customers";
+import type { UpcomingDate } from "../data/customer-repository";
 import { cardClasses, cardTitleClasses, hintClasses } from "./form-look";
 
 export function UpcomingCelebrations({
@@ -22,16 +22,16 @@ export function UpcomingCelebrations({
         {dates.map((date) => (
           <li
             key={`${date.customer_id}-${date.eventType}`}
-            className="flex items-center gap-3 rounded-lg border border-[#E8E4DA] p-3 text-[12.5px]"
+            className="flex items-center gap-3 rounded-lg border border-line p-3 text-[12.5px]"
           >
             {date.eventType === "Birthday" ? (
-              <Cake className="size-4 shrink-0 text-[#C4A66A]" aria-hidden="true" />
+              <Cake className="size-4 shrink-0 text-gold" aria-hidden="true" />
             ) : (
-              <Heart className="size-4 shrink-0 text-[#C4A66A]" aria-hidden="true" />
+              <Heart className="size-4 shrink-0 text-gold" aria-hidden="true" />
             )}
             <div className="min-w-0 flex-1">
-              <p className="truncate font-semibold text-[#252923]">{date.customer_name}</p>
-              <p className="text-[#7A7D72]">
+              <p className="truncate font-semibold text-ink">{date.customer_name}</p>
+              <p className="text-muted-3">
                 {date.eventType}: {date.dateStr} (
                 {date.daysRemaining === 0 ? "Today!" : `in ${date.daysRemaining} days`})
               </p>
@@ -41,7 +41,7 @@ export function UpcomingCelebrations({
                 type="button"
                 title="Send warm email greeting"
                 aria-label="Send warm email greeting"
-                className="rounded-md p-1.5 hover:bg-[#F7F5F0]"
+                className="rounded-md p-1.5 hover:bg-canvas"
                 onClick={() => onEmail(date)}
               >
                 <Mail className="size-4" aria-hidden="true" />
@@ -52,7 +52,7 @@ export function UpcomingCelebrations({
                 type="button"
                 title="Send WhatsApp greeting"
                 aria-label="Send WhatsApp greeting"
-                className="rounded-md p-1.5 hover:bg-[#F7F5F0]"
+                className="rounded-md p-1.5 hover:bg-canvas"
                 onClick={() => onChat(date)}
               >
                 <MessageCircle className="size-4" aria-hidden="true" />

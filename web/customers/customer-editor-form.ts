@@ -2,7 +2,7 @@
 // of it. The studio opens the editor with the bill's customer or just a typed name.
 
 import type { AddressRecord } from "../engine/doc-format";
-import type { Customer, CustomerInput } from "../data/customers";
+import type { Customer, CustomerInput } from "../data/customer-repository";
 import {
   type AddressFields,
   EMPTY_ADDRESS,

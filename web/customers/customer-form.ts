@@ -6,7 +6,7 @@ import type { AddressRecord } from "../engine/doc-format";
 import { COUNTRIES, type Country } from "../engine/lookups/countries";
 import { lookupPostal } from "../engine/lookups/postal";
 import { getPack } from "../engine/packs";
-import type { CustomerData } from "../data/customers";
+import type { CustomerData } from "../data/customer-repository";
 
 export const DEFAULT_DIAL_CODE = "+91";
 

@@ -1,8 +1,8 @@
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
-import type { StaffRole, StaffUser } from "../access/staff-user";
-import { DEFAULT_OWNER_USER } from "../access/permissions";
+import type { StaffRole, StaffUser } from "../model/staff-user";
+import { DEFAULT_OWNER_USER } from "../model/permissions";
 import { AuditRepository } from "../data/audit-repository";
-import { CustomerRepository } from "../data/customers";
+import { CustomerRepository } from "../data/customer-repository";
 import type { MemoryDriver } from "../data/memory-driver";
 import { migratedMemoryDriver } from "../data/test-fixtures";
 import { anonymiseCustomer, exportCustomerDossier, revealCustomerIdNumber } from "./customer-operations";

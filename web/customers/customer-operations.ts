@@ -1,9 +1,13 @@
 // What may be done with a customer's identity and personal data, each checked against the acting
 // user's rights before anything is read or written, and each recorded under that user.
 
-import { getCurrentUser, requirePermission } from "../access/permissions";
-import type { StaffUser } from "../access/staff-user";
-import { CustomerRepository, type CustomerDossier, customerDossierFileName } from "../data/customers";
+import { getCurrentUser, requirePermission } from "../model/permissions";
+import type { StaffUser } from "../model/staff-user";
+import {
+  CustomerRepository,
+  type CustomerDossier,
+  customerDossierFileName,
+} from "../data/customer-repository";
 import type { DbDriver } from "../data/driver";
 
 export interface CustomerOperationContext {

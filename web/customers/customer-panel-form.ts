@@ -1,7 +1,7 @@
 // The customer details panel's form as plain data: loading a stored customer into it and what
 // saving writes. Keys the panel does not show (the editor's ship-to address) pass through.
 
-import type { Customer, CustomerData, CustomerIdInput, CustomerInput } from "../data/customers";
+import type { Customer, CustomerData, CustomerIdInput, CustomerInput } from "../data/customer-repository";
 import {
   type AddressFields,
   EMPTY_ADDRESS,

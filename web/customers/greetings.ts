@@ -3,7 +3,7 @@
 // or an address can never add keys or change where the link goes.
 
 import services from "../../config/services.json";
-import type { UpcomingDate } from "../data/customers";
+import type { UpcomingDate } from "../data/customer-repository";
 
 /** The chat service's click-to-chat address, without a trailing "/"; a setting of the build. */
 export const CHAT_SERVICE_URL = services.chatServiceUrl.replace(/\/+$/, "");

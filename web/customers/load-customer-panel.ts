@@ -1,7 +1,7 @@
 // Everything the customer details panel shows of a stored customer, read in one go.
 
-import { CustomerRepository, type CustomerData, type CustomerSensitive } from "../data/customers";
-import { DocumentRepository, type DocumentListRow } from "../data/documents";
+import { CustomerRepository, type CustomerData, type CustomerSensitive } from "../data/customer-repository";
+import { DocumentRepository, type DocumentListRow } from "../data/document-repository";
 import type { DbDriver } from "../data/driver";
 import { readCustomerData } from "./customer-form";
 import { type PanelForm, panelFormOf } from "./customer-panel-form";

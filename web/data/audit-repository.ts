@@ -1,7 +1,7 @@
 // The shop's append-only activity log. Entries are only ever added; the table's triggers refuse
 // every change and deletion.
 
-import { businessDayBounds, isBusinessDate, timestamp } from "./dates";
+import { businessDayBounds, isBusinessDate, timestamp } from "../engine/dates";
 import type { DbDriver, StatementInput } from "./driver";
 import { getActiveDriver } from "./get-driver";
 

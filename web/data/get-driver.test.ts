@@ -1,7 +1,7 @@
 import { describe, expect, it, vi } from "vitest";
 import type { DbDriver } from "./driver";
 import { getDriver, onceDriver } from "./get-driver";
-import { isBrowserPreview, isDesktopHost } from "./host";
+import { isBrowserPreview, isDesktopHost } from "../host/bridge";
 import { MemoryDriver } from "./memory-driver";
 
 describe("onceDriver", () => {

@@ -3,7 +3,7 @@
 
 import type { DbDriver } from "./driver";
 import { HostDriver } from "./host-driver";
-import { isDesktopHost } from "./host";
+import { isDesktopHost } from "../host/bridge";
 
 /** A script runtime (Node) with no window: the headless data layer. */
 function runsWithoutWindow(): boolean {

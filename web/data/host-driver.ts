@@ -2,7 +2,7 @@
 // the host's single connection.
 
 import type { DbDriver, ExecOutcome, Row, SqlParams, StatementInput } from "./driver";
-import { type HostBridge, errorText, invokeHost } from "./host";
+import { type HostBridge, errorText, invokeHost } from "../host/bridge";
 import { normaliseParams, toBridgeParam } from "./sql-values";
 
 interface HostExecResult {

@@ -3,12 +3,12 @@
 // and the keeper of the item-catalogue presets. Reads never fail: a missing or unreadable value
 // gives the default.
 
-import { DEFAULT_METAL_RATES, type MetalRates } from "../rates/metal-rates";
-import { type BoutiqueProfile, DEFAULT_BOUTIQUE_PROFILE } from "../settings/boutique-profile";
+import { DEFAULT_METAL_RATES, type MetalRates } from "../model/metal-rates";
+import { type BoutiqueProfile, DEFAULT_BOUTIQUE_PROFILE } from "../model/boutique-profile";
 import { type CatalogPreset, SAMPLE_CATALOG } from "./legacy-samples";
 
-export { DEFAULT_BOUTIQUE_PROFILE } from "../settings/boutique-profile";
-export { DEFAULT_METAL_RATES } from "../rates/metal-rates";
+export { DEFAULT_BOUTIQUE_PROFILE } from "../model/boutique-profile";
+export { DEFAULT_METAL_RATES } from "../model/metal-rates";
 export {
   type CatalogPreset,
   type LegacyInvoice,

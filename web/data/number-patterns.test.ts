@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { formatFinancialYear, financialYearStart } from "./dates";
+import { formatFinancialYear, financialYearStart } from "../engine/dates";
 import {
   carriesPeriodToken,
   formatPattern,

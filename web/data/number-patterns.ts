@@ -1,7 +1,7 @@
 // Number patterns of the document series: formatting, restart periods and the GST rule on
 // invoice numbers. Pure functions; years and months are those of the local calendar.
 
-import { financialYearStart, formatFinancialYear } from "./dates";
+import { financialYearStart, formatFinancialYear } from "../engine/dates";
 
 export type ResetFrequency = "NEVER" | "YEARLY" | "MONTHLY" | "FINANCIAL_YEAR";
 

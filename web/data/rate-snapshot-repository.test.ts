@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
-import { DEFAULT_METAL_RATES } from "../rates/metal-rates";
+import { DEFAULT_METAL_RATES } from "../model/metal-rates";
 import type { MemoryDriver } from "./memory-driver";
 import { RateSnapshotRepository } from "./rate-snapshot-repository";
 import { SettingsRepository } from "./settings-repository";

@@ -1,12 +1,12 @@
 // The history of metal-rate tables: every table set by hand or fetched live is recorded with its
 // source and time, and becomes the current table of the `metal_rates` setting.
 
-import type { MetalRates } from "../rates/metal-rates";
-import { timestamp } from "./dates";
-import type { DbDriver } from "./driver";
+import type { MetalRates } from "../model/metal-rates";
+import { timestamp } from "../engine/dates";
+import type { DbDriver, StatementInput } from "./driver";
 import { getActiveDriver } from "./get-driver";
 import { pageWindow } from "./paging";
-import { randomUuidOr } from "./record-ids";
+import { randomUuidOr } from "../model/record-ids";
 import { SETTING_KEYS } from "./setting-keys";
 import { settingUpsertStatement } from "./settings-repository";
 
@@ -39,6 +39,13 @@ export class RateSnapshotRepository {
     );
   }
 
+  /** How many tables have been recorded. */
+  async count(): Promise<number> {
+    const driver = await getActiveDriver(this.driver);
+    const rows = await driver.query<{ count: number }>("SELECT count(*) AS count FROM rate_snapshots;");
+    return Number(rows[0]?.count ?? 0);
+  }
+
   /** Records the table and makes it the current one, both or neither. */
   async record(rates: MetalRates, source: "MANUAL" | "API" | "IMPORT" = "MANUAL"): Promise<void> {
     const driver = await getActiveDriver(this.driver);
@@ -51,4 +58,31 @@ export class RateSnapshotRepository {
       settingUpsertStatement(SETTING_KEYS.metalRates, rates, now),
     ]);
   }
+}
+
+/** The purity keys of the opening snapshot, in the order the rate board lists them. */
+export const OPENING_SNAPSHOT_PURITIES = [
+  "24K",
+  "22K",
+  "21K",
+  "18K",
+  "14K",
+  "10K",
+  "9K",
+  "925_SILVER",
+  "999_SILVER",
+  "PT950",
+  "PT900",
+] as const;
+
+/**
+ * The first snapshot a new shop gets: every purity at 0, entered by hand, so the rate history
+ * starts with the shop and the rate editor has a row to show before any rate is typed.
+ */
+export function openingSnapshotStatement(now: Date): StatementInput {
+  const zeroRates = Object.fromEntries(OPENING_SNAPSHOT_PURITIES.map((key) => [key, 0]));
+  return {
+    sql: "INSERT INTO rate_snapshots (id, fetched_at, rates_json, source) VALUES (?, ?, ?, ?);",
+    params: [`snap_${now.getTime()}`, now.toISOString(), JSON.stringify(zeroRates), "MANUAL"],
+  };
 }

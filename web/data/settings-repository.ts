@@ -1,6 +1,6 @@
 // The settings table as a store of JSON values under fixed keys (see setting-keys.ts).
 
-import { timestamp } from "./dates";
+import { timestamp } from "../engine/dates";
 import type { DbDriver, StatementInput } from "./driver";
 import { getActiveDriver } from "./get-driver";
 

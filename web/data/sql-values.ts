@@ -5,6 +5,7 @@
 // handed values that follow exactly those rules. Whole numbers must go in as 64-bit integers:
 // an engine that binds 5 as the REAL 5.0 makes 'INV-' || ? read "INV-5.0".
 
+import { bytesToBase64 } from "../engine/base64";
 import type { Row } from "./driver";
 
 /** A parameter as an engine binds it: bigint is INTEGER, number is REAL. */
@@ -136,16 +137,6 @@ function objectText(value: Record<string, unknown>): string {
 /** Compact JSON with object keys in byte order: the text an array or object is stored as. */
 export function compactJson(value: unknown): string {
   return jsonText(value) ?? "null";
-}
-
-/** Standard Base64 with padding. */
-export function bytesToBase64(bytes: Uint8Array): string {
-  let binary = "";
-  const chunk = 0x8000;
-  for (let i = 0; i < bytes.length; i += chunk) {
-    binary += String.fromCharCode(...bytes.subarray(i, i + chunk));
-  }
-  return btoa(binary);
 }
 
 /** One column value as every driver answers it: blobs as Base64 text, non-finite reals as null. */

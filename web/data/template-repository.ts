@@ -1,11 +1,11 @@
 // The shop's own bill templates (the built-in ones are not stored). In a stored definition `id`
 // and `name` always equal the row's, so a rename shows in the gallery, which reads definitions.
 
-import type { TemplateDefinition } from "../print/template-definition";
-import { timestamp } from "./dates";
+import type { TemplateDefinition } from "../model/template-definition";
+import { timestamp } from "../engine/dates";
 import type { DbDriver } from "./driver";
 import { getActiveDriver } from "./get-driver";
-import { timedId } from "./record-ids";
+import { timedId } from "../model/record-ids";
 
 /** A templates row mapped for the screens. */
 export interface StoredTemplate {

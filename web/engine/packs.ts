@@ -1,4 +1,4 @@
-import type { WeightUnit } from "../access/weights";
+import type { WeightUnit } from "./weights";
 import {
   AUSTRALIA_STATES,
   CANADA_PROVINCES,

@@ -1,4 +1,4 @@
-import { today as businessToday } from "../data/dates";
+import { today as businessToday } from "./dates";
 import { storedMinor } from "./money";
 
 export type PaymentKind = "payment" | "deposit_applied" | "refund";

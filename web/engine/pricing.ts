@@ -1,4 +1,4 @@
-import { GRAM_DECIMALS, gramsPerUnit, type WeightUnit } from "../access/weights";
+import { GRAM_DECIMALS, gramsPerUnit, type WeightUnit } from "./weights";
 import { type Ratio, div, mul, ratioOf, roundRatio, sub } from "./decimal";
 import { currencyDecimals } from "./currencies";
 import { fromMinorBig, roundMoney, toMinorBig } from "./money";

@@ -1,9 +1,9 @@
 import { useId, type InputHTMLAttributes, type ReactNode, type SelectHTMLAttributes } from "react";
-import { fieldClasses } from "../shell/ui/fieldLook";
+import { fieldClasses } from "../shell/ui/field-look";
 import { NumberInput } from "../shell/ui/NumberInput";
-import { cn } from "../shell/ui/classNames";
+import { cn } from "../shell/ui/class-names";
 
-const LABEL = "mb-1 block text-[11px] font-semibold tracking-wide text-[#6B6F66] uppercase";
+const LABEL = "mb-1 block text-[11px] font-semibold tracking-wide text-muted uppercase";
 const CONTROL = "h-9 px-3 text-[12.5px]";
 
 /** A labelled control; `children` receives the id that ties label and control together. */
@@ -157,9 +157,9 @@ export function Section({
   children: ReactNode;
 }) {
   return (
-    <section className="border-b border-[#E8E4DA] px-6 py-5">
+    <section className="border-b border-line px-6 py-5">
       <header className="mb-3 flex items-center justify-between gap-3">
-        <h3 className="flex items-center gap-2 font-serif text-[14px] font-bold text-[#252923]">
+        <h3 className="flex items-center gap-2 font-serif text-[14px] font-bold text-ink">
           {title}
           {badge && (
             <span className="rounded-full bg-[#F3EAD6] px-2 py-0.5 font-sans text-[10px] font-semibold text-[#8A6A2F]">

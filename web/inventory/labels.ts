@@ -1,7 +1,7 @@
 // Jewellery tag labels: which labels a print holds, the label's size and the print stylesheet
 // that puts one label on each page of the label printer.
 
-import type { StockItem } from "../data/stock";
+import type { StockItem } from "../data/stock-repository";
 import { formatMoney } from "../engine/money";
 
 export type LabelPreset = "50x25" | "40x20" | "2x1in" | "custom";

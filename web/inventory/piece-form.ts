@@ -1,11 +1,11 @@
 // The piece editor's form as plain data: opening a piece, the stones, the photos and the record
 // a save sends. The drawer only shows this and reports what the user does.
 
-import { roundGrams } from "../access/weights";
-import type { StockItem, StockPieceInput } from "../data/stock";
+import { roundGrams } from "../engine/weights";
+import type { StockItem, StockPieceInput } from "../data/stock-repository";
 import { roundTo, toMinor } from "../engine/money";
 import type { PurityCode } from "../engine/purities";
-import type { MetalRates } from "../rates/metal-rates";
+import type { MetalRates } from "../model/metal-rates";
 import type { PreparedPhoto } from "../shell/photos/process-photo-file";
 
 export type PricingMode = "formula" | "fixed";

@@ -3,7 +3,7 @@
 
 import Papa from "papaparse";
 import { toMinor } from "../engine/money";
-import type { StockPieceInput } from "../data/stock";
+import type { StockPieceInput } from "../data/stock-repository";
 import { STOCK_PURITY_CODES } from "./stock-vocabularies";
 
 export const STOCK_CSV_FIELDS = [

@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import type { StockItem } from "../data/stock";
+import type { StockItem } from "../data/stock-repository";
 import { buildStockTakeCsv, reconcileStockTake } from "./stock-take";
 
 const piece = (tag: string, extra: Partial<StockItem> = {}) =>

@@ -3,7 +3,7 @@
 
 import { type AuditEntryInput, auditEntryStatement } from "../data/audit-repository";
 import type { DbDriver } from "../data/driver";
-import type { StockItem } from "../data/stock";
+import type { StockItem } from "../data/stock-repository";
 
 export interface StockTakeResult {
   tag: string;

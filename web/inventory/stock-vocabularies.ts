@@ -1,6 +1,6 @@
 // The fixed words of the stock screens: categories, metals, purities, display units and statuses.
 
-import type { WeightUnit } from "../access/weights";
+import type { WeightUnit } from "../engine/weights";
 import type { PurityCode } from "../engine/purities";
 
 export const STOCK_CATEGORIES = [

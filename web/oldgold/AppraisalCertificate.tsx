@@ -1,5 +1,5 @@
 import { formatMoney } from "../engine/money";
-import type { BoutiqueProfile } from "../settings/boutique-profile";
+import type { BoutiqueProfile } from "../model/boutique-profile";
 import type { Appraisal } from "./appraisal";
 import { PAPER_SIZES, type SheetPaper } from "./print-sheet";
 
@@ -30,10 +30,10 @@ export function issuePlace(address: CertificateBusiness["address"]): string {
 
 function DetailRow({ label, value }: { label: string; value: string }) {
   return (
-    <tr className="border-b border-[#E8E4DA]">
+    <tr className="border-b border-line">
       <th
         scope="row"
-        className="w-[38%] py-2 pe-3 text-left align-top text-[11px] font-semibold tracking-wider text-[#6B6F66] uppercase"
+        className="w-[38%] py-2 pe-3 text-left align-top text-[11px] font-semibold tracking-wider text-muted uppercase"
       >
         {label}
       </th>
@@ -58,7 +58,7 @@ export function AppraisalCertificate({
     : appraisal.appraiserName;
   return (
     <article
-      className="invoice-page relative box-border overflow-hidden bg-white p-[10mm] font-serif text-[#252923] shadow-lg"
+      className="invoice-page relative box-border overflow-hidden bg-white p-[10mm] font-serif text-ink shadow-lg"
       style={{ width: paper.width, height: paper.height }}
       aria-label={`Valuation certificate ${appraisalNumber}`}
     >
@@ -87,7 +87,7 @@ export function AppraisalCertificate({
           </h1>
           <p className="mt-1 font-mono text-[12px]">Certificate Reference: #{appraisalNumber}</p>
         </header>
-        <section className="mt-5 grid grid-cols-2 gap-6 border-y border-[#D9D4C7] py-3 text-[12px]">
+        <section className="mt-5 grid grid-cols-2 gap-6 border-y border-line-strong py-3 text-[12px]">
           <div>
             <p className="font-semibold">Valuation Prepared For:</p>
             <p>{customer.name || "Private Client"}</p>
@@ -137,7 +137,7 @@ export function AppraisalCertificate({
             {formatMoney(appraisal.estimatedReplacementValue, currency)}
           </p>
         </section>
-        <p className="mt-5 text-[10px] leading-relaxed italic text-[#6B6F66]">{appraisal.disclaimer}</p>
+        <p className="mt-5 text-[10px] leading-relaxed italic text-muted">{appraisal.disclaimer}</p>
         <footer className="mt-auto flex items-end justify-between pt-6 text-[11px]">
           <div>
             <p>Issued at {issuePlace(business.address)}</p>
@@ -147,7 +147,7 @@ export function AppraisalCertificate({
             {business.signatureUrl ? (
               <img src={business.signatureUrl} alt="Signature" className="mx-auto max-h-[48px]" />
             ) : (
-              <div className="h-[48px] w-[180px] border-b border-[#252923]" />
+              <div className="h-[48px] w-[180px] border-b border-ink" />
             )}
             <p className="mt-1 font-semibold">{appraisal.appraiserName}</p>
             <p>Certified Jewellery Valuer</p>

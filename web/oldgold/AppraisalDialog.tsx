@@ -1,6 +1,6 @@
 import { useState } from "react";
-import { today } from "../data/dates";
-import type { BoutiqueProfile } from "../settings/boutique-profile";
+import { today } from "../engine/dates";
+import type { BoutiqueProfile } from "../model/boutique-profile";
 import { Modal } from "../shell/feedback/Modal";
 import { useToast } from "../shell/feedback/ToastProvider";
 import { Button } from "../shell/ui/Button";
@@ -10,7 +10,7 @@ import { AppraisalFields } from "./AppraisalFields";
 import { APPRAISAL_FAILURE, type IssuedAppraisal, issueAppraisal } from "./issue-appraisal";
 import { piecePhotoDataUrl } from "./piece-photo";
 import { PrintSheet, printCurrentPage, sheetPaper } from "./print-sheet";
-import { useSingleFlight } from "./useSingleFlight";
+import { useSingleFlight } from "./use-single-flight";
 
 export interface AppraisalDialogProps {
   isOpen: boolean;
@@ -90,8 +90,8 @@ function OpenAppraisalDialog({
           </>
         }
       >
-        <p className="mb-3 font-semibold text-[#15803D]">Certificate #{issued.number} Locked</p>
-        <div className="max-h-[60vh] overflow-auto rounded-lg bg-[#EAE6DC] p-4">{certificate}</div>
+        <p className="mb-3 font-semibold text-success-bright">Certificate #{issued.number} Locked</p>
+        <div className="max-h-[60vh] overflow-auto rounded-lg bg-line-soft p-4">{certificate}</div>
         <PrintSheet paper={paper}>{certificate}</PrintSheet>
       </Modal>
     );

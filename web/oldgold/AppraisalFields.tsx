@@ -72,7 +72,7 @@ export function AppraisalFields({
               if (file) onPhoto(file);
             }}
           />
-          {appraisal.photoUrl && <span className="font-semibold text-[#15803D]">Loaded</span>}
+          {appraisal.photoUrl && <span className="font-semibold text-success-bright">Loaded</span>}
         </span>
       </Field>
       <TextField

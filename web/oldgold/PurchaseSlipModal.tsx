@@ -1,9 +1,9 @@
 import { useEffect, useState } from "react";
-import { businessDate } from "../data/dates";
-import { randomBase36 } from "../data/record-ids";
+import { businessDate } from "../engine/dates";
+import { randomBase36 } from "../model/record-ids";
 import { formatMoney, fromMinor } from "../engine/money";
-import type { MetalRates } from "../rates/metal-rates";
-import type { BoutiqueProfile } from "../settings/boutique-profile";
+import type { MetalRates } from "../model/metal-rates";
+import type { BoutiqueProfile } from "../model/boutique-profile";
 import { Modal } from "../shell/feedback/Modal";
 import { useToast } from "../shell/feedback/ToastProvider";
 import { Button } from "../shell/ui/Button";
@@ -25,7 +25,7 @@ import {
 import { type IssuedSlipView, PurchaseSlipPrintout } from "./PurchaseSlipPrintout";
 import { SlipItemsSection } from "./SlipItemsSection";
 import { SlipSellerSection } from "./SlipSellerSection";
-import { useSingleFlight } from "./useSingleFlight";
+import { useSingleFlight } from "./use-single-flight";
 
 export interface PurchaseSlipModalProps {
   isOpen: boolean;
@@ -137,7 +137,7 @@ export function PurchaseSlipModal({ isOpen, onClose, rates, profile, onIssued }:
       >
         <div className="flex flex-col items-center gap-2 py-4 text-center">
           <p className="font-serif text-xl font-bold">Slip #{issued.number} Created</p>
-          <p className="text-[#6B6F66]">
+          <p className="text-muted">
             Scrap acquisition recorded in Scrap Register. Payout:{" "}
             {formatMoney(fromMinor(issued.payoutMinor), currency)}.
           </p>
@@ -177,7 +177,7 @@ export function PurchaseSlipModal({ isOpen, onClose, rates, profile, onIssued }:
           onAdd={addItem}
           onRemove={removeItem}
         />
-        <div className="flex flex-wrap justify-between gap-3 rounded-xl bg-[#F7F5F0] px-4 py-3 font-semibold">
+        <div className="flex flex-wrap justify-between gap-3 rounded-xl bg-canvas px-4 py-3 font-semibold">
           <p>
             Total Scrap Net Weight: <output className="font-mono">{totals.netGrams.toFixed(3)} g</output>
           </p>

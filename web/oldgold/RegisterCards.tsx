@@ -1,5 +1,5 @@
 import { formatMoney, fromMinor } from "../engine/money";
-import { cn } from "../shell/ui/classNames";
+import { cn } from "../shell/ui/class-names";
 import { type RegisterSummary, gramsText } from "./scrap-register-view";
 
 function Card({
@@ -14,18 +14,18 @@ function Card({
   tone?: "amber" | "green";
 }) {
   return (
-    <section aria-label={title} className="rounded-xl border border-[#E8E4DA] bg-white p-4">
-      <h3 className="text-[11px] font-semibold tracking-wider text-[#77786F] uppercase">{title}</h3>
+    <section aria-label={title} className="rounded-xl border border-line bg-white p-4">
+      <h3 className="text-[11px] font-semibold tracking-wider text-muted-2 uppercase">{title}</h3>
       <p
         className={cn(
-          "mt-1 font-serif text-2xl font-bold text-[#252923]",
-          tone === "amber" && "text-[#B45309]",
-          tone === "green" && "text-[#15803D]",
+          "mt-1 font-serif text-2xl font-bold text-ink",
+          tone === "amber" && "text-warning",
+          tone === "green" && "text-success-bright",
         )}
       >
         {value}
       </p>
-      <p className="mt-0.5 text-[11.5px] text-[#6B6F66]">{note}</p>
+      <p className="mt-0.5 text-[11.5px] text-muted">{note}</p>
     </section>
   );
 }

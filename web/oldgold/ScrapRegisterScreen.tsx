@@ -1,8 +1,8 @@
 import { Download, Plus, Search } from "lucide-react";
 import { useEffect, useMemo, useState } from "react";
-import { requirePermission } from "../access/permissions";
-import { today } from "../data/dates";
-import { type ScrapEntry, ScrapRegisterRepository } from "../data/scrap-register";
+import { requirePermission } from "../model/permissions";
+import { today } from "../engine/dates";
+import { type ScrapEntry, ScrapRegisterRepository } from "../data/scrap-register-repository";
 import { useToast } from "../shell/feedback/ToastProvider";
 import { Button } from "../shell/ui/Button";
 import { CSV_MIME, downloadFile } from "../shell/files/download-file";
@@ -92,21 +92,21 @@ export function ScrapRegisterScreen({
       <div className="flex flex-wrap items-center gap-3">
         <label className="relative min-w-[260px] flex-1">
           <span className="sr-only">Search scrap register</span>
-          <Search aria-hidden="true" className="absolute start-3 top-2.5 size-4 text-[#77786F]" />
+          <Search aria-hidden="true" className="absolute start-3 top-2.5 size-4 text-muted-2" />
           <input
             type="search"
             value={search}
             onChange={(event) => setSearch(event.target.value)}
             placeholder="Search by customer, description, document #..."
-            className="h-9 w-full rounded-lg border border-[#D9D4C7] bg-white ps-9 pe-3 text-[13px] outline-none focus:border-[#C4A66A]"
+            className="h-9 w-full rounded-lg border border-line-strong bg-white ps-9 pe-3 text-[13px] outline-none focus:border-gold"
           />
         </label>
-        <label className="flex items-center gap-2 text-[12.5px] text-[#6B6F66]">
+        <label className="flex items-center gap-2 text-[12.5px] text-muted">
           <span className="sr-only">Source</span>
           <select
             value={source}
             onChange={(event) => setSource(event.target.value as ScrapSourceFilter)}
-            className="h-9 rounded-lg border border-[#D9D4C7] bg-white px-3 text-[13px] text-[#252923]"
+            className="h-9 rounded-lg border border-line-strong bg-white px-3 text-[13px] text-ink"
           >
             {SOURCE_FILTERS.map((filter) => (
               <option key={filter.value} value={filter.value}>

@@ -1,6 +1,6 @@
 import { useState } from "react";
-import type { MetalRates } from "../rates/metal-rates";
-import type { BoutiqueProfile } from "../settings/boutique-profile";
+import type { MetalRates } from "../model/metal-rates";
+import type { BoutiqueProfile } from "../model/boutique-profile";
 import { PurchaseSlipModal } from "./PurchaseSlipModal";
 import { ScrapRegisterScreen } from "./ScrapRegisterScreen";
 

@@ -1,7 +1,7 @@
-import { businessDateOf } from "../data/dates";
-import type { ScrapEntry } from "../data/scrap-register";
+import { businessDateOf } from "../engine/dates";
+import type { ScrapEntry } from "../data/scrap-register-repository";
 import { formatMoney, fromMinor } from "../engine/money";
-import { cn } from "../shell/ui/classNames";
+import { cn } from "../shell/ui/class-names";
 import { gramsText, holdState, sellerOf, sourceLabel } from "./scrap-register-view";
 
 const COLUMNS = [
@@ -17,10 +17,10 @@ const COLUMNS = [
 
 function HoldCell({ holdUntil, today }: { holdUntil: string | null; today: string }) {
   const hold = holdState(holdUntil, today);
-  if (hold.kind === "none") return <span className="text-[#A8A99F]">—</span>;
-  if (hold.kind === "cleared") return <span className="font-semibold text-[#15803D]">Cleared</span>;
+  if (hold.kind === "none") return <span className="text-faint-3">—</span>;
+  if (hold.kind === "cleared") return <span className="font-semibold text-success-bright">Cleared</span>;
   return (
-    <span title={`Hold mandatory until ${hold.until}`} className="font-semibold text-[#B45309]">
+    <span title={`Hold mandatory until ${hold.until}`} className="font-semibold text-warning">
       Hold until {hold.until}
     </span>
   );
@@ -33,11 +33,11 @@ function RegisterRow({ row, currency, today }: { row: ScrapEntry; currency: stri
       <td className="px-3 py-2.5 font-mono text-[12px]">{businessDateOf(row.created_at)}</td>
       <td className="px-3 py-2.5">
         <div className="font-semibold">{seller.name || "Walk-in Customer"}</div>
-        {seller.phone && <div className="text-[11.5px] text-[#6B6F66]">{seller.phone}</div>}
+        {seller.phone && <div className="text-[11.5px] text-muted">{seller.phone}</div>}
       </td>
       <td className="px-3 py-2.5">
         <div>{row.description}</div>
-        {row.test_method && <div className="text-[11.5px] text-[#6B6F66]">Assay: {row.test_method}</div>}
+        {row.test_method && <div className="text-[11.5px] text-muted">Assay: {row.test_method}</div>}
       </td>
       <td className="px-3 py-2.5">{row.purity || "—"}</td>
       <td className="px-3 py-2.5 text-right font-mono">{gramsText(row.net_grams)}</td>
@@ -73,22 +73,22 @@ export function ScrapRegisterTable({
   today: string;
 }) {
   if (loading && rows.length === 0) {
-    return <p className="py-10 text-center text-[13px] text-[#6B6F66]">Loading scrap register...</p>;
+    return <p className="py-10 text-center text-[13px] text-muted">Loading scrap register...</p>;
   }
   if (rows.length === 0) {
     return (
-      <div className="rounded-xl border border-dashed border-[#D9D4C7] bg-white py-12 text-center">
-        <p className="font-serif text-lg font-bold text-[#252923]">No scrap metal records found</p>
-        <p className="mt-1 text-[12.5px] text-[#6B6F66]">
+      <div className="rounded-xl border border-dashed border-line-strong bg-white py-12 text-center">
+        <p className="font-serif text-lg font-bold text-ink">No scrap metal records found</p>
+        <p className="mt-1 text-[12.5px] text-muted">
           Trade-ins from issued invoices and direct scrap purchase slips will appear here automatically.
         </p>
       </div>
     );
   }
   return (
-    <div className="overflow-x-auto rounded-xl border border-[#E8E4DA] bg-white">
-      <table className="w-full text-[12.5px] text-[#252923]" aria-label="Scrap register">
-        <thead className="bg-[#F7F5F0] text-left text-[11px] tracking-wider text-[#77786F] uppercase">
+    <div className="overflow-x-auto rounded-xl border border-line bg-white">
+      <table className="w-full text-[12.5px] text-ink" aria-label="Scrap register">
+        <thead className="bg-canvas text-left text-[11px] tracking-wider text-muted-2 uppercase">
           <tr>
             {COLUMNS.map((column) => (
               <th key={column} scope="col" className="px-3 py-2 font-semibold">

@@ -85,10 +85,10 @@ function SlipItemRow({
             onValueChange={(v) => change({ ratePerGram: grams(v) })}
           />
         </Field>
-        <div className="col-span-3 flex flex-col items-end justify-end text-[11.5px] font-semibold text-[#6B6F66]">
+        <div className="col-span-3 flex flex-col items-end justify-end text-[11.5px] font-semibold text-muted">
           <span>Valuation</span>
           <output
-            className="font-mono text-[15px] font-bold text-[#252923]"
+            className="font-mono text-[15px] font-bold text-ink"
             aria-label={`Item #${index + 1} valuation`}
           >
             {formatMoney(item.valuation, currency)}
@@ -101,7 +101,7 @@ function SlipItemRow({
 
 export function SlipItemsSection({ items, onAdd, ...rowProps }: ItemsProps) {
   return (
-    <section aria-labelledby="slip-items-heading" className="rounded-xl border border-[#E8E4DA] p-4">
+    <section aria-labelledby="slip-items-heading" className="rounded-xl border border-line p-4">
       <div className="mb-3 flex items-center justify-between">
         <h3 id="slip-items-heading" className="font-serif text-[15px] font-bold">
           Scrap Items ({items.length})

@@ -13,13 +13,13 @@ export function SlipSellerSection({
 }) {
   const set = (patch: Partial<SellerDetails>) => onChange({ ...seller, ...patch });
   return (
-    <section aria-labelledby="slip-seller-heading" className="rounded-xl border border-[#E8E4DA] p-4">
+    <section aria-labelledby="slip-seller-heading" className="rounded-xl border border-line p-4">
       <div className="mb-3 flex items-center justify-between">
         <h3 id="slip-seller-heading" className="font-serif text-[15px] font-bold">
           Seller Information
         </h3>
         {requireId && (
-          <span className="rounded-full bg-[#FDF2E2] px-2 py-0.5 text-[11px] font-semibold text-[#B45309]">
+          <span className="rounded-full bg-[#FDF2E2] px-2 py-0.5 text-[11px] font-semibold text-warning">
             ID Verification Mandatory
           </span>
         )}

@@ -3,7 +3,7 @@
 
 import { mul, ratioOf, roundRatio } from "../engine/decimal";
 import type { GemstoneDetail } from "../engine/pricing";
-import type { BoutiqueProfile } from "../settings/boutique-profile";
+import type { BoutiqueProfile } from "../model/boutique-profile";
 
 export const APPRAISAL_DISCLAIMER =
   "This appraisal represents the estimated retail replacement value for insurance or valuation purposes only " +

@@ -1,10 +1,10 @@
 // Labelled fields of the old-gold dialogs.
 
 import type { ReactNode } from "react";
-import { cn } from "../shell/ui/classNames";
+import { cn } from "../shell/ui/class-names";
 
 export const inputClass =
-  "h-9 w-full rounded-lg border border-[#D9D4C7] bg-white px-3 text-[13px] text-[#252923] outline-none focus:border-[#C4A66A] focus:ring-3 focus:ring-[#C4A66A]/20";
+  "h-9 w-full rounded-lg border border-line-strong bg-white px-3 text-[13px] text-ink outline-none focus:border-gold focus:ring-3 focus:ring-gold/20";
 
 export function Field({
   label,
@@ -16,7 +16,7 @@ export function Field({
   className?: string;
 }) {
   return (
-    <label className={cn("flex flex-col gap-1 text-[11.5px] font-semibold text-[#6B6F66]", className)}>
+    <label className={cn("flex flex-col gap-1 text-[11.5px] font-semibold text-muted", className)}>
       <span>{label}</span>
       {children}
     </label>

@@ -2,11 +2,15 @@
 // locked and the lock's log entry, so certificate numbers have no gaps and no row is ever left
 // unlocked.
 
-import { businessDate, timestamp } from "../data/dates";
-import { DEFAULT_DOCUMENT_ACTOR, lockEntryStatement, lockedRowInsertStatement } from "../data/documents";
+import { businessDate, timestamp } from "../engine/dates";
+import {
+  DEFAULT_DOCUMENT_ACTOR,
+  lockEntryStatement,
+  lockedRowInsertStatement,
+} from "../data/document-repository";
 import type { DbDriver } from "../data/driver";
 import { getActiveDriver } from "../data/get-driver";
-import { NumberSeriesRepository } from "../data/number-series";
+import { NumberSeriesRepository } from "../data/number-series-repository";
 import { toMinor } from "../engine/money";
 import { APPRAISAL_DISCLAIMER, APPRAISAL_VALIDITY, type Appraisal, appraisalRefusal } from "./appraisal";
 

@@ -2,13 +2,13 @@
 // holding the slip's number, every register row and the slip's locked document. Anything that
 // fails writes nothing and leaves the number for the next slip.
 
-import { businessDate, timestamp } from "../data/dates";
-import { lockedRowInsertStatement } from "../data/documents";
+import { businessDate, timestamp } from "../engine/dates";
+import { lockedRowInsertStatement } from "../data/document-repository";
 import type { DbDriver } from "../data/driver";
 import { getActiveDriver } from "../data/get-driver";
-import { NumberSeriesRepository } from "../data/number-series";
-import { randomBase36 } from "../data/record-ids";
-import { calculateHoldUntil, scrapEntryStatement } from "../data/scrap-register";
+import { NumberSeriesRepository } from "../data/number-series-repository";
+import { randomBase36 } from "../model/record-ids";
+import { calculateHoldUntil, scrapEntryStatement } from "../data/scrap-register-repository";
 import { SETTING_KEYS } from "../data/setting-keys";
 import { SettingsRepository } from "../data/settings-repository";
 import { formatMoney, fromMinor } from "../engine/money";

@@ -1,5 +1,5 @@
 import { afterEach, describe, expect, it } from "vitest";
-import type { ScrapEntry } from "../data/scrap-register";
+import type { ScrapEntry } from "../data/scrap-register-repository";
 import { appraisalPrefill, photoFitSize, stonesLine } from "./appraisal";
 import {
   type PurchaseSlipInput,

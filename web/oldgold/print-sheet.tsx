@@ -3,8 +3,8 @@
 
 import type { ReactNode } from "react";
 import { createPortal } from "react-dom";
-import { isDesktopHost } from "../data/host";
-import { printWebview } from "../shell/desktop/host-commands";
+import { isDesktopHost } from "../host/bridge";
+import { printWebview } from "../host/host-commands";
 
 export type SheetPaper = "a4" | "letter";
 
@@ -27,7 +27,14 @@ const printRules = (paper: SheetPaper) => `
   html, body, #root { height: auto !important; overflow: visible !important; }
   body > *:not(.print-sheet) { display: none !important; }
   .print-sheet { display: block; }
-  .print-sheet .invoice-page { border: none !important; box-shadow: none !important; }
+  .print-sheet .invoice-page {
+    border: none !important;
+    box-shadow: none !important;
+    /* A page exactly as tall as the paper spills a sliver onto a second sheet once the printer
+       rounds its size to whole points. */
+    max-height: calc(${PAPER_SIZES[paper].height} - 1mm);
+    overflow: hidden;
+  }
 }`;
 
 /** Renders `children` only for the printer, while mounted. */

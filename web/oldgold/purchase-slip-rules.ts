@@ -1,13 +1,13 @@
 // The rules of a counter purchase of old gold: the slip's rows and their exact values, the
 // seller's identity, and the checks a slip must pass before any number is taken or row written.
 
-import { roundGrams } from "../access/weights";
+import { roundGrams } from "../engine/weights";
 import { currencyDecimals } from "../engine/currencies";
 import { mul, ratioOf, roundRatio } from "../engine/decimal";
 import { fromMinor, toMinor } from "../engine/money";
 import type { PurityCode } from "../engine/purities";
-import type { SellerSnapshot } from "../data/scrap-register";
-import type { MetalRates } from "../rates/metal-rates";
+import type { SellerSnapshot } from "../data/scrap-register-repository";
+import type { MetalRates } from "../model/metal-rates";
 
 /** Government ID types a seller may show: value and the label the list shows. */
 export const SELLER_ID_TYPES = [

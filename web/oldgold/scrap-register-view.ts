@@ -2,8 +2,8 @@
 // shop's own calendar, the summary cards and the CSV file.
 
 import Papa from "papaparse";
-import { businessDateOf } from "../data/dates";
-import type { ScrapEntry, SellerSnapshot } from "../data/scrap-register";
+import { businessDateOf } from "../engine/dates";
+import type { ScrapEntry, SellerSnapshot } from "../data/scrap-register-repository";
 import { fromMinor } from "../engine/money";
 
 export type ScrapSourceFilter = "all" | "trade_in" | "purchase";

@@ -1,7 +1,7 @@
 import { describe, expect, it } from "vitest";
 import { adaptTemplateForPack, adaptTemplateForPaper, adaptTemplateForPrint } from "./adapt-template";
 import { BUILTIN_TEMPLATES, BUILTIN_TEMPLATES_BY_ID, getBuiltinTemplate } from "./builtin-templates";
-import { INDIA_ONLY_COLUMN_IDS, type TemplateDefinition } from "./template-definition";
+import { INDIA_ONLY_COLUMN_IDS, type TemplateDefinition } from "../model/template-definition";
 
 const width = (def: TemplateDefinition, id: string) => def.columns.find((c) => c.id === id)?.widthPct;
 const visibleWidthSum = (def: TemplateDefinition) =>

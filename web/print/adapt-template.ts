@@ -1,8 +1,8 @@
 // Adapting a template to where and on what it prints. Each function returns a new definition and
 // leaves the given one untouched, so a built-in can be adapted freely.
 
-import type { BlockDef, ColumnDef, TemplateDefinition } from "./template-definition";
-import { INDIA_ONLY_COLUMN_IDS } from "./template-definition";
+import type { BlockDef, ColumnDef, TemplateDefinition } from "../model/template-definition";
+import { INDIA_ONLY_COLUMN_IDS } from "../model/template-definition";
 
 /** Share of the freed India-only column width that goes to "description"; the rest goes to "lineTotal". */
 const DESCRIPTION_SHARE = 0.6;

@@ -1,4 +1,4 @@
-import type { TemplateLanguage } from "./template-definition";
+import type { TemplateLanguage } from "../model/template-definition";
 import { lookupLabel } from "./labels";
 import { DEVANAGARI_FAMILY_CSS } from "./theme-fonts";
 

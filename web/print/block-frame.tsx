@@ -1,6 +1,6 @@
 import type { CSSProperties, MouseEvent, ReactNode } from "react";
 import type { RenderContext } from "./render-context";
-import type { BlockDef, BlockStyle, BlockType, TemplateTheme } from "./template-definition";
+import type { BlockDef, BlockStyle, BlockType, TemplateTheme } from "../model/template-definition";
 
 const TIGHT_KINDS: readonly BlockType[] = ["amountInWords", "taxInWords", "declaration", "customText"];
 const FLUSH_KINDS: readonly BlockType[] = [

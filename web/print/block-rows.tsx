@@ -1,7 +1,7 @@
 import type { ReactNode } from "react";
 import type { RenderContext } from "./render-context";
 import type { PrintModel } from "./print-model";
-import type { BlockDef, ColumnDef, TemplateTheme } from "./template-definition";
+import type { BlockDef, ColumnDef, TemplateTheme } from "../model/template-definition";
 import { renderBlock } from "./render-block";
 
 export type BlockRow = { blocks: BlockDef[]; widthsPct: number[] | null };

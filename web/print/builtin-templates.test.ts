@@ -20,7 +20,7 @@ import {
   type TemplateDefinition,
   isIndiaInvoiceTemplate,
   isTemplateFontId,
-} from "./template-definition";
+} from "../model/template-definition";
 
 const HEX = /^#[0-9A-Fa-f]{6}$/;
 

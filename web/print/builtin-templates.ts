@@ -14,7 +14,7 @@ import type {
   TemplateFontId,
   TemplateOptions,
   TemplateTheme,
-} from "./template-definition";
+} from "../model/template-definition";
 
 // ---------------------------------------------------------------------------------------------
 // Builders. They keep each definition below close to a table of values.

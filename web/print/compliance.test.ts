@@ -1,7 +1,7 @@
 import { describe, expect, it } from "vitest";
 import { classicGstTemplate, getBuiltinTemplate } from "./builtin-templates";
 import { type ComplianceCheck, summarizeTemplateCompliance, validateTemplate } from "./compliance";
-import type { BlockDef, TemplateDefinition } from "./template-definition";
+import type { BlockDef, TemplateDefinition } from "../model/template-definition";
 
 const row = (c: ComplianceCheck) =>
   [c.id, c.label, c.level, c.fixAction ? `${c.fixAction.type}:${c.fixAction.target}` : "none"].join(" | ");

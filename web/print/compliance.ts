@@ -2,7 +2,7 @@
 // (its visible blocks, their props and the visible columns), never a document.
 
 import { DEFAULT_META_FIELDS } from "./blocks/party-blocks";
-import type { BlockDef, BlockType, TemplateDefinition, TemplateDocType } from "./template-definition";
+import type { BlockDef, BlockType, TemplateDefinition, TemplateDocType } from "../model/template-definition";
 
 export type ComplianceLevel = "required" | "recommended";
 

@@ -1,7 +1,7 @@
 import { Check, Share2 } from "lucide-react";
 import { Fragment, type RefObject, useEffect, useRef, useState } from "react";
-import { isBrowserPreview } from "../data/host";
-import { PRINT_FAILED_EVENT } from "../shell/desktop/host-commands";
+import { isBrowserPreview } from "../host/bridge";
+import { PRINT_FAILED_EVENT } from "../host/host-commands";
 import { useToast } from "../shell/feedback/ToastProvider";
 import { Button } from "../shell/ui/Button";
 import { STATUTORY_COPIES } from "./copies";

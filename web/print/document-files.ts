@@ -1,7 +1,7 @@
 // The names and messages a printed bill leaves the program under: the PDF file and the e-mail draft.
 
-import { isDesktopHost } from "../data/host";
-import { openUrl } from "../shell/desktop/opener";
+import { isDesktopHost } from "../host/bridge";
+import { openUrl } from "../host/opener";
 import type { PrintModel } from "./print-model";
 
 /** Letters, digits, "_" and "-" stay; anything else becomes "_", and runs of "_" collapse. */

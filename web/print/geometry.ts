@@ -1,8 +1,8 @@
 // Page sizes in millimetres and CSS pixels. Every millimetre of a template is drawn through
 // PX_PER_MM, so the screen preview, the printout and the PDF share one scale.
 
-import type { PageOrientation, TemplateMargins } from "./template-definition";
-import { PAGE_SIZE_MM, isRollPageSize } from "./template-definition";
+import type { PageOrientation, TemplateMargins } from "../model/template-definition";
+import { PAGE_SIZE_MM, isRollPageSize } from "../model/template-definition";
 
 /** CSS pixels per millimetre: 96 pixels to the inch, 25.4 millimetres to the inch. */
 export const PX_PER_MM = 96 / 25.4;

@@ -3,8 +3,8 @@
 // a page taller than estimated, and a bill must never lose a row at a page edge.
 
 import { LAST_PAGE_ROW_RESERVE, MAX_PAGE_SEARCH, type PaginationResult, slicePages } from "./paginate";
-import type { BlockDef } from "./template-definition";
-import type { PrintRow } from "./print-model";
+import type { BlockDef } from "../model/template-definition";
+import type { PrintRow } from "./print-rows";
 
 /** Heights in CSS pixels, as measured on the drawn pages. */
 export interface MeasuredHeights {

@@ -2,7 +2,7 @@
 // each later page and the page number.
 
 import type { CSSProperties } from "react";
-import type { TemplateTheme } from "./template-definition";
+import type { TemplateTheme } from "../model/template-definition";
 import { copyLabelText } from "./labels";
 import { fontFamilyCss } from "./theme-fonts";
 

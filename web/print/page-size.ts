@@ -1,8 +1,8 @@
 // The paper a printout asks for. WebKitGTK ignores "@page { size }" itself, so the desktop host
 // reads the same rule back and sets the print job's paper from it.
 
-import type { TemplatePage } from "./template-definition";
-import { isRollPageSize } from "./template-definition";
+import type { TemplatePage } from "../model/template-definition";
+import { isRollPageSize } from "../model/template-definition";
 
 const ROLL_WIDTH_MM: Record<string, number> = { ROLL80: 80, ROLL58: 58 };
 

@@ -4,8 +4,9 @@ import { adaptTemplateForPaper } from "./adapt-template";
 import { BUILTIN_TEMPLATES_BY_ID } from "./builtin-templates";
 import { PX_PER_MM, pageGeometry } from "./geometry";
 import { estimateBlockHeight, paginate, tableHeaderHeightPx, tableRowHeightPx } from "./paginate";
-import type { PrintModel, PrintRow } from "./print-model";
-import type { BlockDef, BlockType, PageSize, TemplateDefinition } from "./template-definition";
+import type { PrintModel } from "./print-model";
+import type { PrintRow } from "./print-rows";
+import type { BlockDef, BlockType, PageSize, TemplateDefinition } from "../model/template-definition";
 
 function row(index: number): PrintRow {
   return {

@@ -2,10 +2,11 @@
 // drawn page: every block has an estimate, every item row is one table row of the template's row
 // height, and blocks are never split across pages; only the item rows are.
 
-import type { BlockDef, TemplateDefinition, TemplateTableStyle } from "./template-definition";
-import { isRollPageSize } from "./template-definition";
+import type { BlockDef, TemplateDefinition, TemplateTableStyle } from "../model/template-definition";
+import { isRollPageSize } from "../model/template-definition";
 import { PX_PER_MM, pageGeometry } from "./geometry";
-import type { PrintModel, PrintRow } from "./print-model";
+import type { PrintModel } from "./print-model";
+import type { PrintRow } from "./print-rows";
 
 /** Row height used when a template's own is missing, not a number or not above 0. */
 export const DEFAULT_ROW_HEIGHT_PX = 32;

@@ -3,9 +3,9 @@
 // preview has no such printer: each page becomes a picture placed on a PDF page of its own size.
 
 import { PDFDocument } from "pdf-lib";
-import { errorText, isDesktopHost } from "../data/host";
-import { save } from "../shell/desktop/dialog";
-import { printToPdf } from "../shell/desktop/host-commands";
+import { errorText, isDesktopHost } from "../host/bridge";
+import { save } from "../host/dialog";
+import { printToPdf } from "../host/host-commands";
 import { buildPdfFileName } from "./document-files";
 import { PX_PER_MM } from "./geometry";
 import { awaitDocumentFonts, waitForPagesReady } from "./page-ready";

@@ -1,7 +1,7 @@
 // Printing the bill on screen through the print dialog, on the template's own paper.
 
-import { isDesktopHost } from "../data/host";
-import { printWebview } from "../shell/desktop/host-commands";
+import { isDesktopHost } from "../host/bridge";
+import { printWebview } from "../host/host-commands";
 import { printPageRule } from "./page-size";
 import { awaitDocumentFonts, waitForPagesReady } from "./page-ready";
 

@@ -2,7 +2,7 @@
 // current record's priced lines and engine totals, or the earlier invoices' items with their own
 // amount fields and document-level taxes.
 
-import { formatWeight } from "../access/weights";
+import { formatWeight } from "../engine/weights";
 import { currencyDecimals } from "../engine/currencies";
 import { mul, ratioOf, roundRatio } from "../engine/decimal";
 import { type GstDocumentInput, type GstLineInput, gstLineBreakup } from "../engine/gst";
@@ -15,7 +15,7 @@ import {
   firstNumber,
   firstText,
 } from "./loose-record";
-import type { PrintRow, PrintTaxRow, PrintTotalsRow } from "./print-model";
+import type { PrintRow, PrintTaxRow, PrintTotalsRow } from "./print-rows";
 
 /** What the rows need to know of the model being built. */
 export interface LineContext {

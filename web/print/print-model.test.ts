@@ -3,11 +3,11 @@ import { getPack } from "../engine/packs";
 import { type LineInput, priceLine } from "../engine/pricing";
 import { buildTaxInput } from "../engine/tax-input";
 import { computeTotals } from "../engine/totals";
-import type { SalesDocument, TradeInEntry } from "../sales/document";
+import type { SalesDocument, TradeInEntry } from "../model/sales-document";
 import { BUILTIN_TEMPLATES_BY_ID } from "./builtin-templates";
 import { type PrintModel, buildPrintModel } from "./print-model";
 import { SAMPLE_INVOICE } from "../data/legacy-samples";
-import { type BoutiqueProfile, DEFAULT_BOUTIQUE_PROFILE } from "../settings/boutique-profile";
+import { type BoutiqueProfile, DEFAULT_BOUTIQUE_PROFILE } from "../model/boutique-profile";
 
 // ---------------------------------------------------------------------------------------------
 // Fixtures: documents priced and totalled by the engine, as the invoice studio makes them.

@@ -9,8 +9,8 @@ import { type CountryPack, getPack } from "../engine/packs";
 import { buildUpiLink } from "../engine/upi";
 import { amountInWords } from "../engine/words";
 import type { LegacyInvoice } from "../data/legacy-samples";
-import type { SalesDocument } from "../sales/document";
-import type { BoutiqueProfile } from "../settings/boutique-profile";
+import type { SalesDocument } from "../model/sales-document";
+import type { BoutiqueProfile } from "../model/boutique-profile";
 import {
   EMPTY_RECORD,
   type LooseRecord,
@@ -24,7 +24,8 @@ import {
   recordOrJson,
 } from "./loose-record";
 import { buildLinesAndTotals, buildTradeIns } from "./print-model-lines";
-import type { TemplateSnapshot } from "./template-definition";
+import type { PrintRow, PrintTaxRow, PrintTotalsRow } from "./print-rows";
+import type { TemplateSnapshot } from "../model/template-definition";
 
 export interface LabelledValue {
   label: string;
@@ -64,50 +65,6 @@ export interface PrintShippingBlock {
   name: string;
   addressLines: string[];
   phone?: string;
-}
-
-export interface PrintRow {
-  index: number;
-  name: string;
-  subline?: string;
-  hsCode?: string;
-  hallmarkId?: string;
-  certificate?: string;
-  weightText?: string;
-  grossWeightText?: string;
-  netWeightText?: string;
-  qty: number;
-  rateText?: string;
-  makingText?: string;
-  wastageText?: string;
-  stoneText?: string;
-  metalValueText?: string;
-  amountText: string;
-  taxableText?: string;
-  lineTotalText?: string;
-  /** The document's own line, for blocks that need a field the row does not carry. */
-  originalItem: unknown;
-  uqc: string;
-  cgstRate: number;
-  cgstAmt: number;
-  sgstRate: number;
-  sgstAmt: number;
-  igstRate: number;
-  igstAmt: number;
-  taxRate: number;
-  taxAmt: number;
-}
-
-export interface PrintTotalsRow {
-  label: string;
-  amountText: string;
-  emphasis?: true;
-}
-
-export interface PrintTaxRow {
-  label: string;
-  rateText?: string;
-  amountText: string;
 }
 
 export interface PrintPayment {

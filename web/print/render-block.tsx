@@ -1,6 +1,6 @@
 import type { ComponentType, ReactNode } from "react";
 import type { BlockInputs } from "./render-context";
-import type { BlockType } from "./template-definition";
+import type { BlockType } from "../model/template-definition";
 import { HeaderBlock, InvocationBlock, TitleBlock } from "./blocks/heading-blocks";
 import { ItemsTable } from "./blocks/items-table";
 import { MetaBlock, PartiesBlock } from "./blocks/party-blocks";

@@ -1,8 +1,9 @@
 // What every block of a bill is drawn from: its own definition, the document's printed texts,
 // the template's look and the page it lands on.
 
-import type { PrintModel, PrintRow } from "./print-model";
-import type { BlockDef, ColumnDef, TemplateTheme } from "./template-definition";
+import type { PrintModel } from "./print-model";
+import type { PrintRow } from "./print-rows";
+import type { BlockDef, ColumnDef, TemplateTheme } from "../model/template-definition";
 
 export interface RenderContext {
   /** The copy this page set prints ("original", "Office Copy 2", ...), or undefined for none. */

@@ -7,7 +7,7 @@ import { type MeasuredHeights, paginateMeasured } from "./measured-pagination";
 import { pageSizeCss, printPageRule } from "./page-size";
 import { PLACEHOLDER_VALUE_LIMIT, placeholderSegments, resolvePlaceholderText } from "./placeholders";
 import { sampleBill } from "./sample-bills";
-import type { BlockDef, TemplateDefinition } from "./template-definition";
+import type { BlockDef, TemplateDefinition } from "../model/template-definition";
 import { applyTemplateOverrides } from "./template-overrides";
 
 describe("bilingual labels", () => {

@@ -5,7 +5,7 @@ import { getPack } from "../engine/packs";
 import { type LineInput, priceLine } from "../engine/pricing";
 import { buildTaxInput } from "../engine/tax-input";
 import { computeTotals } from "../engine/totals";
-import type { SalesDocument } from "../sales/document";
+import type { SalesDocument } from "../model/sales-document";
 import { type PrintModel, buildPrintModel } from "./print-model";
 
 export interface SampleBillSpec {

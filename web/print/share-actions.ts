@@ -1,8 +1,8 @@
 // What the share menu does, apart from how it looks: print, export, e-mail, each ending in the one
 // toast that says what really happened.
 
-import { errorText } from "../data/host";
-import { revealItemInDir } from "../shell/desktop/opener";
+import { errorText } from "../host/bridge";
+import { revealItemInDir } from "../host/opener";
 import { emailDocument } from "./document-files";
 import { type PdfExportResult, PdfSaveError, exportDocumentPdf } from "./pdf-export";
 import { PrintDialogError, printDocument } from "./print-document";

@@ -1,7 +1,7 @@
 // Display choices the invoice studio lays over a template without editing it. The result is what a
 // document freezes at issue, so reprints keep the look the customer was given.
 
-import type { ColumnId, TemplateDefinition, TemplateFontId } from "./template-definition";
+import type { ColumnId, TemplateDefinition, TemplateFontId } from "../model/template-definition";
 
 export type LogoPosition = "left" | "center" | "split";
 

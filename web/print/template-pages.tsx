@@ -10,7 +10,7 @@ import { pageGeometry } from "./geometry";
 import type { PrintModel } from "./print-model";
 import type { RenderContext } from "./render-context";
 import { renderBlock } from "./render-block";
-import { type TemplateDefinition, isRollPageSize } from "./template-definition";
+import { type TemplateDefinition, isRollPageSize } from "../model/template-definition";
 import { type TemplateOverrides, applyTemplateOverrides } from "./template-overrides";
 import { fontFamilyCss, templateFamilies } from "./theme-fonts";
 

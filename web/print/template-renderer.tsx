@@ -1,6 +1,6 @@
 import { getBuiltinTemplate } from "./builtin-templates";
 import type { PrintModel } from "./print-model";
-import type { TemplateDefinition } from "./template-definition";
+import type { TemplateDefinition } from "../model/template-definition";
 import type { LogoPosition, TemplateOverrides } from "./template-overrides";
 import { TemplatePages } from "./template-pages";
 

@@ -1,6 +1,6 @@
 // Template fonts as CSS families, each with the generic family that stands in while it loads.
 
-import { templateFontFamily } from "./template-definition";
+import { templateFontFamily } from "../model/template-definition";
 
 const SERIF_FONT_IDS = new Set(["cormorant-garamond", "playfair-display", "lora", "noto-serif"]);
 

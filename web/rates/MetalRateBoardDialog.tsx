@@ -1,6 +1,6 @@
 import { CloudDownload, History, Sparkles } from "lucide-react";
 import { useEffect, useState } from "react";
-import { requirePermission } from "../access/permissions";
+import { requirePermission } from "../model/permissions";
 import { RateSnapshotRepository } from "../data/rate-snapshot-repository";
 import { PURITIES } from "../engine/purities";
 import { Modal } from "../shell/feedback/Modal";
@@ -8,7 +8,7 @@ import { useToast } from "../shell/feedback/ToastProvider";
 import { Button } from "../shell/ui/Button";
 import { NumberInput } from "../shell/ui/NumberInput";
 import { fetchLiveRates } from "./live-rates";
-import type { MetalRates } from "./metal-rates";
+import type { MetalRates } from "../model/metal-rates";
 import {
   BOARD_PURITIES,
   boardUnit,
@@ -122,7 +122,7 @@ function OpenRateBoard({
       description={`Set current benchmark rates per ${label}. All line items auto-compute from these rates.`}
       footer={
         <>
-          <span className="me-auto font-mono text-[11px] text-[#8A8B82]">{lastUpdatedText(rates)}</span>
+          <span className="me-auto font-mono text-[11px] text-faint">{lastUpdatedText(rates)}</span>
           <Button variant="secondary" onClick={onClose}>
             Cancel
           </Button>
@@ -163,7 +163,7 @@ function OpenRateBoard({
 
       <table className="w-full border-collapse text-[12.5px]">
         <thead>
-          <tr className="border-b border-[#E8E4DA] text-start text-[10.5px] tracking-wide text-[#8A8B82] uppercase">
+          <tr className="border-b border-line text-start text-[10.5px] tracking-wide text-faint uppercase">
             <th className="py-2 text-start font-semibold">Purity &amp; Metal</th>
             <th className="py-2 text-start font-semibold">Fineness</th>
             <th className="py-2 text-end font-semibold">Rate per {label}</th>
@@ -172,9 +172,9 @@ function OpenRateBoard({
         </thead>
         <tbody>
           {BOARD_PURITIES.map((purity) => (
-            <tr key={purity} className="border-b border-[#F2EEE4]">
+            <tr key={purity} className="border-b border-surface-4">
               <td className="py-1.5 font-medium">{PURITIES[purity].label}</td>
-              <td className="py-1.5 font-mono text-[#6B6F66]">{PURITIES[purity].fineness}‰</td>
+              <td className="py-1.5 font-mono text-muted">{PURITIES[purity].fineness}‰</td>
               <td className="py-1.5 ps-2">
                 <NumberInput
                   aria-label={`${PURITIES[purity].label} rate per ${label}`}
@@ -184,7 +184,7 @@ function OpenRateBoard({
                   className="ms-auto w-36"
                 />
               </td>
-              <td dir="ltr" className="py-1.5 text-end font-mono text-[#6B6F66]">
+              <td dir="ltr" className="py-1.5 text-end font-mono text-muted">
                 {perGramText(inputs[purity], unit, currency)}
               </td>
             </tr>
@@ -205,13 +205,11 @@ function SnapshotHistory({
   return (
     <section
       aria-label="Recent Rate Snapshots"
-      className="mb-3 rounded-lg border border-[#EAE3D2] bg-[#FAF8F3] p-3"
+      className="mb-3 rounded-lg border border-line-warm bg-surface-2 p-3"
     >
-      <h3 className="mb-2 text-[11px] font-bold tracking-wide text-[#8A8B82] uppercase">
-        Recent Rate Snapshots
-      </h3>
+      <h3 className="mb-2 text-[11px] font-bold tracking-wide text-faint uppercase">Recent Rate Snapshots</h3>
       {history.length === 0 ? (
-        <p className="text-[12px] text-[#8A8B82]">No snapshots recorded yet.</p>
+        <p className="text-[12px] text-faint">No snapshots recorded yet.</p>
       ) : (
         <ul className="space-y-1">
           {history.map((snapshot) => (

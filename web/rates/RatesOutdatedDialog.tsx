@@ -4,7 +4,7 @@ import { Modal } from "../shell/feedback/Modal";
 import { useToast } from "../shell/feedback/ToastProvider";
 import { Button } from "../shell/ui/Button";
 import { fetchLiveRates } from "./live-rates";
-import { rateOf, type MetalRates } from "./metal-rates";
+import { rateOf, type MetalRates } from "../model/metal-rates";
 import { promptRateText, savedRatesDateText } from "./rate-prompts";
 import type { LiveRatesFetcher } from "./shop-rates";
 
@@ -80,9 +80,9 @@ function OpenRatesOutdatedDialog({
         </>
       }
     >
-      <p className="text-[#6B6F66]">Saved metal board rates were last updated on:</p>
+      <p className="text-muted">Saved metal board rates were last updated on:</p>
       <p className="mt-1 font-semibold">{savedRatesDateText(cachedRates)}</p>
-      <p className="mt-3 text-[#6B6F66]">
+      <p className="mt-3 text-muted">
         Connect to the internet to retrieve current precious metal spot prices, or continue using the cached
         rates.
       </p>
@@ -96,11 +96,11 @@ function OpenRatesOutdatedDialog({
       </dl>
 
       {failed && (
-        <div role="alert" className="mt-4 flex gap-2.5 rounded-lg border border-[#F3C7C7] bg-[#FDF2F2] p-3">
-          <AlertTriangle aria-hidden="true" className="mt-0.5 size-4 shrink-0 text-[#991B1B]" />
+        <div role="alert" className="mt-4 flex gap-2.5 rounded-lg border border-[#F3C7C7] bg-danger-wash p-3">
+          <AlertTriangle aria-hidden="true" className="mt-0.5 size-4 shrink-0 text-danger" />
           <div>
-            <p className="font-semibold text-[#991B1B]">Connection Failed</p>
-            <p className="mt-0.5 text-[12px] text-[#7F1D1D]">
+            <p className="font-semibold text-danger">Connection Failed</p>
+            <p className="mt-0.5 text-[12px] text-danger-dark">
               Unable to reach live market rates provider. Please verify your internet connection or enter
               daily rates manually.
             </p>
@@ -123,8 +123,8 @@ function OpenRatesOutdatedDialog({
 
 function RateFigure({ label, text }: { label: string; text: string }) {
   return (
-    <div className="rounded-lg border border-[#EAE3D2] bg-[#FAF8F3] px-3 py-2">
-      <dt className="text-[10.5px] font-semibold tracking-wide text-[#8A8B82] uppercase">{label}</dt>
+    <div className="rounded-lg border border-line-warm bg-surface-2 px-3 py-2">
+      <dt className="text-[10.5px] font-semibold tracking-wide text-faint uppercase">{label}</dt>
       <dd dir="ltr" className="mt-0.5 text-start font-mono text-[15px] font-semibold">
         {text}
       </dd>

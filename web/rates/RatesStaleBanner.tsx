@@ -1,7 +1,7 @@
 import { AlertTriangle, X } from "lucide-react";
 import { useState } from "react";
-import { today as businessToday } from "../data/dates";
-import type { MetalRates } from "./metal-rates";
+import { today as businessToday } from "../engine/dates";
+import type { MetalRates } from "../model/metal-rates";
 import { BANNER_DISMISSED_KEY, isStaleBannerShown, ratesDay, staleBannerText } from "./rate-prompts";
 
 export interface RatesStaleBannerProps {
@@ -47,7 +47,7 @@ export function RatesStaleBanner({ rates, onOpenRateEditor }: RatesStaleBannerPr
       <button
         type="button"
         onClick={onOpenRateEditor}
-        className="rounded-md bg-[#C48A12] px-3 py-1 text-[11.5px] font-semibold text-white hover:bg-[#A87510] focus-visible:outline-none focus-visible:ring-2 focus-visible:ring-[#C4A66A]"
+        className="rounded-md bg-[#C48A12] px-3 py-1 text-[11.5px] font-semibold text-white hover:bg-[#A87510] focus-visible:outline-none focus-visible:ring-2 focus-visible:ring-gold"
       >
         Update
       </button>
@@ -56,7 +56,7 @@ export function RatesStaleBanner({ rates, onOpenRateEditor }: RatesStaleBannerPr
         title="Dismiss for today"
         aria-label="Dismiss for today"
         onClick={dismiss}
-        className="rounded-md p-1 text-[#A07A2A] hover:bg-[#F7EBCB] focus-visible:outline-none focus-visible:ring-2 focus-visible:ring-[#C4A66A]"
+        className="rounded-md p-1 text-[#A07A2A] hover:bg-[#F7EBCB] focus-visible:outline-none focus-visible:ring-2 focus-visible:ring-gold"
       >
         <X aria-hidden="true" className="size-4" />
       </button>

@@ -6,7 +6,7 @@ import type { DbDriver } from "../data/driver";
 import { RateSnapshotRepository } from "../data/rate-snapshot-repository";
 import { SETTING_KEYS } from "../data/setting-keys";
 import { SettingsRepository } from "../data/settings-repository";
-import type { MetalRates } from "./metal-rates";
+import type { MetalRates } from "../model/metal-rates";
 import { ratesFromSpotPrices } from "./rate-math";
 import { RATE_SERVICE_ENDPOINTS, rateRequestUrls, type RateServiceEndpoints } from "./rate-services";
 

@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import type { MetalRates } from "./metal-rates";
+import type { MetalRates } from "../model/metal-rates";
 import {
   deriveFrom24K,
   historyLine,

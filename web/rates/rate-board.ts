@@ -1,10 +1,10 @@
 // The rate board's logic: its inputs hold rates per display unit (2 decimals) while the table
 // keeps rates per gram (4 decimals). An input left empty, or not a number, counts as 0.
 
-import { isWeightUnit, WEIGHT_UNIT_LABELS } from "../access/weights";
+import { isWeightUnit, WEIGHT_UNIT_LABELS } from "../engine/weights";
 import { formatMoney } from "../engine/money";
 import { PURITY_CODES, type PurityCode } from "../engine/purities";
-import type { MetalRates } from "./metal-rates";
+import type { MetalRates } from "../model/metal-rates";
 import {
   DERIVED_GOLD_PURITIES,
   rateFrom24K,

@@ -1,7 +1,7 @@
 // The arithmetic of rate tables, done on exact decimals: a rate per gram shown per tola must
 // come back to the same gram rate when saved unchanged, to the fourth decimal.
 
-import { gramsPerUnit } from "../access/weights";
+import { gramsPerUnit } from "../engine/weights";
 import {
   type Ratio,
   div,

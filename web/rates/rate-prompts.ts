@@ -1,8 +1,8 @@
 // What the rate reminders say: the invoice studio's stale banner and the start-up prompt.
 
-import { businessDateOf } from "../data/dates";
+import { businessDateOf } from "../engine/dates";
 import { roundTo } from "../engine/money";
-import type { MetalRates } from "./metal-rates";
+import type { MetalRates } from "../model/metal-rates";
 
 /** Local-storage key holding the business date on which the banner was last dismissed. */
 export const BANNER_DISMISSED_KEY = "orvelline_rates_banner_dismissed";

@@ -1,7 +1,7 @@
 // @vitest-environment jsdom
 import { act, cleanup, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
 import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
-import { DEFAULT_OWNER_USER, setCurrentUser } from "../access/permissions";
+import { DEFAULT_OWNER_USER, setCurrentUser } from "../model/permissions";
 import { MemoryDriver } from "../data/memory-driver";
 import { RateSnapshotRepository } from "../data/rate-snapshot-repository";
 import { runMigrations } from "../data/schema/run-migrations";
@@ -12,7 +12,7 @@ import {
   type RateServicesServer,
 } from "../../tests/harness/rate-services-server";
 import { fetchLiveRates, type LiveRatesResult } from "./live-rates";
-import type { MetalRates } from "./metal-rates";
+import type { MetalRates } from "../model/metal-rates";
 import { MetalRateBoardDialog } from "./MetalRateBoardDialog";
 import { BANNER_DISMISSED_KEY } from "./rate-prompts";
 import { RatesOutdatedDialog } from "./RatesOutdatedDialog";

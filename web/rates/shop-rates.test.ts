@@ -3,7 +3,7 @@ import { LEGACY_STORAGE_KEYS, LegacyStore } from "../data/legacy-store";
 import { MemoryDriver } from "../data/memory-driver";
 import { runMigrations } from "../data/schema/run-migrations";
 import { SettingsRepository } from "../data/settings-repository";
-import { getDefaultRates, type MetalRates } from "./metal-rates";
+import { getDefaultRates, type MetalRates } from "../model/metal-rates";
 import {
   boardCurrency,
   liveRatesCurrency,

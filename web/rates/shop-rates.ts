@@ -6,9 +6,9 @@ import type { LegacyStore } from "../data/legacy-store";
 import { RateSnapshotRepository } from "../data/rate-snapshot-repository";
 import { SETTING_KEYS } from "../data/setting-keys";
 import type { SettingsRepository } from "../data/settings-repository";
-import type { BoutiqueProfile } from "../settings/boutique-profile";
+import type { BoutiqueProfile } from "../model/boutique-profile";
 import type { LiveRatesResult } from "./live-rates";
-import { areRatesStale, getDefaultRates, type MetalRates } from "./metal-rates";
+import { areRatesStale, getDefaultRates, type MetalRates } from "../model/metal-rates";
 
 /** A live fetch for a currency code and symbol (`fetchLiveRates`, or a stand-in in tests). */
 export type LiveRatesFetcher = (currencyCode: string, currencySymbol: string) => Promise<LiveRatesResult>;

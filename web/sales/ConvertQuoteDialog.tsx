@@ -1,9 +1,9 @@
 import { useState } from "react";
 import type { DbDriver } from "../data/driver";
-import type { MetalRates } from "../rates/metal-rates";
+import type { MetalRates } from "../model/metal-rates";
 import { Modal } from "../shell/feedback/Modal";
 import { Button } from "../shell/ui/Button";
-import type { SalesDocument } from "./document";
+import type { SalesDocument } from "../model/sales-document";
 import { convertAndSaveQuote } from "./quotations";
 
 export interface ConvertQuoteDialogProps {
@@ -85,7 +85,7 @@ function OpenConvertQuoteDialog({
         {CHOICES.map((option) => (
           <label
             key={option.value}
-            className="flex cursor-pointer gap-3 rounded-lg border border-[#D9D4C7] p-3 has-[:checked]:border-[#C4A66A]"
+            className="flex cursor-pointer gap-3 rounded-lg border border-line-strong p-3 has-[:checked]:border-gold"
           >
             <input
               type="radio"
@@ -95,14 +95,14 @@ function OpenConvertQuoteDialog({
               onChange={() => setChoice(option.value)}
             />
             <span>
-              <span className="block text-[13px] font-semibold text-[#252923]">{option.label}</span>
+              <span className="block text-[13px] font-semibold text-ink">{option.label}</span>
               <span className="block text-[11.5px] text-[#6B7280]">{option.text}</span>
             </span>
           </label>
         ))}
       </fieldset>
       {error && (
-        <p role="alert" className="mt-3 rounded-lg bg-[#FDF2F2] p-2 text-[12.5px] text-[#991B1B]">
+        <p role="alert" className="mt-3 rounded-lg bg-danger-wash p-2 text-[12.5px] text-danger">
           {error}
         </p>
       )}

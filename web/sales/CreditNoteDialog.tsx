@@ -1,6 +1,6 @@
 import { useEffect, useState } from "react";
-import type { StaffUser } from "../access/staff-user";
-import { DocumentRepository } from "../data/documents";
+import type { StaffUser } from "../model/staff-user";
+import { DocumentRepository } from "../data/document-repository";
 import type { DbDriver } from "../data/driver";
 import { formatMoney } from "../engine/money";
 import { Modal } from "../shell/feedback/Modal";
@@ -8,7 +8,7 @@ import { Button } from "../shell/ui/Button";
 import { Checkbox } from "../shell/ui/Checkbox";
 import { issueCreditNote } from "./credit-note";
 import { type CreditChoice, creditQuantity, creditRefusal, initialCreditChoices } from "./dialog-rules";
-import type { SalesDocument, SalesDocumentLine } from "./document";
+import type { SalesDocument, SalesDocumentLine } from "../model/sales-document";
 
 export interface CreditNoteDialogProps {
   isOpen: boolean;
@@ -23,7 +23,7 @@ export interface CreditNoteDialogProps {
 }
 
 const fieldClasses =
-  "mt-1.5 w-full rounded-lg border border-[#D9D4C7] bg-white px-3 py-2 text-[13px] outline-none focus:border-[#C4A66A] focus:ring-3 focus:ring-[#C4A66A]/20";
+  "mt-1.5 w-full rounded-lg border border-line-strong bg-white px-3 py-2 text-[13px] outline-none focus:border-gold focus:ring-3 focus:ring-gold/20";
 
 export function CreditNoteDialog(props: CreditNoteDialogProps) {
   // Mounted afresh each time it opens: every line ticked with its whole quantity, no reason.
@@ -111,7 +111,7 @@ function OpenCreditNoteDialog({
     >
       {invoice && (
         <div className="space-y-4">
-          <ul className="divide-y divide-[#EAE6DC] rounded-lg border border-[#EAE6DC]">
+          <ul className="divide-y divide-line-soft rounded-lg border border-line-soft">
             {invoice.lines.map((line) => {
               const choice = choices[line.id] ?? { ticked: false, qty: line.qty };
               return (
@@ -122,15 +122,15 @@ function OpenCreditNoteDialog({
                     onChange={(event) => setChoice(line.id, { ticked: event.target.checked })}
                   />
                   <div className="min-w-0 flex-1">
-                    <p className="text-[13px] font-semibold text-[#252923]">{line.name}</p>
+                    <p className="text-[13px] font-semibold text-ink">{line.name}</p>
                     <p className="text-[11.5px] text-[#6B7280]">{lineSummary(line, currency)}</p>
                   </div>
-                  <label className="flex items-center gap-1.5 text-[12px] text-[#252923]">
+                  <label className="flex items-center gap-1.5 text-[12px] text-ink">
                     Qty:
                     <input
                       type="number"
                       aria-label={`Quantity of ${line.name}`}
-                      className="h-8 w-16 rounded-lg border border-[#D9D4C7] px-2 text-[13px]"
+                      className="h-8 w-16 rounded-lg border border-line-strong px-2 text-[13px]"
                       min={1}
                       max={line.qty}
                       disabled={!choice.ticked}
@@ -145,8 +145,8 @@ function OpenCreditNoteDialog({
               );
             })}
           </ul>
-          <label className="block text-[12px] font-semibold text-[#252923]">
-            Reason for Credit Note <span className="text-[#991B1B]">*</span>
+          <label className="block text-[12px] font-semibold text-ink">
+            Reason for Credit Note <span className="text-danger">*</span>
             <input
               className={fieldClasses}
               required
@@ -158,7 +158,7 @@ function OpenCreditNoteDialog({
         </div>
       )}
       {error && (
-        <p role="alert" className="mt-3 rounded-lg bg-[#FDF2F2] p-2 text-[12.5px] text-[#991B1B]">
+        <p role="alert" className="mt-3 rounded-lg bg-danger-wash p-2 text-[12.5px] text-danger">
           {error}
         </p>
       )}

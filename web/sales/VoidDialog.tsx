@@ -1,6 +1,6 @@
 import { AlertTriangle, Ban } from "lucide-react";
 import { useState } from "react";
-import type { StaffUser } from "../access/staff-user";
+import type { StaffUser } from "../model/staff-user";
 import type { DbDriver } from "../data/driver";
 import { Modal } from "../shell/feedback/Modal";
 import { Button } from "../shell/ui/Button";
@@ -21,7 +21,7 @@ export interface VoidDialogProps {
 }
 
 const fieldClasses =
-  "mt-1.5 w-full rounded-lg border border-[#D9D4C7] bg-white px-3 py-2 text-[13px] outline-none focus:border-[#C4A66A] focus:ring-3 focus:ring-[#C4A66A]/20";
+  "mt-1.5 w-full rounded-lg border border-line-strong bg-white px-3 py-2 text-[13px] outline-none focus:border-gold focus:ring-3 focus:ring-gold/20";
 
 export function VoidDialog(props: VoidDialogProps) {
   // Mounted afresh each time it opens, so the reason starts at its default every time.
@@ -91,7 +91,7 @@ function OpenVoidDialog({
         {hasActivePayments && (
           <div
             role="alert"
-            className="flex gap-2 rounded-lg border border-[#F5C2C2] bg-[#FDF2F2] p-3 text-[12.5px] text-[#991B1B]"
+            className="flex gap-2 rounded-lg border border-[#F5C2C2] bg-danger-wash p-3 text-[12.5px] text-danger"
           >
             <AlertTriangle className="mt-0.5 size-4 shrink-0" aria-hidden="true" />
             <div>
@@ -103,7 +103,7 @@ function OpenVoidDialog({
             </div>
           </div>
         )}
-        <label className="block text-[12px] font-semibold text-[#252923]">
+        <label className="block text-[12px] font-semibold text-ink">
           Select Reason
           <select
             className={fieldClasses}
@@ -118,8 +118,8 @@ function OpenVoidDialog({
           </select>
         </label>
         {choice === "Other" && (
-          <label className="block text-[12px] font-semibold text-[#252923]">
-            Please specify reason <span className="text-[#991B1B]">*</span>
+          <label className="block text-[12px] font-semibold text-ink">
+            Please specify reason <span className="text-danger">*</span>
             <textarea
               className={fieldClasses}
               rows={3}
@@ -131,7 +131,7 @@ function OpenVoidDialog({
           </label>
         )}
         {error && (
-          <p role="alert" className="rounded-lg bg-[#FDF2F2] p-2 text-[12.5px] text-[#991B1B]">
+          <p role="alert" className="rounded-lg bg-danger-wash p-2 text-[12.5px] text-danger">
             {error}
           </p>
         )}

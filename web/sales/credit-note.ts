@@ -3,16 +3,21 @@
 // of a part of a line are its share of the line; the last pieces of a line take what is left of
 // it, so crediting a whole invoice, at once or bit by bit, gives back exactly what it charged.
 
-import { requirePermission, getCurrentUser } from "../access/permissions";
-import type { StaffUser } from "../access/staff-user";
-import { businessDate, timestamp } from "../data/dates";
+import { requirePermission, getCurrentUser } from "../model/permissions";
+import type { StaffUser } from "../model/staff-user";
+import { businessDate, timestamp } from "../engine/dates";
 import type { DbDriver } from "../data/driver";
 import { getActiveDriver } from "../data/get-driver";
-import { GRAM_DECIMALS } from "../access/weights";
+import { GRAM_DECIMALS } from "../engine/weights";
 import { currencyDecimals } from "../engine/currencies";
 import { type Ratio, div, mul, ratioOf, ratioOfInteger, roundRatio, sub, sumRatios } from "../engine/decimal";
 import type { PricedLine } from "../engine/pricing";
-import { type SalesDocument, type SalesDocumentLine, lifecycleErrors, makeDocumentId } from "./document";
+import {
+  type SalesDocument,
+  type SalesDocumentLine,
+  lifecycleErrors,
+  makeDocumentId,
+} from "../model/sales-document";
 import { totalsLike } from "./document-tax";
 import { issueDocument } from "./issue-document";
 

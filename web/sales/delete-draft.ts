@@ -1,14 +1,14 @@
 // Deleting a draft. Only an unlocked draft goes; an issued document is voided instead. A draft
 // with payment rows is kept too: deleting it would take its payment history with it.
 
-import { getCurrentUser, requirePermission } from "../access/permissions";
-import type { StaffUser } from "../access/staff-user";
+import { getCurrentUser, requirePermission } from "../model/permissions";
+import type { StaffUser } from "../model/staff-user";
 import { auditEntryStatement } from "../data/audit-repository";
-import { timestamp } from "../data/dates";
+import { timestamp } from "../engine/dates";
 import type { DbDriver } from "../data/driver";
 import { getActiveDriver } from "../data/get-driver";
 import { withDocumentsHeld } from "../data/series-lock";
-import { type SalesDocument, lifecycleErrors } from "./document";
+import { type SalesDocument, lifecycleErrors } from "../model/sales-document";
 import { settlePendingAutosave } from "./draft-autosave";
 import { paymentsOf, storedRecord } from "./lifecycle-reads";
 

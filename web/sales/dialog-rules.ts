@@ -1,6 +1,6 @@
 // The rules of the void and credit-note dialogs, apart from their components.
 
-import type { SalesDocumentLine } from "./document";
+import type { SalesDocumentLine } from "../model/sales-document";
 
 export const VOID_REASONS = ["Entered in error", "Customer cancelled", "Duplicate", "Other"] as const;
 export type VoidReasonChoice = (typeof VOID_REASONS)[number];

@@ -1,12 +1,12 @@
 // @vitest-environment jsdom
 import { cleanup, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { DocumentRepository } from "../data/documents";
+import { DocumentRepository } from "../data/document-repository";
 import type { MemoryDriver } from "../data/memory-driver";
 import { migratedMemoryDriver } from "../data/test-fixtures";
 import { ConvertQuoteDialog } from "./ConvertQuoteDialog";
 import { CreditNoteDialog } from "./CreditNoteDialog";
-import type { SalesDocument } from "./document";
+import type { SalesDocument } from "../model/sales-document";
 import { issueDocument } from "./issue-document";
 import { fixedLine, pricedDraft } from "./test-documents";
 import { VoidDialog } from "./VoidDialog";

@@ -6,7 +6,7 @@ import { computeTotals, type DocumentTotals } from "../engine/totals";
 import { getPack } from "../engine/packs";
 import type { PricedLine } from "../engine/pricing";
 import { buildTaxInput } from "../engine/tax-input";
-import type { SalesDocument } from "./document";
+import type { SalesDocument } from "../model/sales-document";
 
 /** Totals of `lines` taxed like `source`, with an invoice discount and no trade-in. */
 export function totalsLike(

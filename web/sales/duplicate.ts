@@ -3,9 +3,9 @@
 // void, GST details, titles, pipeline or extras comes along. Not stored: the studio's autosave
 // stores it.
 
-import { businessDate, timestamp } from "../data/dates";
+import { businessDate, timestamp } from "../engine/dates";
 import type { PricedLine } from "../engine/pricing";
-import { type SalesDocument, makeDocumentId } from "./document";
+import { type SalesDocument, makeDocumentId } from "../model/sales-document";
 import { totalsLike } from "./document-tax";
 
 export function duplicateAsDraft(

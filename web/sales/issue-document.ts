@@ -7,22 +7,22 @@
 // read again and the transaction is sent, so a double click or a retry finds the row locked and
 // is refused before it can record anything a second time.
 
-import { getCurrentUser } from "../access/permissions";
-import { customerFromSnapshotStatement } from "../data/documents";
-import { businessDate, timestamp } from "../data/dates";
+import { getCurrentUser } from "../model/permissions";
+import { customerFromSnapshotStatement } from "../data/document-repository";
+import { businessDate, timestamp } from "../engine/dates";
 import type { DbDriver } from "../data/driver";
 import { getActiveDriver } from "../data/get-driver";
-import { NumberSeriesRepository, validateInvoiceNumber } from "../data/number-series";
-import { netPaidMinor } from "../data/payments";
+import { NumberSeriesRepository, validateInvoiceNumber } from "../data/number-series-repository";
+import { netPaidMinor } from "../data/payment-repository";
 import { withDocumentsHeld } from "../data/series-lock";
-import type { TemplateSnapshot } from "../print/template-definition";
+import type { TemplateSnapshot } from "../model/template-definition";
 import {
   type DocumentExtras,
   type SalesDocument,
   isVoidRowStatus,
   lifecycleErrors,
   rowTypeForDocType,
-} from "./document";
+} from "../model/sales-document";
 import { settlePendingAutosave } from "./draft-autosave";
 import { issueStatements } from "./issue-statements";
 import { type IssueSettlement, type PaymentAtIssue, settleAtIssue } from "./issue-settlement";

@@ -4,7 +4,7 @@
 // the payment taken in the issue dialog, which is cut to what is still due.
 
 import { storedMinor } from "../engine/money";
-import { type SalesDocument, readTradeIn } from "./document";
+import { type SalesDocument, readTradeIn } from "../model/sales-document";
 
 /** The payment taken in the issue dialog. */
 export interface PaymentAtIssue {

@@ -3,11 +3,11 @@
 // register rows of old gold taken in exchange.
 
 import { auditEntryStatement } from "../data/audit-repository";
-import { recordColumnValues } from "../data/documents";
+import { recordColumnValues } from "../data/document-repository";
 import type { StatementInput } from "../data/driver";
-import { randomBase36 } from "../data/record-ids";
-import { scrapEntryStatement } from "../data/scrap-register";
-import type { SalesDocument } from "./document";
+import { randomBase36 } from "../model/record-ids";
+import { scrapEntryStatement } from "../data/scrap-register-repository";
+import type { SalesDocument } from "../model/sales-document";
 import type { IssueSettlement, PaymentAtIssue } from "./issue-settlement";
 import type { IdBatch } from "./statement-ids";
 

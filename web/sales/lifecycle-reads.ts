@@ -1,7 +1,7 @@
 // Small reads the lifecycle operations share.
 
 import type { DbDriver } from "../data/driver";
-import { netPaidMinor } from "../data/payments";
+import { netPaidMinor } from "../data/payment-repository";
 
 /** Parsed JSON text, or undefined when there is none or it does not parse. */
 export function parseStoredJson(text: string | null | undefined): unknown {

@@ -1,8 +1,8 @@
 import { describe, expect, it } from "vitest";
 import { migratedMemoryDriver } from "../data/test-fixtures";
-import { DocumentRepository } from "../data/documents";
-import type { MetalRates } from "../rates/metal-rates";
-import type { SalesDocument } from "./document";
+import { DocumentRepository } from "../data/document-repository";
+import type { MetalRates } from "../model/metal-rates";
+import type { SalesDocument } from "../model/sales-document";
 import { issueDocument } from "./issue-document";
 import {
   ConversionError,

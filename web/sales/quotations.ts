@@ -1,13 +1,13 @@
 // Quotations: how long their prices hold, the status shown for them, and their conversion into
 // a new invoice draft at the quoted rates or at today's.
 
-import { DocumentRepository } from "../data/documents";
-import { addDays, businessDate, timestamp, today } from "../data/dates";
+import { DocumentRepository } from "../data/document-repository";
+import { addDays, businessDate, timestamp, today } from "../engine/dates";
 import type { DbDriver } from "../data/driver";
 import { getActiveDriver } from "../data/get-driver";
 import { type LineInput, type PricedLine, priceLine } from "../engine/pricing";
-import type { MetalRates } from "../rates/metal-rates";
-import { type SalesDocument, makeDocumentId } from "./document";
+import type { MetalRates } from "../model/metal-rates";
+import { type SalesDocument, makeDocumentId } from "../model/sales-document";
 import { totalsLike } from "./document-tax";
 
 export const QUOTE_VALIDITY_DAYS = 14;

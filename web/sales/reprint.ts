@@ -3,14 +3,14 @@
 // copy notice and, for the current template, the definition), so the print that follows must not
 // count again.
 
-import { getCurrentUser } from "../access/permissions";
+import { getCurrentUser } from "../model/permissions";
 import { auditEntryStatement } from "../data/audit-repository";
-import { businessDate, timestamp } from "../data/dates";
+import { businessDate, timestamp } from "../engine/dates";
 import type { DbDriver } from "../data/driver";
 import { getActiveDriver } from "../data/get-driver";
 import { withDocumentsHeld } from "../data/series-lock";
-import type { TemplateDefinition } from "../print/template-definition";
-import { type SalesDocument, lifecycleErrors } from "./document";
+import type { TemplateDefinition } from "../model/template-definition";
+import { type SalesDocument, lifecycleErrors } from "../model/sales-document";
 import type { LifecycleOptions } from "./delete-draft";
 import { storedRecord } from "./lifecycle-reads";
 import { currentTemplate } from "./template-choice";

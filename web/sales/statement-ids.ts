@@ -1,7 +1,7 @@
 // Ids of the rows one transaction writes. Timed ids made in the same millisecond differ only by
 // their random part, so a batch remembers what it handed out and never repeats an id.
 
-import { timedId } from "../data/record-ids";
+import { timedId } from "../model/record-ids";
 
 const FRESH_TRIES = 20;
 

@@ -4,8 +4,8 @@
 // it, so a piece sold again since stays sold.
 
 import type { DbDriver, StatementInput } from "../data/driver";
-import { type StockMove, stockMoveStatements } from "../data/stock-moves";
-import type { SalesDocument, SalesDocumentLine } from "./document";
+import { type StockMove, stockMoveStatements } from "../data/stock-move-repository";
+import type { SalesDocument, SalesDocumentLine } from "../model/sales-document";
 import type { IdBatch } from "./statement-ids";
 
 export interface StockEffect {

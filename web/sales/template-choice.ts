@@ -5,7 +5,7 @@
 import type { DbDriver } from "../data/driver";
 import { SETTING_KEYS } from "../data/setting-keys";
 import { getBuiltinTemplate } from "../print/builtin-templates";
-import type { TemplateDefinition, TemplateSnapshot } from "../print/template-definition";
+import type { TemplateDefinition, TemplateSnapshot } from "../model/template-definition";
 
 export const FALLBACK_TEMPLATE_ID = "classic-gst";
 

@@ -4,8 +4,8 @@ import { computeTotals } from "../engine/totals";
 import { getPack } from "../engine/packs";
 import { type LineInput, priceLine } from "../engine/pricing";
 import { buildTaxInput, buildTaxProfile } from "../engine/tax-input";
-import type { GstMeta, SalesDocument, TradeInEntry } from "./document";
-import { readTradeIn } from "./document";
+import type { GstMeta, SalesDocument, TradeInEntry } from "../model/sales-document";
+import { readTradeIn } from "../model/sales-document";
 
 export interface DraftSpec {
   id?: string;

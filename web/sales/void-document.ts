@@ -2,12 +2,17 @@
 // Only a document whose payments were all refunded can be voided. The pieces its issue moved
 // come back, but only those still pointing at it.
 
-import { getCurrentUser, requirePermission } from "../access/permissions";
+import { getCurrentUser, requirePermission } from "../model/permissions";
 import { auditEntryStatement } from "../data/audit-repository";
-import { timestamp } from "../data/dates";
+import { timestamp } from "../engine/dates";
 import { getActiveDriver } from "../data/get-driver";
 import { withDocumentsHeld } from "../data/series-lock";
-import { type SalesDocument, type SalesDocumentLine, isVoidRowStatus, lifecycleErrors } from "./document";
+import {
+  type SalesDocument,
+  type SalesDocumentLine,
+  isVoidRowStatus,
+  lifecycleErrors,
+} from "../model/sales-document";
 import type { LifecycleOptions } from "./delete-draft";
 import { parseStoredJson, paymentsOf, storedRecord } from "./lifecycle-reads";
 import { IdBatch } from "./statement-ids";

@@ -1,9 +1,9 @@
 import { Loader2, Search, UserRound } from "lucide-react";
 import { useEffect, useRef, useState } from "react";
-import { type Customer, CustomerRepository } from "../data/customers";
+import { type Customer, CustomerRepository } from "../data/customer-repository";
 import { addressLines } from "../engine/doc-format";
-import type { Address } from "../sales/document";
-import { cn } from "../shell/ui/classNames";
+import type { Address } from "../model/sales-document";
+import { cn } from "../shell/ui/class-names";
 import type { DraftCustomer } from "./invoice-draft";
 import { studioFieldClasses } from "./StudioFields";
 
@@ -43,17 +43,14 @@ export function CustomerCard(props: CustomerCardProps) {
   const { customer } = props;
   if (customer.name || customer.id) {
     return (
-      <section
-        aria-label="Customer"
-        className="rounded-lg border border-[#E8E4DA] bg-white p-4 text-[12.5px]"
-      >
+      <section aria-label="Customer" className="rounded-lg border border-line bg-white p-4 text-[12.5px]">
         <div className="flex items-start justify-between gap-2">
           <div>
             <p className="text-[14px] font-semibold">{customer.name}</p>
-            {contactLine(customer) && <p className="text-[#6B6F66]">{contactLine(customer)}</p>}
+            {contactLine(customer) && <p className="text-muted">{contactLine(customer)}</p>}
             {(customer.taxId || customer.gstin) && <p>Tax ID: {customer.taxId || customer.gstin}</p>}
           </div>
-          <div className="flex gap-2 text-[12px] font-semibold text-[#B39252]">
+          <div className="flex gap-2 text-[12px] font-semibold text-gold-deep">
             {props.onOpenEditor && (
               <button type="button" onClick={() => props.onOpenEditor?.(customer.name, customer)}>
                 Edit details
@@ -65,10 +62,10 @@ export function CustomerCard(props: CustomerCardProps) {
           </div>
         </div>
         <p className="mt-2">
-          <span className="text-[#6B6F66]">Billing Address:</span> {addressText(customer.address)}
+          <span className="text-muted">Billing Address:</span> {addressText(customer.address)}
         </p>
         <p>
-          <span className="text-[#6B6F66]">Ship-To:</span>{" "}
+          <span className="text-muted">Ship-To:</span>{" "}
           {props.shippingAddress ? "Custom destination set" : "Same as billing address"}
         </p>
       </section>
@@ -118,16 +115,12 @@ function CustomerSearch({ onPick, onOpenEditor }: CustomerCardProps) {
   };
 
   return (
-    <section
-      aria-label="Customer"
-      ref={box}
-      className="relative rounded-lg border border-[#E8E4DA] bg-white p-4"
-    >
+    <section aria-label="Customer" ref={box} className="relative rounded-lg border border-line bg-white p-4">
       <label className="relative block">
         <span className="sr-only">Search customer</span>
         <Search
           aria-hidden="true"
-          className="absolute start-3 top-1/2 mt-0.5 size-4 -translate-y-1/2 text-[#A8A99F]"
+          className="absolute start-3 top-1/2 mt-0.5 size-4 -translate-y-1/2 text-faint-3"
         />
         <input
           className={cn(studioFieldClasses, "ps-9")}
@@ -152,17 +145,17 @@ function CustomerSearch({ onPick, onOpenEditor }: CustomerCardProps) {
         <ul
           role="listbox"
           aria-label="Customers found"
-          className="absolute inset-x-4 z-20 mt-1 rounded-lg border border-[#E8E4DA] bg-white py-1 shadow-lg"
+          className="absolute inset-x-4 z-20 mt-1 rounded-lg border border-line bg-white py-1 shadow-lg"
         >
           {results.map((row) => (
             <li key={row.id} role="option" aria-selected={false}>
               <button
                 type="button"
-                className="block w-full px-3 py-1.5 text-start hover:bg-[#F7F5F0]"
+                className="block w-full px-3 py-1.5 text-start hover:bg-canvas"
                 onClick={() => pick(row)}
               >
                 <span className="block text-[13px] font-semibold">{row.name}</span>
-                <span className="block text-[11.5px] text-[#6B6F66]">{contactLine(row)}</span>
+                <span className="block text-[11.5px] text-muted">{contactLine(row)}</span>
               </button>
             </li>
           ))}
@@ -170,7 +163,7 @@ function CustomerSearch({ onPick, onOpenEditor }: CustomerCardProps) {
             <li role="option" aria-selected={false}>
               <button
                 type="button"
-                className="flex w-full items-center gap-2 px-3 py-1.5 text-start font-semibold text-[#B39252]"
+                className="flex w-full items-center gap-2 px-3 py-1.5 text-start font-semibold text-gold-deep"
                 onClick={() => onOpenEditor(text.trim())}
               >
                 <UserRound aria-hidden="true" className="size-4" />

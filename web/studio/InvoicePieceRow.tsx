@@ -45,7 +45,7 @@ export function InvoicePieceRow(props: InvoicePieceRowProps) {
         setMenuOpen(false);
         action();
       }}
-      className="block w-full px-3 py-1.5 text-start text-[12.5px] hover:bg-[#F7F5F0] disabled:text-[#A8A99F]"
+      className="block w-full px-3 py-1.5 text-start text-[12.5px] hover:bg-canvas disabled:text-faint-3"
     >
       {label}
     </button>
@@ -54,7 +54,7 @@ export function InvoicePieceRow(props: InvoicePieceRowProps) {
   return (
     <div
       id={`piece-card-${index}`}
-      className="flex items-center gap-3 rounded-lg border border-[#E8E4DA] bg-white p-3"
+      className="flex items-center gap-3 rounded-lg border border-line bg-white p-3"
     >
       <button
         type="button"
@@ -62,12 +62,12 @@ export function InvoicePieceRow(props: InvoicePieceRowProps) {
         className="flex min-w-0 flex-1 items-center gap-3 text-start"
         aria-label={`Edit ${title}`}
       >
-        <span className="flex size-9 shrink-0 items-center justify-center rounded-full bg-[#F3EBD9] text-[#8A6D2F]">
+        <span className="flex size-9 shrink-0 items-center justify-center rounded-full bg-gold-mist text-gold-dark">
           <Icon aria-hidden="true" className="size-4" />
         </span>
         <span className="min-w-0">
           <span className="block truncate text-[13px] font-semibold">{title}</span>
-          <span className="block truncate text-[11.5px] text-[#6B6F66]">{pieceDetailLine(item)}</span>
+          <span className="block truncate text-[11.5px] text-muted">{pieceDetailLine(item)}</span>
         </span>
       </button>
       <span className="text-[13px] font-semibold">{formatMoney(pieceAmount(item), props.currency)}</span>
@@ -79,22 +79,22 @@ export function InvoicePieceRow(props: InvoicePieceRowProps) {
           aria-haspopup="menu"
           aria-expanded={menuOpen}
           onClick={() => setMenuOpen((o) => !o)}
-          className="rounded-md p-1.5 text-[#6B6F66] hover:bg-[#F7F5F0]"
+          className="rounded-md p-1.5 text-muted hover:bg-canvas"
         >
           <MoreVertical aria-hidden="true" className="size-4" />
         </button>
         {menuOpen && (
           <div
             role="menu"
-            className="absolute end-0 z-20 mt-1 w-44 rounded-lg border border-[#E8E4DA] bg-white py-1 shadow-lg"
+            className="absolute end-0 z-20 mt-1 w-44 rounded-lg border border-line bg-white py-1 shadow-lg"
           >
             {entry("Edit Piece", props.onEdit)}
             {entry("Duplicate", props.onDuplicate)}
             {props.onCreateAppraisal && entry("Create Appraisal", props.onCreateAppraisal)}
-            <hr className="my-1 border-[#E8E4DA]" />
+            <hr className="my-1 border-line" />
             {entry("Move Up", props.onMoveUp, index === 0)}
             {entry("Move Down", props.onMoveDown, index === totalCount - 1)}
-            <hr className="my-1 border-[#E8E4DA]" />
+            <hr className="my-1 border-line" />
             {entry("Delete Piece", props.onDelete)}
           </div>
         )}

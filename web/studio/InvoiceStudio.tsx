@@ -1,21 +1,21 @@
 import { Copy, RotateCcw, Save, Send } from "lucide-react";
 import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from "react";
-import type { StaffUser } from "../access/staff-user";
+import type { StaffUser } from "../model/staff-user";
 import { SettingsRepository } from "../data/settings-repository";
 import { SETTING_KEYS } from "../data/setting-keys";
 import type { PricedLine } from "../engine/pricing";
 import { MetalRateBoardDialog } from "../rates/MetalRateBoardDialog";
-import type { MetalRates } from "../rates/metal-rates";
+import type { MetalRates } from "../model/metal-rates";
 import { RatesStaleBanner } from "../rates/RatesStaleBanner";
 import { boardCurrency } from "../rates/shop-rates";
-import type { SalesDocument } from "../sales/document";
+import type { SalesDocument } from "../model/sales-document";
 import { CustomerEditorDialog } from "../customers/CustomerEditorDialog";
 import type { EditorCustomer } from "../customers/customer-editor-form";
-import type { Customer } from "../data/customers";
+import type { Customer } from "../data/customer-repository";
 import type { AddressRecord } from "../engine/doc-format";
 import { duplicateAsDraft } from "../sales/duplicate";
 import { quoteValidUntil } from "../sales/quotations";
-import type { BoutiqueProfile } from "../settings/boutique-profile";
+import type { BoutiqueProfile } from "../model/boutique-profile";
 import { useConfirm } from "../shell/feedback/ConfirmProvider";
 import { useToast } from "../shell/feedback/ToastProvider";
 import { Button } from "../shell/ui/Button";
@@ -238,14 +238,14 @@ export function InvoiceStudio(props: InvoiceStudioProps) {
   return (
     <div className="flex h-full min-w-[1100px] flex-col">
       <RatesStaleBanner rates={rates} onOpenRateEditor={() => setRateBoardOpen(true)} />
-      <header className="flex items-center justify-between gap-3 border-b border-[#E8E4DA] bg-white px-5 py-3">
+      <header className="flex items-center justify-between gap-3 border-b border-line bg-white px-5 py-3">
         <div className="flex items-center gap-3">
           <h1 className="font-serif text-xl font-bold">{quoteMode ? "New quotation" : "New invoice"}</h1>
-          <span className="rounded-full bg-[#F3EBD9] px-2 py-0.5 text-[11px] font-bold text-[#8A6D2F]">
+          <span className="rounded-full bg-gold-mist px-2 py-0.5 text-[11px] font-bold text-gold-dark">
             {readOnly ? (base?.number ?? "Issued") : quoteMode ? "Quote Draft" : "Draft"}
           </span>
           {/* The document nature menu joins here. */}
-          {state.lastSavedAt && <span className="text-[12px] text-[#6B6F66]">{state.lastSavedAt}</span>}
+          {state.lastSavedAt && <span className="text-[12px] text-muted">{state.lastSavedAt}</span>}
         </div>
         <div className="flex items-center gap-2">
           {/* The template picker and the compliance warning join here; Share sits with the preview. */}
@@ -290,10 +290,10 @@ export function InvoiceStudio(props: InvoiceStudioProps) {
         </div>
       </header>
       <div className="flex min-h-0 flex-1">
-        <div className="flex w-[480px] shrink-0 flex-col border-e border-[#E8E4DA] bg-[#FBF9F4]">
+        <div className="flex w-[480px] shrink-0 flex-col border-e border-line bg-surface-3">
           <div className="min-h-0 flex-1 space-y-3 overflow-y-auto p-4">
             {readOnly && (
-              <p role="status" className="rounded-lg bg-[#F3EBD9] p-3 text-[12.5px]">
+              <p role="status" className="rounded-lg bg-gold-mist p-3 text-[12.5px]">
                 This document is {base?.status === "void" ? "void" : "issued"} and opens read-only. Duplicate
                 it to make a new draft.
               </p>

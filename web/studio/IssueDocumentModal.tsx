@@ -1,11 +1,11 @@
 import { AlertTriangle, Info } from "lucide-react";
 import { useRef, useState } from "react";
 import { formatMoney } from "../engine/money";
-import type { CustomerSnapshot } from "../sales/document";
+import type { CustomerSnapshot } from "../model/sales-document";
 import type { PaymentAtIssue } from "../sales/issue-settlement";
 import { Modal } from "../shell/feedback/Modal";
 import { Button } from "../shell/ui/Button";
-import { cn } from "../shell/ui/classNames";
+import { cn } from "../shell/ui/class-names";
 import { WALK_IN_NAME } from "./build-studio-document";
 import {
   ISSUE_PAYMENT_METHODS,
@@ -39,7 +39,7 @@ const MODES: { mode: PaymentMode; label: string; tag: string }[] = [
 ];
 
 const fieldClasses =
-  "mt-1 w-full rounded-lg border border-[#D9D4C7] bg-white px-3 py-2 text-[13px] outline-none focus:border-[#C4A66A] focus:ring-3 focus:ring-[#C4A66A]/20";
+  "mt-1 w-full rounded-lg border border-line-strong bg-white px-3 py-2 text-[13px] outline-none focus:border-gold focus:ring-3 focus:ring-gold/20";
 
 export function IssueDocumentModal(props: IssueDocumentModalProps) {
   // Mounted afresh on each opening and each new amount, so every value starts from its default.
@@ -112,24 +112,24 @@ function OpenIssueDialog(props: IssueDocumentModalProps) {
         </>
       }
     >
-      <p className="flex gap-2 rounded-lg bg-[#F7F5F0] p-3 text-[12px] text-[#4A4E45]">
-        <Info aria-hidden="true" className="mt-0.5 size-4 shrink-0 text-[#B39252]" />
+      <p className="flex gap-2 rounded-lg bg-canvas p-3 text-[12px] text-ink-soft">
+        <Info aria-hidden="true" className="mt-0.5 size-4 shrink-0 text-gold-deep" />
         {isQuote
           ? "A permanent quotation number will be allocated and the quote will be sent/locked. Rates will remain locked for the validity period."
           : "A permanent number will be allocated and the invoice will be locked. Changes afterwards need a void reversal or credit note."}
       </p>
       <dl className="mt-4 grid grid-cols-[auto_1fr] gap-x-4 gap-y-1.5">
-        <dt className="text-[#6B6F66]">Client:</dt>
+        <dt className="text-muted">Client:</dt>
         <dd className="text-end font-semibold">{customerSnapshot?.name || WALK_IN_NAME}</dd>
-        <dt className="text-[#6B6F66]">Jewellery Pieces:</dt>
+        <dt className="text-muted">Jewellery Pieces:</dt>
         <dd className="text-end">{piecesText(props.itemsCount)}</dd>
         {(props.alreadyReceived ?? 0) > 0 && (
           <>
-            <dt className="text-[#6B6F66]">Already received:</dt>
+            <dt className="text-muted">Already received:</dt>
             <dd className="text-end">{formatMoney(props.alreadyReceived ?? 0, currency)}</dd>
           </>
         )}
-        <dt className="text-[#6B6F66]">Total Amount</dt>
+        <dt className="text-muted">Total Amount</dt>
         <dd className="text-end font-serif text-lg font-bold" data-testid="issue-total">
           {formatMoney(total, currency)}
         </dd>
@@ -149,7 +149,7 @@ function OpenIssueDialog(props: IssueDocumentModalProps) {
         </p>
       )}
       {error && (
-        <p role="alert" className="mt-4 rounded-lg bg-[#FDECEC] p-3 text-[12px] text-[#991B1B]">
+        <p role="alert" className="mt-4 rounded-lg bg-[#FDECEC] p-3 text-[12px] text-danger">
           {error}
         </p>
       )}
@@ -168,9 +168,7 @@ function PaymentSection({
 }) {
   return (
     <fieldset className="mt-5">
-      <legend className="text-[11px] font-bold uppercase tracking-wider text-[#6B6F66]">
-        Payment at Issue
-      </legend>
+      <legend className="text-[11px] font-bold uppercase tracking-wider text-muted">Payment at Issue</legend>
       <div role="radiogroup" aria-label="Payment at Issue" className="mt-2 grid grid-cols-3 gap-2">
         {MODES.map(({ mode, label, tag }) => (
           <button
@@ -181,11 +179,11 @@ function PaymentSection({
             onClick={() => onChange({ mode })}
             className={cn(
               "rounded-lg border px-2 py-2 text-center text-[12px] font-semibold",
-              choice.mode === mode ? "border-[#C4A66A] bg-[#FBF7EE]" : "border-[#D9D4C7] bg-white",
+              choice.mode === mode ? "border-gold bg-[#FBF7EE]" : "border-line-strong bg-white",
             )}
           >
             {label}
-            <span className="block text-[10px] font-normal text-[#6B6F66]">{tag}</span>
+            <span className="block text-[10px] font-normal text-muted">{tag}</span>
           </button>
         ))}
       </div>

@@ -4,11 +4,11 @@ import { createPortal } from "react-dom";
 import { formatMoney } from "../engine/money";
 import type { PricedLine } from "../engine/pricing";
 import { PURITIES } from "../engine/purities";
-import type { MetalRates } from "../rates/metal-rates";
+import type { MetalRates } from "../model/metal-rates";
 import { useConfirm } from "../shell/feedback/ConfirmProvider";
 import { trappedFocusTarget } from "../shell/feedback/focusables";
 import { Button } from "../shell/ui/Button";
-import { cn } from "../shell/ui/classNames";
+import { cn } from "../shell/ui/class-names";
 import {
   MAKING_METHODS,
   METAL_TYPES,
@@ -123,7 +123,7 @@ function OpenPieceEditor(props: PieceEditorDrawerProps) {
   const title = context.initialItem ? "Edit Jewellery Piece" : "Add New Custom Piece";
   return (
     <div
-      className="fixed inset-0 z-[80] flex justify-end bg-[#252923]/40"
+      className="fixed inset-0 z-[80] flex justify-end bg-ink/40"
       onMouseDown={(e) => e.target === e.currentTarget && void requestClose()}
     >
       <div
@@ -133,10 +133,10 @@ function OpenPieceEditor(props: PieceEditorDrawerProps) {
         aria-label={title}
         className="flex h-full w-full max-w-[560px] flex-col bg-white shadow-2xl animate-[fade-in_120ms_ease-out]"
       >
-        <header className="flex items-start justify-between border-b border-[#E8E4DA] px-6 py-4">
+        <header className="flex items-start justify-between border-b border-line px-6 py-4">
           <div>
-            <p className="text-[11px] font-bold uppercase tracking-wider text-[#B39252]">{title}</p>
-            <h2 className="font-serif text-xl font-bold text-[#252923]">
+            <p className="text-[11px] font-bold uppercase tracking-wider text-gold-deep">{title}</p>
+            <h2 className="font-serif text-xl font-bold text-ink">
               {form.description || "Fine Jewellery Article"}
             </h2>
           </div>
@@ -144,7 +144,7 @@ function OpenPieceEditor(props: PieceEditorDrawerProps) {
             type="button"
             aria-label="Close"
             onClick={() => void requestClose()}
-            className="rounded-md p-1.5 text-[#77786F] hover:bg-[#F7F5F0]"
+            className="rounded-md p-1.5 text-muted-2 hover:bg-canvas"
           >
             <X aria-hidden="true" className="size-4" />
           </button>
@@ -162,14 +162,14 @@ function OpenPieceEditor(props: PieceEditorDrawerProps) {
           <StonesSection form={form} change={change} currency={currency} total={line.stonesAmount} />
           <DiscountSection form={form} change={change} currency={currency} />
         </div>
-        <footer className="border-t border-[#E8E4DA] px-6 py-4">
+        <footer className="border-t border-line px-6 py-4">
           <div className="flex items-center justify-between">
             <p className="text-[13px]">
               Line Base: <strong data-testid="line-base">{formatMoney(line.lineBase, currency)}</strong>
             </p>
             <button
               type="button"
-              className="text-[12px] font-semibold text-[#B39252] underline"
+              className="text-[12px] font-semibold text-gold-deep underline"
               onClick={() => setFormulaOpen((o) => !o)}
             >
               How is this calculated?
@@ -210,14 +210,14 @@ interface SectionProps {
 function Section({ number, title, children }: { number: number; title: ReactNode; children: ReactNode }) {
   const [open, setOpen] = useState(true);
   return (
-    <section className="rounded-lg border border-[#E8E4DA]">
+    <section className="rounded-lg border border-line">
       <button
         type="button"
         aria-expanded={open}
         onClick={() => setOpen((o) => !o)}
         className="flex w-full items-center gap-2 px-4 py-2.5 text-start text-[12.5px] font-bold"
       >
-        <span className="flex size-5 items-center justify-center rounded-full bg-[#F3EBD9] text-[10px] text-[#8A6D2F]">
+        <span className="flex size-5 items-center justify-center rounded-full bg-gold-mist text-[10px] text-gold-dark">
           {number}
         </span>
         <span className="flex-1">{title}</span>
@@ -333,7 +333,7 @@ function MetalSection({
       <p className="text-[12px]">
         Rate/g: <strong>{formatMoney(rate, currency)}</strong>
         {form.rateOverridden && (
-          <span className="ms-1 rounded bg-[#F3EBD9] px-1.5 text-[10px] font-bold text-[#8A6D2F]">
+          <span className="ms-1 rounded bg-gold-mist px-1.5 text-[10px] font-bold text-gold-dark">
             Custom rate
           </span>
         )}
@@ -427,7 +427,7 @@ function StonesSection({
       }
     >
       {form.stones.map((stone, index) => (
-        <div key={stone.id} className="col-span-2 grid grid-cols-3 gap-2 rounded-md bg-[#F7F5F0] p-2">
+        <div key={stone.id} className="col-span-2 grid grid-cols-3 gap-2 rounded-md bg-canvas p-2">
           <div className="col-span-3 flex items-center justify-between text-[11px] font-bold">
             Stone #{index + 1}
             <button
@@ -497,7 +497,7 @@ function DiscountSection({ form, change, currency }: SectionProps & { currency: 
             value={form.purchaseCost}
             onText={(purchaseCost) => change({ purchaseCost })}
           />
-          <p className="text-[11.5px] text-[#6B6F66]">
+          <p className="text-[11.5px] text-muted">
             Tax applies only on profit margin (Selling Price - Purchase Cost).
           </p>
         </>
@@ -529,7 +529,7 @@ function FormulaPanel({
   return (
     <section
       aria-label="Price Calculation Formula"
-      className="mt-3 rounded-lg border border-[#E8E4DA] bg-[#FBF9F4] p-3 text-[12px]"
+      className="mt-3 rounded-lg border border-line bg-surface-3 p-3 text-[12px]"
     >
       <div className="mb-1 flex justify-between font-bold">
         Price Calculation Formula

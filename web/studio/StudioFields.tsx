@@ -1,8 +1,8 @@
 import type { InputHTMLAttributes, KeyboardEvent, ReactNode, SelectHTMLAttributes } from "react";
-import { cn } from "../shell/ui/classNames";
+import { cn } from "../shell/ui/class-names";
 
 export const studioFieldClasses =
-  "mt-1 w-full rounded-lg border border-[#D9D4C7] bg-white px-3 py-2 text-[13px] text-[#252923] outline-none focus:border-[#C4A66A] focus:ring-3 focus:ring-[#C4A66A]/20";
+  "mt-1 w-full rounded-lg border border-line-strong bg-white px-3 py-2 text-[13px] text-ink outline-none focus:border-gold focus:ring-3 focus:ring-gold/20";
 
 type InputProps = Omit<InputHTMLAttributes<HTMLInputElement>, "onChange" | "value"> & {
   label: ReactNode;
@@ -32,7 +32,7 @@ function onEnterMoveOn(event: KeyboardEvent<HTMLInputElement>): void {
 /** A labelled text or number field holding exactly what was typed. */
 export function StudioInput({ label, value, onText, enterMovesOn, className, ...rest }: InputProps) {
   return (
-    <label className={cn("block text-[12px] font-semibold text-[#4A4E45]", className)}>
+    <label className={cn("block text-[12px] font-semibold text-ink-soft", className)}>
       {label}
       <input
         {...rest}
@@ -54,7 +54,7 @@ type SelectProps = Omit<SelectHTMLAttributes<HTMLSelectElement>, "onChange" | "v
 
 export function StudioSelect({ label, value, onValue, options, className, ...rest }: SelectProps) {
   return (
-    <label className={cn("block text-[12px] font-semibold text-[#4A4E45]", className)}>
+    <label className={cn("block text-[12px] font-semibold text-ink-soft", className)}>
       {label}
       <select
         {...rest}

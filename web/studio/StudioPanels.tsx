@@ -3,7 +3,7 @@ import { useEffect, useRef, useState } from "react";
 import { formatMoney } from "../engine/money";
 import type { PricedLine } from "../engine/pricing";
 import { Button } from "../shell/ui/Button";
-import { cn } from "../shell/ui/classNames";
+import { cn } from "../shell/ui/class-names";
 import { InvoicePieceRow } from "./InvoicePieceRow";
 import type { InvoiceDraftAction, InvoiceDraftState } from "./invoice-draft";
 import { GST_STATE_CODES } from "./studio-settings";
@@ -28,7 +28,7 @@ export function DatesPanel(props: {
   return (
     <section
       aria-label="Dates and reference"
-      className="grid grid-cols-2 gap-3 rounded-lg border border-[#E8E4DA] bg-white p-4"
+      className="grid grid-cols-2 gap-3 rounded-lg border border-line bg-white p-4"
     >
       <StudioInput
         label={quoteMode ? "Quote Date" : "Invoice Date"}
@@ -56,7 +56,7 @@ export function DatesPanel(props: {
           />
           <span>
             <span className="font-semibold">Lock metal prices until valid date</span>
-            <span className="block text-[#6B6F66]">Preserves quoted rates on conversion to invoice.</span>
+            <span className="block text-muted">Preserves quoted rates on conversion to invoice.</span>
           </span>
         </label>
       )}
@@ -94,20 +94,20 @@ export function PiecesPanel(props: {
 }) {
   const { items, dispatch } = props;
   return (
-    <section aria-label="Pieces" className="rounded-lg border border-[#E8E4DA] bg-white p-4">
+    <section aria-label="Pieces" className="rounded-lg border border-line bg-white p-4">
       <div className="mb-3 flex items-center justify-between">
         <h2 className="text-[13px] font-bold">
-          Pieces <span className="ms-1 rounded-full bg-[#F3EBD9] px-2 text-[11px]">{items.length}</span>
+          Pieces <span className="ms-1 rounded-full bg-gold-mist px-2 text-[11px]">{items.length}</span>
         </h2>
         {!props.readOnly && <AddPieceButtons onAdd={props.onAdd} />}
       </div>
       {items.length === 0 ? (
-        <div className="rounded-lg border border-dashed border-[#D9D4C7] p-6 text-center text-[12.5px] text-[#6B6F66]">
+        <div className="rounded-lg border border-dashed border-line-strong p-6 text-center text-[12.5px] text-muted">
           No jewellery pieces on this invoice yet.
           {!props.readOnly && (
             <button
               type="button"
-              className="mt-2 block w-full font-semibold text-[#B39252]"
+              className="mt-2 block w-full font-semibold text-gold-deep"
               onClick={props.onAdd}
             >
               + Add your first piece
@@ -168,19 +168,19 @@ function AddPieceButtons({ onAdd }: { onAdd: () => void }) {
         aria-haspopup="menu"
         aria-expanded={menuOpen}
         onClick={() => setMenuOpen((o) => !o)}
-        className="ms-1 rounded-md border border-[#D9D4C7] px-1.5"
+        className="ms-1 rounded-md border border-line-strong px-1.5"
       >
         <ChevronDown aria-hidden="true" className="size-3.5" />
       </button>
       {menuOpen && (
         <div
           role="menu"
-          className="absolute end-0 top-full z-20 mt-1 w-44 rounded-lg border border-[#E8E4DA] bg-white py-1 shadow-lg"
+          className="absolute end-0 top-full z-20 mt-1 w-44 rounded-lg border border-line bg-white py-1 shadow-lg"
         >
           <button
             type="button"
             role="menuitem"
-            className="block w-full px-3 py-1.5 text-start text-[12.5px] hover:bg-[#F7F5F0]"
+            className="block w-full px-3 py-1.5 text-start text-[12.5px] hover:bg-canvas"
             onClick={() => {
               setMenuOpen(false);
               onAdd();
@@ -210,16 +210,16 @@ export function AdjustmentsPanel(props: {
       onClick={() => dispatch({ type: "SET_DISCOUNT_TYPE", payload: type })}
       className={cn(
         "rounded-md px-2 py-1 text-[11.5px] font-semibold",
-        draft.discountType === type ? "bg-[#252923] text-white" : "bg-[#F3F1EA]",
+        draft.discountType === type ? "bg-ink text-white" : "bg-[#F3F1EA]",
       )}
     >
       {label}
     </button>
   );
   return (
-    <section aria-label="Adjustments" className="space-y-3 rounded-lg border border-[#E8E4DA] bg-white p-4">
+    <section aria-label="Adjustments" className="space-y-3 rounded-lg border border-line bg-white p-4">
       <div>
-        <p className="text-[12px] font-semibold text-[#4A4E45]">Invoice Discount</p>
+        <p className="text-[12px] font-semibold text-ink-soft">Invoice Discount</p>
         <div className="mt-1 flex items-center gap-2">
           {typeButton("amount", currency)}
           {typeButton("percent", "%")}
@@ -240,7 +240,7 @@ export function AdjustmentsPanel(props: {
         </div>
       </div>
       {/* The trade-in panel joins here, between the discount and the notes. */}
-      <label className="block text-[12px] font-semibold text-[#4A4E45]">
+      <label className="block text-[12px] font-semibold text-ink-soft">
         Invoice Notes &amp; Terms
         <textarea
           rows={3}

@@ -7,21 +7,17 @@ export function TotalsFooter({ totals, currency }: { totals: DocumentTotals; cur
   const [ledgerOpen, setLedgerOpen] = useState(false);
   const money = (amount: number) => formatMoney(amount, currency);
   return (
-    <footer
-      role="region"
-      className="sticky bottom-0 border-t border-[#E8E4DA] bg-white"
-      aria-label="Bill totals"
-    >
+    <footer role="region" className="sticky bottom-0 border-t border-line bg-white" aria-label="Bill totals">
       {ledgerOpen && (
         <section
           aria-label="Tax & Calculation Ledger"
-          className="border-b border-[#E8E4DA] bg-[#FBF9F4] px-5 py-3 text-[12.5px]"
+          className="border-b border-line bg-surface-3 px-5 py-3 text-[12.5px]"
         >
           <div className="mb-2 flex justify-between font-bold">
             Tax &amp; Calculation Ledger
             <button
               type="button"
-              className="text-[12px] font-semibold text-[#B39252]"
+              className="text-[12px] font-semibold text-gold-deep"
               onClick={() => setLedgerOpen(false)}
             >
               Close
@@ -57,14 +53,12 @@ export function TotalsFooter({ totals, currency }: { totals: DocumentTotals; cur
         onClick={() => setLedgerOpen((open) => !open)}
         className="flex w-full items-center justify-between px-5 py-3 text-start"
       >
-        <span className="text-[12px] text-[#6B6F66]">
+        <span className="text-[12px] text-muted">
           Tax Breakdown
-          <span className="block text-[13px] font-semibold text-[#252923]">
-            Tax: {money(totals.taxTotal)}
-          </span>
+          <span className="block text-[13px] font-semibold text-ink">Tax: {money(totals.taxTotal)}</span>
         </span>
         <span className="text-end">
-          <span className="block text-[12px] text-[#6B6F66]">Total</span>
+          <span className="block text-[12px] text-muted">Total</span>
           <span className="font-serif text-xl font-bold" data-testid="grand-total">
             {money(totals.grandTotal)}
           </span>

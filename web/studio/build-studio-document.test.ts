@@ -1,7 +1,7 @@
 import { describe, expect, it } from "vitest";
 import { type LineInput, priceLine } from "../engine/pricing";
-import type { SalesDocument } from "../sales/document";
-import type { BoutiqueProfile } from "../settings/boutique-profile";
+import type { SalesDocument } from "../model/sales-document";
+import type { BoutiqueProfile } from "../model/boutique-profile";
 import { type StudioSettings, buildStudioDocument } from "./build-studio-document";
 import { type InvoiceDraftState, createInvoiceDraft } from "./invoice-draft";
 import { requestedDiscount, shopStateCode, studioTotals, tradeInCredit } from "./studio-totals";

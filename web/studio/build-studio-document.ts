@@ -2,7 +2,7 @@
 // shows, what every save stores and what the issue numbers. Pure, so the same draft always makes
 // the same bill.
 
-import { timestamp } from "../data/dates";
+import { timestamp } from "../engine/dates";
 import { buildTaxProfile } from "../engine/tax-input";
 import type {
   BusinessSnapshot,
@@ -11,9 +11,9 @@ import type {
   SalesDocument,
   TradeInEntry,
   WorkshopDocumentKeys,
-} from "../sales/document";
+} from "../model/sales-document";
 import { quoteValidityNote } from "../sales/quotations";
-import type { BoutiqueProfile } from "../settings/boutique-profile";
+import type { BoutiqueProfile } from "../model/boutique-profile";
 import type { InvoiceDraftState } from "./invoice-draft";
 import { type StudioGstValues, type TemplateSettings, initialGstValues } from "./studio-settings";
 import { studioCurrency, studioPack, studioSupplyType, studioTotals } from "./studio-totals";

@@ -4,7 +4,7 @@
 // draft starts again once the issue has begun (unless it fails), so a late save can never
 // overwrite the issued row.
 
-import type { SalesDocument } from "../sales/document";
+import type { SalesDocument } from "../model/sales-document";
 import { registerPendingAutosave } from "../sales/draft-autosave";
 
 export const AUTOSAVE_DELAY_MS = 3000;

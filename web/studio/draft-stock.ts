@@ -4,7 +4,7 @@
 
 import type { DbDriver } from "../data/driver";
 import { getActiveDriver } from "../data/get-driver";
-import { StockRepository } from "../data/stock";
+import { StockRepository } from "../data/stock-repository";
 import type { PricedLine } from "../engine/pricing";
 
 export interface RestoredLine {

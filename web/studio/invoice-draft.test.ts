@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 import { priceLine } from "../engine/pricing";
-import type { SalesDocument } from "../sales/document";
+import type { SalesDocument } from "../model/sales-document";
 import { pricedDraft } from "../sales/test-documents";
 import {
   type InvoiceDraftAction,

@@ -4,10 +4,10 @@
 // (`piecesToRelease`) and released by the screen's dispatch wrapper, because React may run a
 // reducer twice and a release must happen once.
 
-import { businessDate } from "../data/dates";
-import { randomBase36 } from "../data/record-ids";
+import { businessDate } from "../engine/dates";
+import { randomBase36 } from "../model/record-ids";
 import type { PricedLine } from "../engine/pricing";
-import { type Address, type SalesDocument, type TradeInEntry, makeDocumentId } from "../sales/document";
+import { type Address, type SalesDocument, type TradeInEntry, makeDocumentId } from "../model/sales-document";
 import { clampedNumber } from "./studio-numbers";
 
 /** The shop's home state until the document or the user says otherwise. */

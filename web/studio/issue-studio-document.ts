@@ -3,12 +3,12 @@
 // memo), and a piece must never be sold from under another bill. Only then is the bill issued;
 // a quotation gives its pieces back to stock, since a quote sells nothing.
 
-import { requirePermission } from "../access/permissions";
+import { requirePermission } from "../model/permissions";
 import type { DbDriver } from "../data/driver";
 import { getActiveDriver } from "../data/get-driver";
-import { StockRepository } from "../data/stock";
-import type { TemplateSnapshot } from "../print/template-definition";
-import type { SalesDocument } from "../sales/document";
+import { StockRepository } from "../data/stock-repository";
+import type { TemplateSnapshot } from "../model/template-definition";
+import type { SalesDocument } from "../model/sales-document";
 import { type PaymentAtIssue, issueDocument } from "../sales/issue-document";
 import { type PieceState, readPieces } from "../sales/stock-effects";
 

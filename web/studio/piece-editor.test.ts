@@ -1,7 +1,7 @@
 import { describe, expect, it } from "vitest";
 import { getPack } from "../engine/packs";
 import { priceLine } from "../engine/pricing";
-import type { MetalRates } from "../rates/metal-rates";
+import type { MetalRates } from "../model/metal-rates";
 import {
   type PieceContext,
   type PieceForm,

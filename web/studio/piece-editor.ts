@@ -4,8 +4,8 @@
 
 import { type CountryPack, getPack } from "../engine/packs";
 import { type GemstoneDetail, type PricedLine, priceLine } from "../engine/pricing";
-import { randomBase36 } from "../data/record-ids";
-import type { MetalRates } from "../rates/metal-rates";
+import { randomBase36 } from "../model/record-ids";
+import type { MetalRates } from "../model/metal-rates";
 import { fieldNumber, wholeNumber } from "./studio-numbers";
 
 export const PIECE_CATEGORIES = [

@@ -2,7 +2,13 @@
 // Indian tax invoice prints, and the shop's bill look. Each starts from a fixed initial value and
 // a stored document or setting lays its own over it.
 
-import type { CustomField, EinvoiceDetails, GstShipTo, GstTransport, SalesDocument } from "../sales/document";
+import type {
+  CustomField,
+  EinvoiceDetails,
+  GstShipTo,
+  GstTransport,
+  SalesDocument,
+} from "../model/sales-document";
 
 export const DOCUMENT_TITLES = [
   "TAX INVOICE",

@@ -9,8 +9,8 @@ import { detectSupplyType } from "../engine/supply-type";
 import { buildTaxInput } from "../engine/tax-input";
 import type { SupplyType } from "../engine/tax-profile";
 import { type DocumentTotals, computeTotals } from "../engine/totals";
-import { readTradeIn } from "../sales/document";
-import type { BoutiqueProfile } from "../settings/boutique-profile";
+import { readTradeIn } from "../model/sales-document";
+import type { BoutiqueProfile } from "../model/boutique-profile";
 import type { InvoiceDraftState } from "./invoice-draft";
 import { clampedNumber } from "./studio-numbers";
 

@@ -1,6 +1,6 @@
 import { useCallback, useEffect, useReducer, useRef, useState } from "react";
-import { DocumentRepository } from "../data/documents";
-import type { SalesDocument } from "../sales/document";
+import { DocumentRepository } from "../data/document-repository";
+import type { SalesDocument } from "../model/sales-document";
 import { registerFlushBeforeClose } from "../shell/flush-before-close";
 import { DraftAutosaver } from "./draft-autosaver";
 import { DraftStock } from "./draft-stock";

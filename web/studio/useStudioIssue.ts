@@ -1,6 +1,6 @@
 import { useCallback } from "react";
-import { netPaidMinor, PaymentRepository } from "../data/payments";
-import type { SalesDocument } from "../sales/document";
+import { netPaidMinor, PaymentRepository } from "../data/payment-repository";
+import type { SalesDocument } from "../model/sales-document";
 import type { PaymentAtIssue } from "../sales/issue-settlement";
 import { useToast } from "../shell/feedback/ToastProvider";
 import { printWindowTitle } from "./issue-payment";

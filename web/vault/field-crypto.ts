@@ -5,8 +5,8 @@
 // configuration values. Both kinds of envelope sit in the same columns and look alike.
 
 import pageCryptoConfig from "../../config/page-crypto.json" with { type: "json" };
-import { errorText, invokeHost, isDesktopHost } from "../data/host";
-import { bytesToBase64 } from "../data/sql-values";
+import { errorText, invokeHost, isDesktopHost } from "../host/bridge";
+import { bytesToBase64 } from "../engine/base64";
 
 /** Where the field key lives: the host's answer, the page's own key, or no answer at all. */
 export type KeyStorageKind = "keyring" | "file_fallback" | "cached" | "web_crypto" | "unavailable";

@@ -1,7 +1,7 @@
 // Brings a database up to the schema's last version, one transaction per migration.
 
 import type { DbDriver } from "../driver";
-import { timestamp } from "../dates";
+import { timestamp } from "../../engine/dates";
 import { MIGRATIONS, type SchemaMigration } from "./migrations";
 import { splitSqlStatements } from "./split-sql";
 

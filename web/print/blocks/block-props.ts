@@ -1,7 +1,7 @@
 // Reading a block's props one by one with the kind's defaults. Props come from template files the
 // shop may have imported, so each is checked for its type and never passed on wholesale.
 
-import type { BlockDef } from "../template-definition";
+import type { BlockDef } from "../../model/template-definition";
 
 function rawProp(block: BlockDef, key: string): unknown {
   const props = block.props as Record<string, unknown> | undefined;

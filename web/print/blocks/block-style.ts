@@ -3,7 +3,7 @@
 import type { CSSProperties } from "react";
 import { formatMoney } from "../../engine/money";
 import type { PrintModel } from "../print-model";
-import type { TemplateTheme } from "../template-definition";
+import type { TemplateTheme } from "../../model/template-definition";
 import { fontFamilyCss } from "../theme-fonts";
 
 export const headingFont = (theme: TemplateTheme) => fontFamilyCss(theme.fonts.heading);

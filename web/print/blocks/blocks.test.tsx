@@ -6,7 +6,12 @@ import type { PrintModel } from "../print-model";
 import { type RenderContext, singlePageContext } from "../render-context";
 import { renderBlock } from "../render-block";
 import { sampleBill } from "../sample-bills";
-import { BLOCK_TYPES, type BlockDef, type BlockType, type TemplateTheme } from "../template-definition";
+import {
+  BLOCK_TYPES,
+  type BlockDef,
+  type BlockType,
+  type TemplateTheme,
+} from "../../model/template-definition";
 
 afterEach(cleanup);
 

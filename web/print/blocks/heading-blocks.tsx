@@ -5,7 +5,7 @@ import { BlockFrame } from "../block-frame";
 import { copyLabelText, lookupLabel } from "../labels";
 import type { BlockInputs } from "../render-context";
 import type { PrintModel } from "../print-model";
-import type { TemplateTheme } from "../template-definition";
+import type { TemplateTheme } from "../../model/template-definition";
 import { propFlag, propPositive, propString, propText } from "./block-props";
 import { headingFont } from "./block-style";
 

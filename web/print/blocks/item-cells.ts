@@ -9,9 +9,10 @@ import {
   firstText,
   isGiven,
 } from "../loose-record";
-import type { PrintModel, PrintRow } from "../print-model";
-import type { ColumnDef, ColumnId } from "../template-definition";
-import { NUMERIC_COLUMN_IDS } from "../template-definition";
+import type { PrintModel } from "../print-model";
+import type { PrintRow } from "../print-rows";
+import type { ColumnDef, ColumnId } from "../../model/template-definition";
+import { NUMERIC_COLUMN_IDS } from "../../model/template-definition";
 import { money } from "./block-style";
 
 /** 11 or more visible columns squeeze the table's type and rows so it still fits the page. */

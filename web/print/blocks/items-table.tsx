@@ -2,7 +2,7 @@ import type { CSSProperties } from "react";
 import { BilingualLabel } from "../bilingual-label";
 import { BlockFrame } from "../block-frame";
 import type { BlockInputs } from "../render-context";
-import type { ColumnDef, TemplateTheme } from "../template-definition";
+import type { ColumnDef, TemplateTheme } from "../../model/template-definition";
 import { propFlag } from "./block-props";
 import { bodyFont, numbersFont } from "./block-style";
 import {

@@ -5,7 +5,7 @@ import { BilingualLabel } from "../bilingual-label";
 import { BlockFrame } from "../block-frame";
 import type { BlockInputs } from "../render-context";
 import type { PrintModel } from "../print-model";
-import type { TemplateTheme } from "../template-definition";
+import type { TemplateTheme } from "../../model/template-definition";
 import { propList, propString } from "./block-props";
 import { smallHeading } from "./block-style";
 

@@ -7,7 +7,7 @@ import { BlockFrame } from "../block-frame";
 import { type LooseRecord, EMPTY_RECORD, firstText } from "../loose-record";
 import type { BlockInputs } from "../render-context";
 import type { PrintModel } from "../print-model";
-import type { TemplateTheme } from "../template-definition";
+import type { TemplateTheme } from "../../model/template-definition";
 import { bodyFont, numbersFont, smallHeading } from "./block-style";
 import { QrCode } from "./qr-code";
 

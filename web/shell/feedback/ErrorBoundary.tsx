@@ -7,7 +7,7 @@ import {
   diagnosticReport,
   formatErrorEntry,
   type FailureDetails,
-} from "./errorLog";
+} from "./error-log";
 
 interface BoundaryState {
   failure: FailureDetails | null;
@@ -66,19 +66,19 @@ function ErrorScreen({
   };
 
   return (
-    <div className="flex min-h-screen items-center justify-center bg-[#F7F5F0] p-6">
+    <div className="flex min-h-screen items-center justify-center bg-canvas p-6">
       <section
         role="alert"
-        className="w-full max-w-[520px] rounded-2xl border border-[#E8E4DA] bg-white p-8 shadow-sm"
+        className="w-full max-w-[520px] rounded-2xl border border-line bg-white p-8 shadow-sm"
       >
-        <div className="mb-4 flex size-11 items-center justify-center rounded-xl bg-[#FDF2F2] text-[#991B1B]">
+        <div className="mb-4 flex size-11 items-center justify-center rounded-xl bg-danger-wash text-danger">
           <AlertTriangle aria-hidden="true" className="size-6" />
         </div>
-        <h1 className="font-serif text-2xl font-bold text-[#252923]">Something went wrong</h1>
-        <p className="mt-2 text-[13px] text-[#6B6F66]">
+        <h1 className="font-serif text-2xl font-bold text-ink">Something went wrong</h1>
+        <p className="mt-2 text-[13px] text-muted">
           An unexpected exception occurred. Your local database and invoice records remain safe on disk.
         </p>
-        <pre className="mt-4 max-h-32 overflow-auto rounded-lg border border-[#E8E4DA] bg-[#FAF8F5] p-3 font-mono text-[11.5px] whitespace-pre-wrap text-[#991B1B]">
+        <pre className="mt-4 max-h-32 overflow-auto rounded-lg border border-line bg-surface p-3 font-mono text-[11.5px] whitespace-pre-wrap text-danger">
           {failure.message}
         </pre>
         <div className="mt-5 flex justify-end gap-3">

@@ -3,7 +3,7 @@ import { useEffect, useId, useRef, useState, type ReactNode } from "react";
 import { createPortal } from "react-dom";
 import { t } from "../i18n/locale";
 import { Button } from "../ui/Button";
-import { cn } from "../ui/classNames";
+import { cn } from "../ui/class-names";
 import { initialFocusTarget, trappedFocusTarget } from "./focusables";
 
 export interface ModalProps {
@@ -89,7 +89,7 @@ function OpenModal({
 
   return (
     <div
-      className="fixed inset-0 z-[90] flex items-center justify-center bg-[#252923]/45 p-4 backdrop-blur-[2px] animate-[fade-in_120ms_ease-out]"
+      className="fixed inset-0 z-[90] flex items-center justify-center bg-ink/45 p-4 backdrop-blur-[2px] animate-[fade-in_120ms_ease-out]"
       onClick={(event) => {
         if (event.target === event.currentTarget) requestClose();
       }}
@@ -100,7 +100,7 @@ function OpenModal({
         aria-modal="true"
         aria-labelledby={title ? titleId : undefined}
         className={cn(
-          "relative flex max-h-[calc(100vh-32px)] w-full flex-col overflow-hidden rounded-xl border border-[#E8E4DA] bg-white shadow-2xl animate-[zoom-in_140ms_ease-out]",
+          "relative flex max-h-[calc(100vh-32px)] w-full flex-col overflow-hidden rounded-xl border border-line bg-white shadow-2xl animate-[zoom-in_140ms_ease-out]",
           size === "lg" ? "max-w-[640px]" : "max-w-[480px]",
           className,
         )}
@@ -110,7 +110,7 @@ function OpenModal({
           type="button"
           aria-label={t("common.close")}
           onClick={requestClose}
-          className="absolute end-3 top-3 rounded-md p-1.5 text-[#77786F] transition-colors hover:bg-[#F7F5F0] hover:text-[#252923] focus-visible:outline-none focus-visible:ring-2 focus-visible:ring-[#C4A66A]"
+          className="absolute end-3 top-3 rounded-md p-1.5 text-muted-2 transition-colors hover:bg-canvas hover:text-ink focus-visible:outline-none focus-visible:ring-2 focus-visible:ring-gold"
         >
           <X aria-hidden="true" className="size-4" />
         </button>
@@ -118,24 +118,24 @@ function OpenModal({
           {(title || description) && (
             <header className="mb-4 pe-8">
               {title && (
-                <h2 id={titleId} className="font-serif text-xl font-bold text-[#252923]">
+                <h2 id={titleId} className="font-serif text-xl font-bold text-ink">
                   {title}
                 </h2>
               )}
-              {description && <p className="mt-1 text-[12.5px] text-[#6B6F66]">{description}</p>}
+              {description && <p className="mt-1 text-[12.5px] text-muted">{description}</p>}
             </header>
           )}
-          <div className="text-[13px] text-[#252923]">{children}</div>
+          <div className="text-[13px] text-ink">{children}</div>
         </div>
         {footer && (
-          <footer className="flex items-center justify-end gap-3 border-t border-[#E8E4DA] px-6 py-4">
+          <footer className="flex items-center justify-end gap-3 border-t border-line px-6 py-4">
             {footer}
           </footer>
         )}
         {askingDiscard && (
           <div className="absolute inset-0 z-10 flex flex-col items-center justify-center gap-3 bg-white/95 p-8 text-center">
-            <h3 className="font-serif text-lg font-bold text-[#252923]">{t("dialog.discardTitle")}</h3>
-            <p className="max-w-[320px] text-[13px] text-[#6B6F66]">{t("dialog.discardBody")}</p>
+            <h3 className="font-serif text-lg font-bold text-ink">{t("dialog.discardTitle")}</h3>
+            <p className="max-w-[320px] text-[13px] text-muted">{t("dialog.discardBody")}</p>
             <div className="mt-2 flex gap-3">
               <Button variant="secondary" onClick={() => setAskingDiscard(false)}>
                 {t("common.cancel")}

@@ -1,16 +1,16 @@
 import { t } from "../i18n/locale";
-import { cn } from "../ui/classNames";
+import { cn } from "../ui/class-names";
 
 export type BadgeStatus = "paid" | "unpaid" | "partial" | "void" | "draft" | "issued" | "overdue";
 
 const STATUS_CLASSES: Record<BadgeStatus, { chip: string; dot: string }> = {
-  paid: { chip: "bg-[#E8F3EA] text-[#1E5E2B] border-[#C8E6C9]", dot: "bg-[#1E5E2B]" },
-  issued: { chip: "bg-[#E8F3EA] text-[#1E5E2B] border-[#C8E6C9]", dot: "bg-[#1E5E2B]" },
-  unpaid: { chip: "bg-[#FDF2F2] text-[#991B1B] border-[#FFCDD2]", dot: "bg-[#991B1B]" },
-  overdue: { chip: "bg-[#FDF2F2] text-[#991B1B] border-[#FFCDD2]", dot: "bg-[#991B1B]" },
+  paid: { chip: "bg-success-wash text-success border-success-line", dot: "bg-success" },
+  issued: { chip: "bg-success-wash text-success border-success-line", dot: "bg-success" },
+  unpaid: { chip: "bg-danger-wash text-danger border-[#FFCDD2]", dot: "bg-danger" },
+  overdue: { chip: "bg-danger-wash text-danger border-[#FFCDD2]", dot: "bg-danger" },
   partial: { chip: "bg-[#FFF8E1] text-[#854D0E] border-[#FFE082]", dot: "bg-[#854D0E]" },
   void: { chip: "bg-[#F3F4F6] text-[#4B5563] border-[#E5E7EB]", dot: "bg-[#4B5563]" },
-  draft: { chip: "bg-[#F3F4F6] text-[#4B5563] border-dashed border-[#D9D4C7]", dot: "bg-[#77786F]" },
+  draft: { chip: "bg-[#F3F4F6] text-[#4B5563] border-dashed border-line-strong", dot: "bg-muted-2" },
 };
 
 export interface StatusBadgeProps {

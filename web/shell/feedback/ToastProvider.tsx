@@ -1,7 +1,7 @@
 import { createContext, useCallback, useContext, useEffect, useRef, useState, type ReactNode } from "react";
-import { buildToast, pushToast, removeToast, type ToastOptions, type ToastRecord } from "./toastQueue";
+import { buildToast, pushToast, removeToast, type ToastOptions, type ToastRecord } from "./toast-queue";
 
-export type { ToastOptions } from "./toastQueue";
+export type { ToastOptions } from "./toast-queue";
 
 type Toast = (message: string, options?: ToastOptions) => void;
 
@@ -41,9 +41,9 @@ export function ToastProvider({ children }: { children: ReactNode }) {
             <div
               key={record.id}
               role="status"
-              className="pointer-events-auto flex max-w-[420px] items-center gap-3 rounded-full border border-[#C4A66A]/40 bg-[#252923] py-2.5 ps-4 pe-4 text-[12.5px] text-white shadow-xl animate-[toast-in_180ms_ease-out]"
+              className="pointer-events-auto flex max-w-[420px] items-center gap-3 rounded-full border border-gold/40 bg-ink py-2.5 ps-4 pe-4 text-[12.5px] text-white shadow-xl animate-[toast-in_180ms_ease-out]"
             >
-              <span aria-hidden="true" className="size-2 shrink-0 rounded-full bg-[#C4A66A]" />
+              <span aria-hidden="true" className="size-2 shrink-0 rounded-full bg-gold" />
               <span className="min-w-0">{record.message}</span>
               {record.action && (
                 <>
@@ -54,7 +54,7 @@ export function ToastProvider({ children }: { children: ReactNode }) {
                       record.action?.();
                       dismiss(record.id);
                     }}
-                    className="shrink-0 rounded px-1 text-[11px] font-bold tracking-wider text-[#C4A66A] uppercase hover:text-[#E5CF9E] focus-visible:outline-none focus-visible:ring-2 focus-visible:ring-[#C4A66A]"
+                    className="shrink-0 rounded px-1 text-[11px] font-bold tracking-wider text-gold uppercase hover:text-gold-line focus-visible:outline-none focus-visible:ring-2 focus-visible:ring-gold"
                   >
                     {record.actionLabel}
                   </button>

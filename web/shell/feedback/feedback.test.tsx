@@ -5,7 +5,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { setLocale } from "../i18n/locale";
 import { ConfirmProvider, useConfirm, type ConfirmOptions } from "./ConfirmProvider";
 import { ErrorBoundary } from "./ErrorBoundary";
-import { ERROR_LOG_KEY, ERROR_LOG_LIMIT } from "./errorLog";
+import { ERROR_LOG_KEY, ERROR_LOG_LIMIT } from "./error-log";
 import { Modal } from "./Modal";
 import { StatusBadge } from "./StatusBadge";
 import { ToastProvider, useToast, type ToastOptions } from "./ToastProvider";
@@ -184,9 +184,9 @@ describe("useConfirm", () => {
       { body: "b", tone: "calm" },
     ]);
     fireEvent.click(screen.getByText("Ask 0"));
-    expect(screen.getByRole("button", { name: "Confirm" }).className).toContain("bg-[#991B1B]");
+    expect(screen.getByRole("button", { name: "Confirm" }).className).toContain("bg-danger");
     fireEvent.click(screen.getByText("Ask 1"));
-    expect(screen.getByRole("button", { name: "Confirm" }).className).toContain("bg-[#252923]");
+    expect(screen.getByRole("button", { name: "Confirm" }).className).toContain("bg-ink");
   });
 
   it("a question replaced by a newer one answers false, and the newer one is shown", async () => {

@@ -1,6 +1,6 @@
 import { Loader2 } from "lucide-react";
 import type { ButtonHTMLAttributes, ReactNode, Ref } from "react";
-import { cn } from "./classNames";
+import { cn } from "./class-names";
 
 export type ButtonVariant = "primary" | "accent" | "secondary" | "outline" | "destructive" | "ghost";
 export type ButtonSize = "md" | "sm";
@@ -16,12 +16,12 @@ export interface ButtonProps extends ButtonHTMLAttributes<HTMLButtonElement> {
 }
 
 const VARIANT_CLASSES: Record<ButtonVariant, string> = {
-  primary: "bg-[#252923] text-white hover:bg-[#3E423B] active:bg-[#1A1D19]",
-  accent: "bg-[#C4A66A] text-white hover:bg-[#B39252] active:bg-[#9E7E3F]",
-  secondary: "border border-[#D9D4C7] bg-white text-[#252923] hover:bg-[#F7F5F0] active:bg-[#EAE6DC]",
-  outline: "border border-[#D9D4C7] bg-white text-[#252923] hover:bg-[#F7F5F0] active:bg-[#EAE6DC]",
-  destructive: "bg-[#991B1B] text-white hover:bg-[#7F1D1D] active:bg-[#681717]",
-  ghost: "bg-transparent text-[#252923] hover:bg-[#EAE6DC] active:bg-[#D9D4C7]",
+  primary: "bg-ink text-white hover:bg-ink-hover active:bg-ink-active",
+  accent: "bg-gold text-white hover:bg-gold-deep active:bg-[#9E7E3F]",
+  secondary: "border border-line-strong bg-white text-ink hover:bg-canvas active:bg-line-soft",
+  outline: "border border-line-strong bg-white text-ink hover:bg-canvas active:bg-line-soft",
+  destructive: "bg-danger text-white hover:bg-danger-dark active:bg-[#681717]",
+  ghost: "bg-transparent text-ink hover:bg-line-soft active:bg-line-strong",
 };
 
 const SIZE_CLASSES: Record<ButtonSize, string> = {
@@ -49,7 +49,7 @@ export function Button({
       aria-busy={loading || undefined}
       className={cn(
         "inline-flex shrink-0 items-center justify-center rounded-lg font-semibold whitespace-nowrap transition-colors select-none",
-        "focus-visible:outline-none focus-visible:ring-2 focus-visible:ring-[#C4A66A] focus-visible:ring-offset-1",
+        "focus-visible:outline-none focus-visible:ring-2 focus-visible:ring-gold focus-visible:ring-offset-1",
         "disabled:pointer-events-none disabled:opacity-50",
         VARIANT_CLASSES[variant],
         SIZE_CLASSES[size],

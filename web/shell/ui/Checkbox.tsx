@@ -1,6 +1,6 @@
 import { Check } from "lucide-react";
 import type { InputHTMLAttributes, ReactNode, Ref } from "react";
-import { cn } from "./classNames";
+import { cn } from "./class-names";
 
 export interface CheckboxProps extends Omit<InputHTMLAttributes<HTMLInputElement>, "type"> {
   label?: ReactNode;
@@ -13,7 +13,7 @@ export function Checkbox({ label, hasError, disabled, checked, className, ref, .
   return (
     <label
       className={cn(
-        "group inline-flex items-center gap-2 text-[13px] text-[#252923]",
+        "group inline-flex items-center gap-2 text-[13px] text-ink",
         disabled ? "cursor-not-allowed opacity-60" : "cursor-pointer",
         className,
       )}
@@ -32,11 +32,9 @@ export function Checkbox({ label, hasError, disabled, checked, className, ref, .
           aria-hidden="true"
           className={cn(
             "pointer-events-none flex size-full items-center justify-center rounded border transition-colors",
-            "peer-focus-visible:ring-2 peer-focus-visible:ring-[#C4A66A] peer-focus-visible:ring-offset-1",
-            checked
-              ? "border-[#C4A66A] bg-[#C4A66A]"
-              : "border-[#D9D4C7] bg-white group-hover:border-[#C4A66A]",
-            hasError && "border-[#991B1B]",
+            "peer-focus-visible:ring-2 peer-focus-visible:ring-gold peer-focus-visible:ring-offset-1",
+            checked ? "border-gold bg-gold" : "border-line-strong bg-white group-hover:border-gold",
+            hasError && "border-danger",
           )}
         >
           {checked && <Check className="size-3 text-white" strokeWidth={3} />}

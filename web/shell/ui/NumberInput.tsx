@@ -1,7 +1,7 @@
 import { useState, type FocusEvent, type InputHTMLAttributes, type Ref } from "react";
-import { cn } from "./classNames";
-import { fieldClasses } from "./fieldLook";
-import { initialText, readTypedNumber, settleOnBlur, textForOutsideValue } from "./numberText";
+import { cn } from "./class-names";
+import { fieldClasses } from "./field-look";
+import { initialText, readTypedNumber, settleOnBlur, textForOutsideValue } from "./number-text";
 
 export interface NumberInputProps extends Omit<
   InputHTMLAttributes<HTMLInputElement>,

@@ -1,8 +1,8 @@
 import { Check, ChevronDown, Search, X } from "lucide-react";
 import { useEffect, useId, useRef, useState, type KeyboardEvent } from "react";
-import { cn } from "./classNames";
-import { fieldClasses } from "./fieldLook";
-import { filterOptions, isSearchable, normaliseOptions, type SelectOptionInput } from "./selectOptions";
+import { cn } from "./class-names";
+import { fieldClasses } from "./field-look";
+import { filterOptions, isSearchable, normaliseOptions, type SelectOptionInput } from "./select-options";
 
 export interface SearchableSelectProps {
   value: string | null | undefined;
@@ -108,40 +108,40 @@ export function SearchableSelect({
           triggerClassName,
         )}
       >
-        <span className={cn("min-w-0 flex-1 truncate", !selected && "text-[#A6A29A]")}>
+        <span className={cn("min-w-0 flex-1 truncate", !selected && "text-faint-2")}>
           {selected ? selected.label : placeholder}
         </span>
         {selected?.badge && <OptionBadge text={selected.badge} />}
         <ChevronDown
           aria-hidden="true"
-          className={cn("size-4 shrink-0 text-[#77786F] transition-transform", open && "rotate-180")}
+          className={cn("size-4 shrink-0 text-muted-2 transition-transform", open && "rotate-180")}
         />
       </button>
       {open && (
         <div
           className={cn(
-            "absolute top-full z-40 mt-1.5 w-full max-w-[360px] min-w-[140px] overflow-hidden rounded-lg border border-[#E8E4DA] bg-white shadow-lg",
+            "absolute top-full z-40 mt-1.5 w-full max-w-[360px] min-w-[140px] overflow-hidden rounded-lg border border-line bg-white shadow-lg",
             align === "right" ? "end-0" : "start-0",
             listClassName,
           )}
         >
           {withSearch && (
-            <div className="flex items-center gap-2 border-b border-[#E8E4DA] px-2.5 py-2">
-              <Search aria-hidden="true" className="size-3.5 text-[#A6A29A]" />
+            <div className="flex items-center gap-2 border-b border-line px-2.5 py-2">
+              <Search aria-hidden="true" className="size-3.5 text-faint-2" />
               <input
                 ref={searchRef}
                 value={search}
                 onChange={(event) => setSearch(event.target.value)}
                 placeholder="Search options..."
                 aria-label="Search options"
-                className="min-w-0 flex-1 bg-transparent text-[12.5px] outline-none placeholder:text-[#A6A29A]"
+                className="min-w-0 flex-1 bg-transparent text-[12.5px] outline-none placeholder:text-faint-2"
               />
               {search !== "" && (
                 <button
                   type="button"
                   aria-label="Clear search"
                   onClick={() => setSearch("")}
-                  className="rounded p-0.5 text-[#77786F] hover:bg-[#F7F5F0]"
+                  className="rounded p-0.5 text-muted-2 hover:bg-canvas"
                 >
                   <X aria-hidden="true" className="size-3.5" />
                 </button>
@@ -150,7 +150,7 @@ export function SearchableSelect({
           )}
           <ul id={listId} role="listbox" className="max-h-60 overflow-y-auto py-1">
             {shown.length === 0 && (
-              <li className="px-3 py-2.5 text-[12px] text-[#77786F]">No matching options found</li>
+              <li className="px-3 py-2.5 text-[12px] text-muted-2">No matching options found</li>
             )}
             {shown.map((option) => {
               const isSelected = option.value === selected?.value;
@@ -161,7 +161,7 @@ export function SearchableSelect({
                   aria-selected={isSelected}
                   onClick={() => choose(option.value)}
                   className={cn(
-                    "flex cursor-pointer items-start gap-2 px-3 py-2 text-[12.5px] hover:bg-[#FAF8F5]",
+                    "flex cursor-pointer items-start gap-2 px-3 py-2 text-[12.5px] hover:bg-surface",
                     isSelected && "bg-[#FAF3E0] font-bold text-[#8C6D3B] hover:bg-[#FAF3E0]",
                   )}
                 >
@@ -171,7 +171,7 @@ export function SearchableSelect({
                       {option.badge && <OptionBadge text={option.badge} />}
                     </span>
                     {option.sublabel && (
-                      <span className="block truncate text-[11px] font-normal text-[#77786F]">
+                      <span className="block truncate text-[11px] font-normal text-muted-2">
                         {option.sublabel}
                       </span>
                     )}
@@ -189,7 +189,7 @@ export function SearchableSelect({
 
 function OptionBadge({ text }: { text: string }) {
   return (
-    <span className="shrink-0 rounded border border-[#E8E4DA] bg-[#FAF8F5] px-1.5 py-px font-mono text-[10px] text-[#6B6F66]">
+    <span className="shrink-0 rounded border border-line bg-surface px-1.5 py-px font-mono text-[10px] text-muted">
       {text}
     </span>
   );

@@ -1,5 +1,5 @@
 import type { ReactNode } from "react";
-import { cn } from "./classNames";
+import { cn } from "./class-names";
 
 export interface ToggleProps {
   checked: boolean;
@@ -15,7 +15,7 @@ export function Toggle({ checked, onChange, disabled = false, label, id, classNa
   return (
     <label
       className={cn(
-        "inline-flex items-center gap-2.5 text-[12.5px] text-[#252923]",
+        "inline-flex items-center gap-2.5 text-[12.5px] text-ink",
         disabled ? "cursor-not-allowed opacity-60" : "cursor-pointer",
         className,
       )}
@@ -29,8 +29,8 @@ export function Toggle({ checked, onChange, disabled = false, label, id, classNa
         onClick={() => onChange(!checked)}
         className={cn(
           "relative inline-flex h-5 w-9 shrink-0 rounded-full transition-colors",
-          "focus-visible:outline-none focus-visible:ring-2 focus-visible:ring-[#C4A66A] focus-visible:ring-offset-1",
-          checked ? "bg-[#C4A66A]" : "bg-[#D9D4C7]",
+          "focus-visible:outline-none focus-visible:ring-2 focus-visible:ring-gold focus-visible:ring-offset-1",
+          checked ? "bg-gold" : "bg-line-strong",
         )}
       >
         <span

@@ -1,0 +1,278 @@
+// The stock screen as the shop works it: pieces with photos, a scanner typing into the screen,
+// labels, an inventory file and a stock take, in the built page's browser preview.
+import { expect, test, type Page } from "@playwright/test";
+import { readFileSync } from "node:fs";
+import { runMigrations } from "../../web/data/schema/run-migrations";
+import { SettingsRepository } from "../../web/data/settings-repository";
+import { StockRepository } from "../../web/data/stock-repository";
+import type { MemoryDriver } from "../../web/data/memory-driver";
+import { INVENTORY_CSV_BAD_ROWS, insertStockPieces, inventoryCsv } from "../harness/stock-fixtures";
+import { scanBurst } from "./scanner-keys";
+import { databaseImage, saveScreenshot, storePreviewImage, storedRows } from "./shell-fixtures";
+
+test.describe.configure({ timeout: 180_000 });
+
+async function openStock(page: Page, prepare: (driver: MemoryDriver) => Promise<void> = async () => {}) {
+  const image = await databaseImage(async (driver) => {
+    await runMigrations(driver);
+    const settings = new SettingsRepository(driver);
+    await settings.set("boutique_profile", { name: "Maison Aurum", currency: "INR", countryCode: "IN" });
+    await settings.set("onboarding_completed", true);
+    await prepare(driver);
+  });
+  await storePreviewImage(page, image);
+  await page.goto("/");
+  await page
+    .getByRole("navigation", { name: "Main Navigation" })
+    .getByRole("button", { name: "Stock" })
+    .click();
+  await expect(page.getByRole("tab", { name: "Stock Pieces" })).toBeVisible({ timeout: 20_000 });
+}
+
+/** A PNG made by the browser's canvas: transparent, or filled with one colour. */
+async function pngFile(page: Page, name: string, fill: string | null) {
+  const dataUrl = await page.evaluate((colour) => {
+    const canvas = document.createElement("canvas");
+    canvas.width = 1600;
+    canvas.height = 1200;
+    const context = canvas.getContext("2d")!;
+    if (colour) {
+      context.fillStyle = colour;
+      context.fillRect(0, 0, canvas.width, canvas.height);
+    }
+    return canvas.toDataURL("image/png");
+  }, fill);
+  return { name, mimeType: "image/png", buffer: Buffer.from(dataUrl.split(",")[1], "base64") };
+}
+
+const storedPhotos = (page: Page) =>
+  storedRows(
+    page,
+    "SELECT p.full, p.sort, s.name FROM stock_photos p JOIN stock_items s ON s.id = p.stock_id ORDER BY p.sort;",
+  );
+
+test("a piece added with two photos keeps both when only its name is edited", async ({ page }) => {
+  await openStock(page);
+  await page.getByRole("button", { name: "Add Item" }).click();
+  const editor = page.getByRole("dialog", { name: "Add Stock Piece" });
+  await editor.getByLabel("Piece Name / Title *").fill("Solitaire Ring");
+  await editor.getByLabel("Gross Weight (grams) *").fill("4.5");
+  await editor
+    .getByLabel("Upload Photo")
+    .setInputFiles([await pngFile(page, "clear.png", null), await pngFile(page, "red.png", "#c00000")]);
+  await expect(page.getByText("2 photo(s) added.")).toBeVisible({ timeout: 20_000 });
+  await expect(editor.getByText("2 / 6 photos")).toBeVisible();
+  await editor.getByRole("button", { name: "Save Piece" }).click();
+  await expect(page.getByText('Stock piece "TAG-00001" added to inventory.')).toBeVisible({
+    timeout: 20_000,
+  });
+
+  const row = page.getByRole("row", { name: /TAG-00001/ });
+  await row.getByRole("button", { name: "Edit piece" }).click();
+  const edit = page.getByRole("dialog", { name: "Edit Item: TAG-00001" });
+  // Saved at once, whether or not the stored photos have arrived yet.
+  await edit.getByLabel("Piece Name / Title *").fill("Solitaire Ring, renamed");
+  await edit.getByRole("button", { name: "Save Changes" }).click();
+  await expect(page.getByText('Stock piece "Solitaire Ring, renamed" updated.')).toBeVisible({
+    timeout: 20_000,
+  });
+
+  await expect
+    .poll(async () => (await storedPhotos(page)).map((p) => p.name), { timeout: 20_000 })
+    .toEqual(["Solitaire Ring, renamed", "Solitaire Ring, renamed"]);
+  // The transparent PNG became a white JPEG, not a black one.
+  const [clear] = await storedPhotos(page);
+  const pixel = await page.evaluate(async (src) => {
+    const image = new Image();
+    image.src = src as string;
+    await image.decode();
+    const canvas = document.createElement("canvas");
+    canvas.width = image.width;
+    canvas.height = image.height;
+    const context = canvas.getContext("2d")!;
+    context.drawImage(image, 0, 0);
+    return {
+      size: [image.width, image.height],
+      rgb: Array.from(context.getImageData(10, 10, 1, 1).data.slice(0, 3)),
+    };
+  }, clear.full);
+  expect(pixel.size).toEqual([1000, 750]);
+  expect(Math.min(...pixel.rgb)).toBeGreaterThan(245);
+});
+
+test("a scanner burst while Delete has the focus filters the list and opens no question", async ({
+  page,
+}) => {
+  await openStock(page, (driver) => insertStockPieces(driver, 60));
+  await expect(page.getByText("Showing 1 to 25 of 60 items")).toBeVisible({ timeout: 20_000 });
+  await page.getByRole("button", { name: "Next" }).click();
+  await expect(page.getByText("Showing 26 to 50 of 60 items")).toBeVisible({ timeout: 20_000 });
+  await page.getByRole("button", { name: "Delete piece" }).first().focus();
+  await scanBurst(page, "TAG-00042");
+  await expect(page.getByText("Scanned barcode: TAG-00042")).toBeVisible({ timeout: 20_000 });
+  await expect(page.getByRole("searchbox", { name: "Search stock" })).toHaveValue("TAG-00042");
+  await expect(page.getByRole("row", { name: /TAG-00042/ })).toBeVisible({ timeout: 20_000 });
+  await expect(page.getByRole("row")).toHaveCount(2);
+  await expect(page.getByRole("dialog")).toHaveCount(0);
+
+  // Typed into the search field, even fast, it is typing and not a scan.
+  const search = page.getByRole("searchbox", { name: "Search stock" });
+  await search.fill("");
+  await search.pressSequentially("TAG-0001");
+  await search.press("Enter");
+  await expect(page.getByRole("row", { name: /TAG-00019/ })).toBeVisible({ timeout: 20_000 });
+  await expect(page.getByText("Scanned barcode: TAG-0001")).toHaveCount(0);
+});
+
+test("labels for three pieces in two copies print six labels, one a page", async ({ page }) => {
+  await openStock(page, async (driver) => {
+    const stock = new StockRepository(driver);
+    for (const [tag, price] of [
+      ["TAG-00003", 0],
+      ["TAG-00002", 245000],
+      ["TAG-00001", 0],
+    ] as const) {
+      await stock.create({
+        tag,
+        name: `Ring ${tag}`,
+        purity: "22K",
+        gross_grams: 4,
+        net_grams: 3.95,
+        pricing_mode: price ? "fixed" : "formula",
+        fixed_price_minor: price || null,
+      });
+    }
+  });
+  await expect(page.getByRole("row", { name: /TAG-00001/ })).toBeVisible({ timeout: 20_000 });
+  await page.getByRole("button", { name: "Print Labels" }).click();
+  const dialog = page.getByRole("dialog", { name: "Print Jewellery Barcode Tags" });
+  await dialog.getByLabel("Copies per piece:").fill("2");
+  await expect(dialog.getByText("3 item(s) selected · 6 total tag(s) to print")).toBeVisible();
+  await expect(dialog.getByRole("button", { name: "Print 6 Label(s)" })).toBeVisible();
+  await dialog.getByLabel("Label Size").selectOption("2x1in");
+  await expect(dialog.getByText("Label size: 50.8 x 25.4 mm")).toBeVisible();
+  await saveScreenshot(page, "stock-labels");
+
+  // What the printer gets: the label rules are in place while printing and gone afterwards.
+  await page.evaluate(() => {
+    window.print = () => {
+      window.dispatchEvent(new Event("beforeprint"));
+      (window as unknown as { printedRules: string }).printedRules =
+        document.getElementById("print-label-size-style")?.textContent ?? "";
+      window.dispatchEvent(new Event("afterprint"));
+    };
+  });
+  await dialog.getByRole("button", { name: "Print 6 Label(s)" }).click();
+  const rules = await page.evaluate(() => (window as unknown as { printedRules: string }).printedRules);
+  expect(rules).toContain("size: 50.8mm 25.4mm");
+  await expect(page.locator("#print-label-size-style")).toHaveCount(0);
+  await page.emulateMedia({ media: "print" });
+  await page.evaluate((css) => {
+    const style = document.createElement("style");
+    style.textContent = css;
+    document.head.appendChild(style);
+  }, rules);
+  const labels = page.locator(".print-label-item");
+  await expect(labels).toHaveCount(6);
+  await expect(labels.nth(0)).toContainText("TAG-00001");
+  await expect(labels.nth(1)).toContainText("TAG-00001");
+  await expect(labels.nth(2)).toContainText("TAG-00002");
+  await expect(labels.nth(2)).toContainText("₹2,450.00");
+  await expect(labels.nth(4)).toContainText("22K 3.950g");
+  await expect(page.getByRole("navigation", { name: "Main Navigation" })).toBeHidden();
+});
+
+test("an inventory file of a thousand rows imports all but its three bad rows", async ({ page }) => {
+  await openStock(page, async (driver) => {
+    await new StockRepository(driver).create({ name: "Held piece", tag: "HELD-1" });
+  });
+  await page.getByRole("button", { name: "Import CSV" }).click();
+  const wizard = page.getByRole("dialog", { name: "Import Stock from CSV" });
+  await wizard
+    .getByLabel("CSV file")
+    .setInputFiles({ name: "inventory.csv", mimeType: "text/csv", buffer: Buffer.from(inventoryCsv(1000)) });
+  await expect(wizard.getByText("Map CSV Columns (1000 rows found)")).toBeVisible({ timeout: 20_000 });
+  await wizard.getByRole("button", { name: "Continue to Preview" }).click();
+  await expect(wizard.getByText("Validation Preview (997 valid, 3 invalid)")).toBeVisible({
+    timeout: 20_000,
+  });
+  for (const message of INVENTORY_CSV_BAD_ROWS) await expect(wizard.getByText(message)).toBeVisible();
+  await saveScreenshot(page, "stock-import-preview");
+  await wizard.getByRole("button", { name: "Import 997 Items" }).click();
+  await expect(page.getByText("Successfully imported 997 stock item(s)")).toBeVisible({ timeout: 60_000 });
+  await expect(page.getByText("Showing 1 to 25 of 998 items")).toBeVisible({ timeout: 20_000 });
+  await expect
+    .poll(
+      async () =>
+        (await storedRows(page, "SELECT COUNT(*) AS n FROM stock_events WHERE type = 'created';"))[0]?.n,
+      {
+        timeout: 20_000,
+      },
+    )
+    .toBe(998);
+
+  // A file whose tag is already in stock: that row is refused in the preview, by its number.
+  await page.getByRole("button", { name: "Import CSV" }).click();
+  const file = "tag,name\nNEW-1,First\nheld-1,Second\n";
+  await wizard
+    .getByLabel("CSV file")
+    .setInputFiles({ name: "again.csv", mimeType: "text/csv", buffer: Buffer.from(file) });
+  await wizard.getByRole("button", { name: "Continue to Preview" }).click();
+  await expect(wizard.getByText("Row 2: Tag 'held-1' is already in stock")).toBeVisible({ timeout: 20_000 });
+  await expect(wizard.getByRole("button", { name: "Import 1 Items" })).toBeEnabled();
+});
+
+test("a stock take of 500 pieces: 497 scanned, one unknown tag, finished into the log", async ({ page }) => {
+  test.setTimeout(420_000);
+  await openStock(page, (driver) =>
+    insertStockPieces(driver, 501, (n) => ({ status: n === 501 ? "sold" : "in_stock" })),
+  );
+  await page.getByRole("button", { name: "Stock Take" }).click();
+  const dialog = page.getByRole("dialog", { name: /Stock Take — / });
+  await expect(dialog.getByLabel("Expected")).toContainText("500", { timeout: 20_000 });
+  const field = dialog.getByRole("textbox", { name: "Scan tag" });
+  await expect(field).toBeFocused({ timeout: 20_000 });
+  // A burst into the scan field gives one result, never "already scanned".
+  await scanBurst(page, "TAG-00004");
+  await expect(dialog.getByLabel("Verified")).toContainText("1", { timeout: 20_000 });
+  await expect(page.getByText("Tag TAG-00004 is already scanned in this session.")).toHaveCount(0);
+  // Typed as a person types into the focused field, which takes the focus back after each tag.
+  for (let n = 5; n <= 501; n++) {
+    const tag = `TAG-${String(n).padStart(5, "0")}`;
+    await page.keyboard.insertText(n % 5 === 0 ? tag.toLowerCase() : tag);
+    await page.keyboard.press("Enter");
+  }
+  await expect(dialog.getByLabel("Verified")).toContainText("497", { timeout: 20_000 });
+  await expect(dialog.getByLabel("Missing")).toContainText("3");
+  await expect(dialog.getByLabel("Unknown")).toContainText("1");
+  await dialog.getByRole("button", { name: "Missing Items (3)" }).click();
+  await expect(dialog.getByRole("table", { name: "Missing items" }).getByRole("row")).toHaveCount(4);
+
+  const download = page.waitForEvent("download");
+  await dialog.getByRole("button", { name: "Export CSV" }).click();
+  const report = readFileSync(await (await download).path(), "utf8");
+  expect(report.split("\n").slice(1, 5)).toEqual([
+    '"Expected Count","500"',
+    '"Verified Count","497"',
+    '"Missing Count","3"',
+    '"Unknown Count","1"',
+  ]);
+  expect(report.split("\n")).toHaveLength(7 + 498 + 3);
+
+  await dialog.getByRole("button", { name: "Finish Stock Take (497 / 500)" }).click();
+  await expect(page.getByText("Stock take session finished.")).toBeVisible({ timeout: 20_000 });
+  await expect
+    .poll(
+      async () =>
+        storedRows(page, "SELECT action, payload_json FROM audit_log WHERE entity_type = 'stock_take';"),
+      {
+        timeout: 20_000,
+      },
+    )
+    .toEqual([
+      {
+        action: "stock.take_completed",
+        payload_json: '{"expected":500,"verified":497,"missing":3,"unknown":1}',
+      },
+    ]);
+});

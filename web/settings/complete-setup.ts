@@ -1,0 +1,109 @@
+// The set-up wizard's finish, without a window: the owner's PIN, the profile and the wizard's
+// settings, the invoice series and the first rate snapshot.
+
+import { getCurrentUser, requirePermission } from "../model/permissions";
+import { generateRecoveryCode } from "../vault/recovery-code";
+import { UserRepository } from "../data/user-repository";
+import type { DbDriver, StatementInput } from "../data/driver";
+import { LegacyStore } from "../data/legacy-store";
+import { NumberSeriesRepository } from "../data/number-series-repository";
+import { openingSnapshotStatement, RateSnapshotRepository } from "../data/rate-snapshot-repository";
+import { SETTING_KEYS } from "../data/setting-keys";
+import { SettingsRepository, settingUpsertStatement } from "../data/settings-repository";
+import type { BoutiqueProfile } from "../model/boutique-profile";
+import { wizardPinProblem } from "./setup-wizard-values";
+
+export interface SetupFinish {
+  /** The profile built from the wizard's values (`buildWizardProfile`). */
+  profile: BoutiqueProfile;
+  pin: string;
+  pinConfirm: string;
+  /** Id of the built-in template chosen as the invoice's bill style. */
+  billStyle: string;
+  /** Opened from the settings screen (or over a named profile) rather than on a first start. */
+  rerun: boolean;
+}
+
+export interface SetupContext {
+  driver: DbDriver;
+  now: Date;
+  /** The earlier version's store, which mirrors the profile. */
+  legacy?: LegacyStore;
+}
+
+export interface SetupOutcome {
+  profile: BoutiqueProfile;
+  /** The owner's new recovery code, to be shown once; present only when a PIN was set. */
+  recoveryCode?: string;
+}
+
+/** A refusal of the finish that wrote nothing; its message is shown under the PIN fields. */
+export class SetupRefusal extends Error {}
+
+async function setOwnerPinIfTyped(
+  driver: DbDriver,
+  pin: string,
+): Promise<{ pinSet: boolean; recoveryCode?: string }> {
+  if (pin.trim() === "") return { pinSet: false };
+  const users = new UserRepository(driver);
+  const owner = await users.getOwner();
+  if (!owner) throw new Error("No active Owner account exists to hold the PIN.");
+  const recoveryCode = generateRecoveryCode();
+  await users.setOwnerPin(owner.id, pin.trim(), recoveryCode, getCurrentUser().id);
+  return { pinSet: true, recoveryCode };
+}
+
+async function invoiceTemplateDefaults(
+  settings: SettingsRepository,
+  billStyle: string,
+): Promise<Record<string, unknown>> {
+  const current = await settings.get<Record<string, unknown>>(SETTING_KEYS.templateDefaults);
+  const base = current !== null && typeof current === "object" && !Array.isArray(current) ? current : {};
+  return { ...base, invoice: billStyle };
+}
+
+/**
+ * Stores what the wizard set up. A first PIN (or a new one) goes in with a new recovery code; in
+ * a re-run empty PIN fields keep the owner's PIN and the lock as they are. The profile and the
+ * wizard's settings are written together, with the opening rate snapshot while none exists.
+ */
+export async function completeSetupWizard(
+  finish: SetupFinish,
+  { driver, now, legacy = new LegacyStore() }: SetupContext,
+): Promise<SetupOutcome> {
+  const pinProblem = wizardPinProblem(finish.pin, finish.pinConfirm);
+  if (pinProblem) throw new SetupRefusal(pinProblem);
+  if (finish.rerun) requirePermission("manageSettings", getCurrentUser());
+
+  const { pinSet, recoveryCode } = await setOwnerPinIfTyped(driver, finish.pin);
+  const keepsLock = finish.rerun && !pinSet;
+  const profile: BoutiqueProfile = {
+    ...finish.profile,
+    isPinLockEnabled: keepsLock ? finish.profile.isPinLockEnabled === true : pinSet,
+  };
+
+  const settings = new SettingsRepository(driver);
+  const at = now.toISOString();
+  const statements: StatementInput[] = [
+    settingUpsertStatement(SETTING_KEYS.boutiqueProfile, profile, at),
+    settingUpsertStatement(SETTING_KEYS.onboardingCompleted, true, at),
+    settingUpsertStatement(SETTING_KEYS.onboardingDraft, null, at),
+    settingUpsertStatement(
+      SETTING_KEYS.templateDefaults,
+      await invoiceTemplateDefaults(settings, finish.billStyle),
+      at,
+    ),
+  ];
+  if ((await new RateSnapshotRepository(driver).count()) === 0)
+    statements.push(openingSnapshotStatement(now));
+  await driver.tx(statements);
+
+  try {
+    legacy.saveProfile(profile);
+  } catch (error) {
+    // The database is the master; a mirror that cannot be written loses nothing.
+    console.error("Failed to mirror the profile to browser storage:", error);
+  }
+  await new NumberSeriesRepository(driver).getSeries("INVOICE");
+  return recoveryCode === undefined ? { profile } : { profile, recoveryCode };
+}
