@@ -2,7 +2,7 @@
 SHELL := /bin/bash
 JOBS ?= $(shell nproc)
 
-.PHONY: run test deps page host build lint format clean
+.PHONY: run test deps page host build lint format clean package
 
 run: build
 	@bash scripts/run.sh
@@ -23,6 +23,13 @@ host: page
 
 build: host
 
+# The Debian package from an optimised, stripped Release build (its own folder, build-release/),
+# reusing the page built above: build-release/orvelline_<version>_amd64.deb.
+package: page
+	cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DORVELLINE_BUILD_SHELL=ON >/dev/null
+	cmake --build build-release -j $(JOBS) --target orvelline
+	cd build-release && cpack -G DEB
+
 lint: deps
 	npx eslint web tests
 	npx prettier --check "web/**/*.{ts,tsx,css}" "tests/**/*.ts"
@@ -33,4 +40,4 @@ format: deps
 	find src bench -name '*.h' -o -name '*.cc' -o -name '*.cpp' | xargs clang-format -i
 
 clean:
-	rm -rf build dist
+	rm -rf build build-release dist

@@ -2,16 +2,24 @@
 // size in MB given as the first argument) and prints where the time goes: key derivation,
 // "VACUUM INTO", encryption and decryption, file reads and writes, the image check and the swap.
 //
+// Beside them it prints the floor, what any encrypted copy costs at least ("VACUUM INTO" a file,
+// the key derivation and AES-256-GCM over the image), with each command's ratio to it, and the
+// longest wait of a "SELECT 1" sent while the backup is made.
+//
 // Usage: build/backup_bench [megabytes]
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <thread>
 
 #include "backup_restore.h"
+#include "crypto/private_file.h"
 #include "db_state.h"
+#include "sql_commands.h"
 
 namespace {
 
@@ -64,6 +72,52 @@ bool timed(const char* name, Body body) {
   return true;
 }
 
+double seconds_since(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// "VACUUM INTO" a file, read it, derive the key and seal it: the least an encrypted copy costs.
+double floor_seconds(orvelline::DbState& db, const std::filesystem::path& folder,
+                     const std::string& passphrase) {
+  const std::string copy = (folder / "floor.db").string();
+  const auto start = std::chrono::steady_clock::now();
+  auto vacuumed =
+      db.with_connection<orvelline::Unit>([&](sqlite3* live) -> orvelline::Result<orvelline::Unit> {
+        orvelline::PageSqlGuard::HostStatements host(db.guard());
+        const std::string sql = "VACUUM INTO '" + copy + "'";
+        if (sqlite3_exec(live, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) {
+          return orvelline::Error{sqlite3_errmsg(live)};
+        }
+        return orvelline::Unit{};
+      });
+  auto image = orvelline::read_whole_file(copy);
+  if (!vacuumed || !image) return 0;
+  auto sealed = orvelline::seal_backup(reinterpret_cast<const std::uint8_t*>(image->data()),
+                                       image->size(), passphrase);
+  const double seconds = seconds_since(start);
+  std::filesystem::remove(copy);
+  return sealed ? seconds : 0;
+}
+
+// Sends "SELECT 1" every 10 ms from another thread while `body` runs; answers the longest wait.
+template <class Body>
+double longest_select_wait(orvelline::DbState& db, Body body) {
+  std::atomic<bool> done{false};
+  double longest = 0;
+  std::thread asker([&] {
+    while (!done) {
+      const auto start = std::chrono::steady_clock::now();
+      (void)orvelline::db_query(db, "SELECT 1", nlohmann::json::array());
+      longest = std::max(longest, seconds_since(start));
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  });
+  body();
+  done = true;
+  asker.join();
+  return longest;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -91,17 +145,31 @@ int main(int argc, char** argv) {
           static_cast<double>(size) / 1e6);
       const std::string backup = (folder / "bench.ovbackup").string();
       const std::string passphrase = "bench pass phrase";
-      const bool ok = timed("create",
-                            [&](BackupTimings* t) {
-                              return orvelline::create_backup(environment, backup, passphrase, t);
-                            }) &&
-                      timed("verify",
-                            [&](BackupTimings* t) {
-                              return orvelline::verify_backup(backup, passphrase, t);
-                            }) &&
-                      timed("restore", [&](BackupTimings* t) {
-                        return orvelline::restore_backup(environment, backup, passphrase, t);
-                      });
+      const double floor = floor_seconds(db, folder, passphrase);
+      double create = 0;
+      double restore = 0;
+      bool ok = false;
+      const double wait = longest_select_wait(db, [&] {
+        const auto start = std::chrono::steady_clock::now();
+        ok = timed("create", [&](BackupTimings* t) {
+          return orvelline::create_backup(environment, backup, passphrase, t);
+        });
+        create = seconds_since(start);
+      });
+      ok = ok && timed("verify", [&](BackupTimings* t) {
+             return orvelline::verify_backup(backup, passphrase, t);
+           });
+      const auto restore_start = std::chrono::steady_clock::now();
+      ok = ok && timed("restore", [&](BackupTimings* t) {
+             return orvelline::restore_backup(environment, backup, passphrase, t);
+           });
+      restore = seconds_since(restore_start);
+      std::printf("floor    %7.3f s  (VACUUM INTO + key derivation + AES-256-GCM)\n", floor);
+      if (floor > 0) {
+        std::printf("ratios   create %.2fx  restore %.2fx the floor\n", create / floor,
+                    restore / floor);
+      }
+      std::printf("longest SELECT 1 wait during create: %.1f ms\n", wait * 1000);
       status = ok ? 0 : 1;
     }
   }

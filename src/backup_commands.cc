@@ -29,51 +29,55 @@ Result<PathAndPassphrase> path_and_passphrase(const char* command, const char* p
 }  // namespace
 
 void register_backup_commands(Dispatcher& dispatcher, const BackupEnvironment& environment) {
-  dispatcher.add(
-      "db_backup_to",
-      {CommandThread::kWorker, [environment](const nlohmann::json& args) -> Result<CommandValue> {
-         auto path = CommandArgs("db_backup_to", args).text("path");
-         if (!path) return Error{path.error()};
-         auto copied = backup_to_plain_copy(*environment.db, *path);
-         if (!copied) return Error{copied.error()};
-         return CommandValue(nullptr);
-       }});
-  dispatcher.add(
-      "backup_create",
-      {CommandThread::kWorker, [environment](const nlohmann::json& args) -> Result<CommandValue> {
-         auto in = path_and_passphrase("backup_create", "destPath", args);
-         if (!in) return Error{in.error()};
-         WipeOnExit wipe(in->passphrase);
-         auto info = create_backup(environment, in->path, in->passphrase);
-         if (!info) return Error{info.error()};
-         return answer(info->to_json());
-       }});
+  dispatcher.add("db_backup_to",
+                 {CommandThread::kBackupWorker,
+                  [environment](const nlohmann::json& args) -> Result<CommandValue> {
+                    auto path = CommandArgs("db_backup_to", args).text("path");
+                    if (!path) return Error{path.error()};
+                    auto copied = backup_to_plain_copy(environment, *path);
+                    if (!copied) return Error{copied.error()};
+                    return CommandValue(nullptr);
+                  }});
+  dispatcher.add("backup_create",
+                 {CommandThread::kBackupWorker,
+                  [environment](const nlohmann::json& args) -> Result<CommandValue> {
+                    auto in = path_and_passphrase("backup_create", "destPath", args);
+                    if (!in) return Error{in.error()};
+                    WipeOnExit wipe(in->passphrase);
+                    auto info = create_backup(environment, in->path, in->passphrase);
+                    if (!info) return Error{info.error()};
+                    return answer(info->to_json());
+                  }});
   dispatcher.add("backup_verify",
-                 {CommandThread::kWorker, [](const nlohmann::json& args) -> Result<CommandValue> {
+                 {CommandThread::kBackupWorker,
+                  [environment](const nlohmann::json& args) -> Result<CommandValue> {
                     auto in = path_and_passphrase("backup_verify", "sourcePath", args);
                     if (!in) return Error{in.error()};
                     WipeOnExit wipe(in->passphrase);
+                    auto allowed = backup_path_for_page(environment, "backup_verify", in->path);
+                    if (!allowed) return Error{allowed.error()};
                     auto verification = verify_backup(in->path, in->passphrase);
                     if (!verification) return Error{verification.error()};
                     return answer(verification->to_json());
                   }});
-  dispatcher.add(
-      "backup_restore",
-      {CommandThread::kWorker, [environment](const nlohmann::json& args) -> Result<CommandValue> {
-         auto in = path_and_passphrase("backup_restore", "sourcePath", args);
-         if (!in) return Error{in.error()};
-         WipeOnExit wipe(in->passphrase);
-         auto safety_copy = restore_backup(environment, in->path, in->passphrase);
-         if (!safety_copy) return Error{safety_copy.error()};
-         return CommandValue(*safety_copy);
-       }});
+  dispatcher.add("backup_restore",
+                 {CommandThread::kBackupWorker,
+                  [environment](const nlohmann::json& args) -> Result<CommandValue> {
+                    auto in = path_and_passphrase("backup_restore", "sourcePath", args);
+                    if (!in) return Error{in.error()};
+                    WipeOnExit wipe(in->passphrase);
+                    auto safety_copy = restore_backup(environment, in->path, in->passphrase);
+                    if (!safety_copy) return Error{safety_copy.error()};
+                    return CommandValue(*safety_copy);
+                  }});
 }
 
 void register_backup_commands(Dispatcher& dispatcher, const HostEnvironment& environment) {
   sweep_stale_restore_images(environment.data_dir);
-  register_backup_commands(dispatcher,
-                           BackupEnvironment{environment.db, environment.data_dir,
-                                             FieldKeyAccess::for_program(environment.data_dir)});
+  register_backup_commands(
+      dispatcher,
+      BackupEnvironment{environment.db, environment.data_dir,
+                        FieldKeyAccess::for_program(environment.data_dir), environment.scope});
 }
 
 }  // namespace orvelline

@@ -2,17 +2,22 @@
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <csignal>
 #include <fstream>
 #include <regex>
+#include <set>
 
 #include "app_paths.h"
 #include "backup_image.h"
 #include "backup_restore.h"
+#include "base_folders.h"
 #include "bridge_protocol.h"
+#include "capabilities.h"
 #include "crypto/key_file.h"
 #include "crypto/private_file.h"
+#include "fs_scope.h"
 #include "sql_commands.h"
 #include "test_support.h"
 
@@ -37,6 +42,26 @@ std::vector<std::string> names_in(const std::filesystem::path& folder) {
   return names;
 }
 
+// Rows of `table` in the database file at `path`, read through a connection of its own.
+std::int64_t rows_in(const std::string& path, const std::string& table) {
+  sqlite3* raw = nullptr;
+  sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
+  SqliteConnection db(raw);
+  sqlite3_stmt* stmt = nullptr;
+  if (sqlite3_prepare_v2(raw, ("SELECT COUNT(*) FROM " + table).c_str(), -1, &stmt, nullptr) !=
+      SQLITE_OK) {
+    return -1;
+  }
+  SqliteStatement owned(stmt);
+  return sqlite3_step(stmt) == SQLITE_ROW ? sqlite3_column_int64(stmt, 0) : -1;
+}
+
+unsigned file_mode(const std::filesystem::path& path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) return 0;
+  return info.st_mode & 0777;
+}
+
 // One shop: its own data folder with "orvelline.db", its own key file (no Secret Service, so
 // two shops in one test never share a key) and its own key cache, that is, its own process.
 class Shop {
@@ -51,6 +76,7 @@ class Shop {
     register_backup_commands(dispatcher_, environment_);
   }
 
+  const BackupEnvironment& environment() const { return environment_; }
   Result<CommandValue> answer(const char* name, const json& args) {
     return dispatcher_.dispatch(name, args);
   }
@@ -95,7 +121,6 @@ class Shop {
 
   std::filesystem::path db_file() const { return dir_.path() / kDatabaseFileName; }
   const std::filesystem::path& dir() const { return dir_.path(); }
-  const BackupEnvironment& environment() const { return environment_; }
   DbState& db() { return *db_; }
 
  private:
@@ -357,10 +382,11 @@ TEST_F(BackupCommandsTest, RestoreReplacesTheDatabaseInPlace) {
                                   {"params", json::array()}})[0]["journal_mode"],
             "wal");
 
-  // The safety copy holds the rows of before, the ones only in the log included.
-  Shop reader;
-  reader.exec("ATTACH DATABASE ?1 AS safety", json::array({safety.get<std::string>()}));
-  EXPECT_EQ(reader.count("safety.documents"), 5);
+  // The safety copy holds the rows of before, the ones only in the log included, and is the
+  // owner's alone: it holds every record of the shop.
+  EXPECT_EQ(rows_in(safety.get<std::string>(), "documents"), 5);
+  EXPECT_EQ(file_mode(safety.get<std::string>()), 0600);
+  EXPECT_EQ(file_mode(shop_.db_file()), 0600);
   expect_no_leftovers();
 }
 
@@ -432,23 +458,49 @@ TEST_F(BackupCommandsTest, FailedCheckpointStopsBeforeClosing) {
   expect_no_leftovers();
 }
 
-TEST_F(BackupCommandsTest, SafetyCopyNameTakenStopsTheRestore) {
+// Restores in the same second each get a safety copy of their own, and only the newest five
+// copies stay beside the database.
+TEST_F(BackupCommandsTest, SafetyCopiesHaveNamesOfTheirOwnAndAreBounded) {
   const std::string dest = backup_path("shop.ovbackup");
   create(dest);
-  shop_.exec("INSERT INTO documents VALUES ('INV-0004', 'INV-0004')");
-  const auto now = std::chrono::duration_cast<std::chrono::seconds>(
-                       std::chrono::system_clock::now().time_since_epoch())
-                       .count();
-  for (auto s = now; s < now + 5; ++s) {
-    std::ofstream(shop_.db_file().string() + ".pre-restore-" + std::to_string(s) + ".bak")
-        << "taken";
+  std::set<std::string> copies;
+  for (int i = 0; i < 7; ++i) {
+    shop_.exec("INSERT INTO documents VALUES (?1, ?1)", json::array({"INV-1" + std::to_string(i)}));
+    auto safety = shop_.ok("backup_restore", {{"sourcePath", dest}, {"passphrase", kPassphrase}});
+    ASSERT_TRUE(safety.is_string());
+    copies.insert(safety.get<std::string>());
+    EXPECT_EQ(rows_in(safety.get<std::string>(), "documents"), 4) << safety;
+    EXPECT_EQ(shop_.count("documents"), 3);
+  }
+  EXPECT_EQ(copies.size(), 7u) << "every restore kept its own copy until the next ones came";
+  std::size_t left = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(shop_.dir())) {
+    if (entry.path().filename().string().find(".pre-restore-") != std::string::npos) ++left;
+  }
+  EXPECT_EQ(left, kSafetyCopiesKept);
+}
+
+// A safety copy cut short (here by the file size limit, as a full disk would) is removed: no
+// unreadable copy, and no journal, stays under a name that looks valid.
+TEST_F(BackupCommandsTest, AFailedSafetyCopyIsRemoved) {
+  const std::string dest = backup_path("shop.ovbackup");
+  create(dest);
+  for (int i = 0; i < 200; ++i) {
+    shop_.exec("INSERT INTO documents VALUES (?1, ?2)",
+               json::array({"INV-2" + std::to_string(i), std::string(2000, 'x')}));
   }
   const std::string live_before = shop_.live_bytes();
-  const std::string refused =
-      shop_.error("backup_restore", {{"sourcePath", dest}, {"passphrase", kPassphrase}});
+  std::string refused;
+  {
+    FileSizeLimit limit(64 * 1024);
+    refused = shop_.error("backup_restore", {{"sourcePath", dest}, {"passphrase", kPassphrase}});
+  }
   EXPECT_TRUE(refused.starts_with("Failed to create safety backup prior to restore: ")) << refused;
   EXPECT_EQ(shop_.live_bytes(), live_before);
-  EXPECT_EQ(shop_.count("documents"), 4);
+  for (const auto& entry : std::filesystem::directory_iterator(shop_.dir())) {
+    EXPECT_EQ(entry.path().filename().string().find(".pre-restore-"), std::string::npos)
+        << entry.path();
+  }
 }
 
 TEST_F(BackupCommandsTest, StagingFailureLeavesTheLiveDatabase) {
@@ -475,12 +527,132 @@ TEST_F(BackupCommandsTest, StaleStagedImagesAreSweptAtStartUp) {
   EXPECT_FALSE(std::filesystem::exists(staging));
 }
 
+// The reader judges a file before it reads it: anything but a regular file, a file too small,
+// one without the signature and one larger than any backup are refused from their first bytes,
+// so none of them is read whole into memory.
+TEST_F(BackupCommandsTest, TheReaderChecksBeforeItLoads) {
+  const auto file = [&](const char* name, const std::string& head, std::uint64_t size) {
+    const std::string path = backup_path(name);
+    std::ofstream(path, std::ios::binary) << head;
+    std::filesystem::resize_file(path, size);  // sparse beyond the head
+    return path;
+  };
+  const std::string fifo = backup_path("pipe.ovbackup");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::uint64_t too_large = kMinBackupSize + kMaxBackupImageSize + 1;
+  const std::string too_large_text =
+      "Backup file is too large: its database image of " + std::to_string(kMaxBackupImageSize + 1) +
+      " bytes is larger than the largest the program writes (1073741824 bytes)";
+  const struct {
+    std::string path;
+    std::string verify;
+    std::string restore;
+  } cases[] = {
+      {file("47.ovbackup", "OVBK1", 47), "File is too small to be a valid Orvelline backup",
+       "Invalid Orvelline backup file"},
+      {file("zeros.ovbackup", "", 49), "Invalid backup file header (not a .ovbackup file)",
+       "Invalid Orvelline backup file"},
+      {file("gigabyte.ovbackup", "", 1'000'000'000),
+       "Invalid backup file header (not a .ovbackup file)", "Invalid Orvelline backup file"},
+      {file("huge.ovbackup", "OVBK1", too_large), too_large_text, too_large_text},
+      {fifo, "Failed to read backup file: " + fifo + " is not a regular file",
+       "Failed to read backup file: " + fifo + " is not a regular file"},
+      {backups_.path().string(),
+       "Failed to read backup file: " + backups_.path().string() + " is not a regular file",
+       "Failed to read backup file: " + backups_.path().string() + " is not a regular file"},
+      {"/dev/zero", "Failed to read backup file: /dev/zero is not a regular file",
+       "Failed to read backup file: /dev/zero is not a regular file"},
+  };
+  const std::string live_before = shop_.live_bytes();
+  struct rusage before {};
+  ::getrusage(RUSAGE_SELF, &before);
+  for (const auto& c : cases) {
+    EXPECT_EQ(shop_.error("backup_verify", {{"sourcePath", c.path}, {"passphrase", kPassphrase}}),
+              c.verify);
+    EXPECT_EQ(shop_.error("backup_restore", {{"sourcePath", c.path}, {"passphrase", kPassphrase}}),
+              c.restore);
+  }
+  struct rusage after {};
+  ::getrusage(RUSAGE_SELF, &after);
+  EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 64 * 1024) << "peak memory grew, in KiB";
+  EXPECT_EQ(shop_.live_bytes(), live_before);
+}
+
+// The page has backups written and read only inside its file scope or where the user picked the
+// file in the program's own dialog; anything else is refused before a byte is touched.
+TEST_F(BackupCommandsTest, BackupPathsStayInsideThePagesScope) {
+  const auto home = backups_.path() / "home";
+  for (const char* folder : {".local/share/com.orvelline.pos", "Documents", "usb"}) {
+    std::filesystem::create_directories(home / folder);
+  }
+  std::ofstream(home / ".bashrc") << "export PATH";
+  auto capability = builtin_capability();
+  ASSERT_TRUE(capability.ok());
+  FsScope scope(capability->fs, BaseFolders({home, home / ".config/com.orvelline.pos",
+                                             home / ".local/share/com.orvelline.pos",
+                                             home / ".cache/com.orvelline.pos", home / "Documents",
+                                             home / "Downloads", std::nullopt, home / "tmp"}));
+  BackupEnvironment scoped = shop_.environment();
+  scoped.scope = &scope;
+  Dispatcher page;
+  register_backup_commands(page, scoped);
+  const auto call = [&](const char* command, const json& args) {
+    auto answer = page.dispatch(command, args);
+    return answer.ok() ? std::string("(ok)") : answer.error();
+  };
+  const auto refused = [&](const char* command, const std::filesystem::path& path) {
+    return std::string(command) + " refused: forbidden path: " + path.string() +
+           " (outside the folders the page may use); choose the file in the program's own "
+           "dialog";
+  };
+
+  const auto bashrc = home / ".bashrc";
+  const auto usb_backup = home / "usb/shop.ovbackup";
+  const auto new_folder = home / "usb/new/shop.ovbackup";
+  EXPECT_EQ(call("backup_create", {{"destPath", bashrc}, {"passphrase", "x"}}),
+            refused("backup_create", bashrc));
+  EXPECT_EQ(call("backup_create", {{"destPath", new_folder}, {"passphrase", "x"}}),
+            refused("backup_create", new_folder));
+  EXPECT_EQ(call("db_backup_to", {{"path", usb_backup}}), refused("db_backup_to", usb_backup));
+  EXPECT_EQ(file_bytes(bashrc.string()), "export PATH");
+  EXPECT_FALSE(std::filesystem::exists(home / "usb/new"));
+  EXPECT_FALSE(std::filesystem::exists(usb_backup));
+
+  // Inside the scope, and where the user picked the file in the save dialog, it works.
+  const auto documents_backup = home / "Documents/shop.ovbackup";
+  EXPECT_EQ(call("backup_create", {{"destPath", documents_backup}, {"passphrase", kPassphrase}}),
+            "(ok)");
+  scope.grant_picked(usb_backup, false);
+  EXPECT_EQ(call("backup_create", {{"destPath", usb_backup}, {"passphrase", kPassphrase}}), "(ok)");
+  EXPECT_EQ(call("backup_verify", {{"sourcePath", usb_backup}, {"passphrase", kPassphrase}}),
+            "(ok)");
+  // Read back only from what the page may read.
+  const auto elsewhere = backups_.path() / "elsewhere.ovbackup";
+  std::filesystem::copy_file(usb_backup, elsewhere);
+  EXPECT_EQ(call("backup_verify", {{"sourcePath", elsewhere}, {"passphrase", kPassphrase}}),
+            refused("backup_verify", elsewhere));
+  EXPECT_EQ(call("backup_restore", {{"sourcePath", elsewhere}, {"passphrase", kPassphrase}}),
+            refused("backup_restore", elsewhere));
+}
+
+// A backup killed while it was written leaves "<name>.ovbackup.tmp-XXXXXX" beside it; the next
+// backup into that folder removes it, and nothing of anyone else's.
+TEST_F(BackupCommandsTest, TheNextBackupRemovesPartialFilesLeftThere) {
+  const std::vector<std::string> partial = {"shop.ovbackup.tmp-a1B2c3", "old.ovbackup.tmp-zzzzzz"};
+  const std::vector<std::string> kept = {"notes.txt.tmp-abcdef", "shop.ovbackup.tmp-toolong1",
+                                         "shop.ovbackup"};
+  for (const auto& name : partial) std::ofstream(backup_path(name.c_str())) << "partial";
+  for (const auto& name : kept) std::ofstream(backup_path(name.c_str())) << "someone's";
+  create(backup_path("other.ovbackup"));
+  for (const auto& name : partial) EXPECT_FALSE(std::filesystem::exists(backup_path(name.c_str())));
+  for (const auto& name : kept) EXPECT_TRUE(std::filesystem::exists(backup_path(name.c_str())));
+}
+
 TEST_F(BackupCommandsTest, PlainCopy) {
   const std::string copy = backup_path("plain.db");
   EXPECT_EQ(shop_.ok("db_backup_to", {{"path", copy}}), json(nullptr));
-  Shop reader;
-  reader.exec("ATTACH DATABASE ?1 AS copy", json::array({copy}));
-  EXPECT_EQ(reader.count("copy.documents"), 3);
+  EXPECT_EQ(rows_in(copy, "documents"), 3);
+  EXPECT_EQ(file_mode(copy), 0600);
   const std::string before = file_bytes(copy);
   EXPECT_EQ(shop_.error("db_backup_to", {{"path", copy}}),
             "Target backup file already exists: " + copy);

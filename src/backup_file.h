@@ -64,6 +64,52 @@ struct BackupReaderTexts {
   const char* wrong_passphrase;  // a failed tag check: wrong pass phrase or a damaged file
 };
 
+// The largest image a backup holds: the readers open it as an in-memory database, which SQLite
+// bounds at 1 GiB by default. The writer refuses a larger database and the readers refuse a
+// larger file before reading its body.
+inline constexpr std::uint64_t kMaxBackupImageSize = std::uint64_t{1} << 30;
+
+// A decrypted image in memory that SQLite can take over (allocated with sqlite3_malloc64); wiped
+// before it is freed.
+class ImageBuffer {
+ public:
+  static Result<ImageBuffer> allocate(std::size_t size);
+  ImageBuffer(ImageBuffer&& other) noexcept : data_(other.data_), size_(other.size_) {
+    other.data_ = nullptr;
+  }
+  ImageBuffer& operator=(ImageBuffer&&) = delete;
+  ImageBuffer(const ImageBuffer&) = delete;
+  ImageBuffer& operator=(const ImageBuffer&) = delete;
+  ~ImageBuffer();
+
+  std::uint8_t* data() const { return data_; }
+  std::size_t size() const { return size_; }
+  // Hands the memory over (to sqlite3_deserialize); the caller frees it from here.
+  std::uint8_t* release() {
+    std::uint8_t* data = data_;
+    data_ = nullptr;
+    return data;
+  }
+
+ private:
+  ImageBuffer(std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
+  std::uint8_t* data_;
+  std::size_t size_;
+};
+
+// Writes the backup file of `image` to the open file `fd` piece by piece (header, ciphertext,
+// tag), never holding a second copy of the image. Failures of the cipher carry its texts;
+// failures of writing start with `write_failure`.
+Status write_backup(int fd, const std::uint8_t* image, std::size_t size,
+                    std::string_view passphrase, const std::string& write_failure,
+                    BackupTimings* timings = nullptr);
+
+// Reads the backup file open at `fd`, `file_size` bytes long, header first: the size and
+// signature rules and the size limit are judged before the body is read, and the body is
+// decrypted piece by piece into the one buffer it answers.
+Result<ImageBuffer> read_backup(int fd, std::uint64_t file_size, std::string_view passphrase,
+                                const BackupReaderTexts& texts, BackupTimings* timings = nullptr);
+
 // The database image of a backup file.
 Result<SecretBytes> open_backup(const std::uint8_t* file, std::size_t size,
                                 std::string_view passphrase, const BackupReaderTexts& texts,

@@ -92,13 +92,26 @@ Result<MemoryImage> MemoryImage::vacuum_of(sqlite3* live) {
   return MemoryImage(std::move(*connection));
 }
 
+Result<MemoryImage> MemoryImage::empty() {
+  // A plain in-memory database: it reads a copied first page that still says "write-ahead log"
+  // as an ordinary database, where a named in-memory one could not open it.
+  auto connection = open_memory(":memory:");
+  if (!connection) return Error{connection.error()};
+  return MemoryImage(std::move(*connection));
+}
+
 Result<MemoryImage> MemoryImage::from_bytes(const SecretBytes& image) {
+  auto buffer = ImageBuffer::allocate(image.size());
+  if (!buffer) return Error{buffer.error()};
+  std::memcpy(buffer->data(), image.data(), image.size());
+  return from_buffer(std::move(*buffer));
+}
+
+Result<MemoryImage> MemoryImage::from_buffer(ImageBuffer image) {
   auto connection = open_memory(":memory:");
   if (!connection) return Error{connection.error()};
   const auto size = static_cast<sqlite3_int64>(image.size());
-  auto* buffer = static_cast<unsigned char*>(sqlite3_malloc64(image.size() > 0 ? image.size() : 1));
-  if (buffer == nullptr) return Error{"out of memory"};
-  std::memcpy(buffer, image.data(), image.size());
+  std::uint8_t* buffer = image.data();
   if (image.size() > kReadVersionOffset && buffer[kWriteVersionOffset] == 2 &&
       buffer[kReadVersionOffset] == 2) {
     buffer[kWriteVersionOffset] = 1;
@@ -106,10 +119,32 @@ Result<MemoryImage> MemoryImage::from_bytes(const SecretBytes& image) {
   }
   // SQLite owns the buffer from here, also when deserializing fails.
   const int rc =
-      sqlite3_deserialize(connection->get(), "main", buffer, size, size,
+      sqlite3_deserialize(connection->get(), "main", image.release(), size, size,
                           SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_RESIZEABLE);
   if (rc != SQLITE_OK) return Error{sqlite_message(connection->get())};
   return MemoryImage(std::move(*connection));
+}
+
+StepwiseCopy::~StepwiseCopy() {
+  if (backup_ != nullptr) sqlite3_backup_finish(backup_);
+}
+
+Result<bool> StepwiseCopy::step(sqlite3* source) {
+  if (backup_ == nullptr) {
+    backup_ = sqlite3_backup_init(target_, "main", source, "main");
+    if (backup_ == nullptr) return Error{sqlite_message(target_)};
+  }
+  const int rc = sqlite3_backup_step(backup_, kPagesPerStep);
+  if (rc == SQLITE_OK || rc == SQLITE_BUSY || rc == SQLITE_LOCKED) return false;
+  if (rc != SQLITE_DONE) {
+    sqlite3_backup_finish(backup_);
+    backup_ = nullptr;
+    return Error{sqlite_message(target_)};
+  }
+  const int finished = sqlite3_backup_finish(backup_);
+  backup_ = nullptr;
+  if (finished != SQLITE_OK) return Error{sqlite_message(target_)};
+  return true;
 }
 
 Result<ImageBytes> MemoryImage::bytes() {

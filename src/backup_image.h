@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "backup_file.h"
 #include "crypto/field_key.h"
 #include "crypto/secret_bytes.h"
 #include "result.h"
@@ -31,8 +32,12 @@ class MemoryImage {
   // A consistent copy of `live` (committed changes still in its write-ahead log included).
   // The caller holds the database lock. Fails with SQLite's text.
   static Result<MemoryImage> vacuum_of(sqlite3* live);
+  // An empty private in-memory database, the target of a copy made in steps (`copy_step`).
+  static Result<MemoryImage> empty();
   // The decrypted image of a backup. Fails with SQLite's text.
   static Result<MemoryImage> from_bytes(const SecretBytes& image);
+  // The same, taking over the buffer without copying it.
+  static Result<MemoryImage> from_buffer(ImageBuffer image);
 
   sqlite3* db() const { return connection_.get(); }
   // The image's bytes, valid until the image changes, `bytes` is called again, or the image goes.
@@ -73,6 +78,26 @@ class MemoryImage {
   SqliteConnection connection_;
   // A copy of the pages, for an image SQLite does not hold in one piece (a named in-memory one).
   PageCopy copy_;
+};
+
+// Copies `source` into `target` with SQLite's online backup, a few pages per step, so whoever
+// holds the source's lock can let go of it between steps (and writes made in between by the
+// same connection reach the copy as well). `with_source` runs one step with the source locked
+// and answers whether the copy is complete; failures carry SQLite's text.
+class StepwiseCopy {
+ public:
+  static constexpr int kPagesPerStep = 256;
+  StepwiseCopy(sqlite3* target) : target_(target) {}
+  ~StepwiseCopy();
+  StepwiseCopy(const StepwiseCopy&) = delete;
+  StepwiseCopy& operator=(const StepwiseCopy&) = delete;
+
+  // One step; call with the source's lock held. True when the copy is complete.
+  Result<bool> step(sqlite3* source);
+
+ private:
+  sqlite3* target_;
+  sqlite3_backup* backup_ = nullptr;
 };
 
 // "ok", else the first row "PRAGMA quick_check;" answers, else "failed".

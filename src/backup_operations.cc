@@ -1,8 +1,12 @@
 #include "backup_operations.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
+#include <regex>
 
 #include "backup_image.h"
 #include "crypto/key_file.h"
@@ -43,13 +47,36 @@ std::optional<std::string> forbidden_target(const std::filesystem::path& dest,
   return std::nullopt;
 }
 
-Result<MemoryImage> vacuumed_image(DbState& db, BackupTimings* timings) {
+// A copy of the live database in memory, made in steps: the lock is let go between them, so
+// the page's own requests are answered while a large shop is copied.
+Result<MemoryImage> live_image(DbState& db, BackupTimings* timings) {
   BackupStopwatch watch(timings, &BackupTimings::vacuum);
-  return with_backup_lock<MemoryImage>(db, [](sqlite3* live) -> Result<MemoryImage> {
-    auto image = MemoryImage::vacuum_of(live);
-    if (!image) return Error{"VACUUM failed: " + image.error()};
-    return image;
-  });
+  auto image = MemoryImage::empty();
+  if (!image) return Error{"VACUUM failed: " + image.error()};
+  StepwiseCopy copy(image->db());
+  for (;;) {
+    auto done = with_backup_lock<bool>(db, [&](sqlite3* live) { return copy.step(live); });
+    if (!done) {
+      if (done.error().starts_with("Db lock error: ")) return Error{done.error()};
+      return Error{"VACUUM failed: " + done.error()};
+    }
+    if (*done) return image;
+  }
+}
+
+// Opens a file for reading only when it is a regular file: a pipe or a device would never end.
+Result<int> open_regular_file(const std::string& path, std::uint64_t& size) {
+  // Non-blocking, so opening a pipe with no writer does not wait for one.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return Error{"Failed to read backup file: " + system_error_text()};
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(fd);
+    return Error{"Failed to read backup file: " + path + " is not a regular file"};
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  size = static_cast<std::uint64_t>(info.st_size);
+  return fd;
 }
 
 }  // namespace
@@ -93,28 +120,99 @@ Result<std::string> live_database_path(sqlite3* db) {
   return std::string(file);
 }
 
-Status backup_to_plain_copy(DbState& db, const std::string& path) {
+Status backup_to_plain_copy(const BackupEnvironment& environment, const std::string& path) {
+  auto allowed = backup_path_for_page(environment, "db_backup_to", path);
+  if (!allowed) return Error{allowed.error()};
   std::error_code ec;
   if (std::filesystem::exists(path, ec)) return Error{"Target backup file already exists: " + path};
-  auto copied = db.with_connection<Unit>([&](sqlite3* live) -> Result<Unit> {
-    sqlite3_stmt* raw = nullptr;
-    if (sqlite3_prepare_v2(live, "VACUUM INTO ?1", -1, &raw, nullptr) != SQLITE_OK) {
-      return Error{"Backup VACUUM failed: " + sqlite_message(live)};
-    }
-    SqliteStatement stmt(raw);
-    sqlite3_bind_text(stmt.get(), 1, path.c_str(), static_cast<int>(path.size()), SQLITE_STATIC);
-    if (sqlite3_step(stmt.get()) != SQLITE_DONE) {
-      return Error{"Backup VACUUM failed: " + sqlite_message(live)};
-    }
+  auto copied = with_backup_lock<Unit>(*environment.db, [&](sqlite3* live) -> Result<Unit> {
+    auto copy = vacuum_into_private_file(live, path);
+    if (!copy) return Error{"Backup VACUUM failed: " + copy.error()};
     return Unit{};
   });
   if (!copied) return Error{copied.error()};
   return ok_status();
 }
 
+Status vacuum_into_private_file(sqlite3* db, const std::string& path) {
+  // An empty file of the owner's alone, which VACUUM INTO then fills: a plain copy of the shop
+  // holds every record and the staff's PIN hashes.
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR);
+  if (fd < 0) return Error{system_error_text()};
+  ::close(fd);
+  sqlite3_stmt* raw = nullptr;
+  Status copied = ok_status();
+  if (sqlite3_prepare_v2(db, "VACUUM INTO ?1", -1, &raw, nullptr) != SQLITE_OK) {
+    copied = Error{sqlite_message(db)};
+  } else {
+    SqliteStatement stmt(raw);
+    sqlite3_bind_text(stmt.get(), 1, path.c_str(), static_cast<int>(path.size()), SQLITE_STATIC);
+    if (sqlite3_step(stmt.get()) != SQLITE_DONE) copied = Error{sqlite_message(db)};
+  }
+  if (!copied) {
+    // A copy cut short (a full disk) is no copy: nothing unreadable stays under its name.
+    std::remove(path.c_str());
+    std::remove((path + "-journal").c_str());
+  }
+  return copied;
+}
+
+Result<std::filesystem::path> backup_path_for_page(const BackupEnvironment& environment,
+                                                   const char* command, const std::string& path) {
+  if (environment.scope == nullptr) return std::filesystem::path(path);
+  auto allowed = environment.scope->check(path);
+  if (!allowed) {
+    return Error{std::string(command) + " refused: " + allowed.error() +
+                 "; choose the file in the program's own dialog"};
+  }
+  return allowed;
+}
+
+void sweep_partial_backups(const std::filesystem::path& folder, const std::string& dest_name) {
+  static const std::regex partial(R"(.+\.ovbackup\.tmp-[A-Za-z0-9]{6})");
+  const std::string own_partial = dest_name + ".tmp-";
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+    const std::string name = entry.path().filename().string();
+    const bool ours = std::regex_match(name, partial) ||
+                      (name.starts_with(own_partial) && name.size() == own_partial.size() + 6);
+    if (ours && entry.is_regular_file(ec)) std::filesystem::remove(entry.path(), ec);
+  }
+}
+
+namespace {
+
+// Writes the sealed file beside `dest` under a temporary name and renames it into place, so a
+// failure or a kill never leaves a half-written file under the backup's own name.
+Result<std::uint64_t> write_backup_file(const std::filesystem::path& dest, const ImageBytes& image,
+                                        const std::string& passphrase, BackupTimings* timings) {
+  const std::string failure = "Failed to write backup file to " + dest.string() + ": ";
+  const auto folder = dest.has_parent_path() ? dest.parent_path() : std::filesystem::path(".");
+  sweep_partial_backups(folder, dest.filename().string());
+  auto file = ExclusiveFile::create(folder, dest.filename().string() + ".tmp-");
+  if (!file) return Error{failure + file.error()};
+  if (auto written =
+          write_backup(file->descriptor(), image.data, image.size, passphrase, failure, timings);
+      !written) {
+    return Error{written.error()};
+  }
+  BackupStopwatch watch(timings, &BackupTimings::file_io);
+  if (auto closed = file->sync_and_close(); !closed) return Error{failure + closed.error()};
+  if (::rename(file->path().c_str(), dest.c_str()) != 0) {
+    return Error{failure + system_error_text()};
+  }
+  file->keep();
+  (void)sync_folder(folder);
+  return kMinBackupSize + image.size;
+}
+
+}  // namespace
+
 Result<BackupInfo> create_backup(const BackupEnvironment& environment, const std::string& dest_path,
                                  const std::string& passphrase, BackupTimings* timings) {
   if (is_blank_text(passphrase)) return Error{"Passphrase cannot be empty"};
+  auto allowed = backup_path_for_page(environment, "backup_create", dest_path);
+  if (!allowed) return Error{allowed.error()};
   auto live_path = with_backup_lock<std::string>(
       *environment.db, [](sqlite3* live) { return live_database_path(live); });
   if (!live_path) return Error{live_path.error()};
@@ -122,7 +220,7 @@ Result<BackupInfo> create_backup(const BackupEnvironment& environment, const std
     return Error{"Failed to write backup file to " + dest_path + ": " + *reason};
   }
 
-  auto image = vacuumed_image(*environment.db, timings);
+  auto image = live_image(*environment.db, timings);
   if (!image) return Error{image.error()};
   auto keys = environment.keys.cache->find(environment.keys.location);
   if (!keys) return Error{"Failed to read the field key for the backup: " + keys.error()};
@@ -131,51 +229,49 @@ Result<BackupInfo> create_backup(const BackupEnvironment& environment, const std
       return Error{"Failed to read vacuumed database: " + embedded.error()};
     }
   }
-  auto bytes = [&] {
-    BackupStopwatch watch(timings, &BackupTimings::vacuum);  // copying the pages out of SQLite
-    return image->bytes();
-  }();
+  auto bytes = image->bytes();
   if (!bytes) return Error{"Failed to read vacuumed database: " + bytes.error()};
-  auto file = seal_backup(bytes->data, bytes->size, passphrase, timings);
-  // The key texts leave the in-memory image as soon as it is sealed.
-  if (*keys) (void)image->take_field_keys();
-  if (!file) return Error{file.error()};
+  if (bytes->size > kMaxBackupImageSize) {
+    return Error{"Backup refused: the database is " + std::to_string(bytes->size) +
+                 " bytes, more than the " + std::to_string(kMaxBackupImageSize) +
+                 " bytes a backup can hold"};
+  }
 
-  BackupStopwatch watch(timings, &BackupTimings::file_io);
+  // Folders are made only inside what the page may use (checked above).
   const std::filesystem::path dest(dest_path);
   std::error_code ec;
   if (dest.has_parent_path()) std::filesystem::create_directories(dest.parent_path(), ec);
-  if (auto written = write_file_atomically(dest, file->data(), file->size()); !written) {
-    return Error{"Failed to write backup file to " + dest_path + ": " + written.error()};
-  }
-  return BackupInfo{dest_path, file->size(), timestamp_string()};
+  auto size = write_backup_file(dest, *bytes, passphrase, timings);
+  // The key texts leave the in-memory image as soon as it is sealed.
+  if (*keys) (void)image->take_field_keys();
+  if (!size) return Error{size.error()};
+  return BackupInfo{dest_path, *size, timestamp_string()};
 }
 
-Result<std::string> read_backup_file(const std::string& source_path) {
+Result<ImageBuffer> read_backup_image(const std::string& source_path, const std::string& passphrase,
+                                      const BackupReaderTexts& texts, BackupTimings* timings,
+                                      std::uint64_t* file_size) {
   struct stat info {};
   if (::stat(source_path.c_str(), &info) != 0) {
     return Error{"Backup file does not exist: " + source_path};
   }
-  auto content = read_whole_file(source_path);
-  if (!content) return Error{"Failed to read backup file: " + content.error()};
-  return content;
+  std::uint64_t size = 0;
+  auto fd = open_regular_file(source_path, size);
+  if (!fd) return Error{fd.error()};
+  auto image = read_backup(*fd, size, passphrase, texts, timings);
+  ::close(*fd);
+  if (file_size != nullptr) *file_size = size;
+  return image;
 }
 
 Result<BackupVerification> verify_backup(const std::string& source_path,
                                          const std::string& passphrase, BackupTimings* timings) {
-  Result<std::string> file = Error{""};
-  {
-    BackupStopwatch watch(timings, &BackupTimings::file_io);
-    file = read_backup_file(source_path);
-  }
-  if (!file) return Error{file.error()};
-  const auto* data = reinterpret_cast<const std::uint8_t*>(file->data());
-  auto image = open_backup(data, file->size(), passphrase, kVerifyTexts, timings);
+  std::uint64_t file_size = 0;
+  auto image = read_backup_image(source_path, passphrase, kVerifyTexts, timings, &file_size);
   if (!image) return Error{image.error()};
 
   BackupStopwatch watch(timings, &BackupTimings::image_check);
-  auto database = MemoryImage::from_bytes(*image);
-  image->wipe();
+  auto database = MemoryImage::from_buffer(std::move(*image));
   if (!database) return Error{"Decrypted database file failed to open: " + database.error()};
   if (std::string check = quick_check(database->db()); check != "ok") {
     return Error{"SQLite integrity quick_check failed: " + check};
@@ -184,7 +280,7 @@ Result<BackupVerification> verify_backup(const std::string& source_path,
   (void)database->take_field_keys();  // zeroes the key texts before the memory is let go
   return BackupVerification{
       std::move(summary.boutique_name), summary.invoice_count, summary.stock_count,
-      summary.customer_count,           timestamp_string(),    file->size()};
+      summary.customer_count,           timestamp_string(),    file_size};
 }
 
 }  // namespace orvelline

@@ -1,6 +1,9 @@
 #include "backup_restore.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <vector>
 
 #include "backup_image.h"
 #include "crypto/private_file.h"
@@ -24,19 +27,11 @@ struct CheckedImage {
 
 Result<CheckedImage> decrypt_and_check(const std::string& source_path,
                                        const std::string& passphrase, BackupTimings* timings) {
-  Result<std::string> file = Error{""};
-  {
-    BackupStopwatch watch(timings, &BackupTimings::file_io);
-    file = read_backup_file(source_path);
-  }
-  if (!file) return Error{file.error()};
-  auto image = open_backup(reinterpret_cast<const std::uint8_t*>(file->data()), file->size(),
-                           passphrase, kRestoreTexts, timings);
+  auto image = read_backup_image(source_path, passphrase, kRestoreTexts, timings);
   if (!image) return Error{image.error()};
 
   BackupStopwatch watch(timings, &BackupTimings::image_check);
-  auto database = MemoryImage::from_bytes(*image);
-  image->wipe();
+  auto database = MemoryImage::from_buffer(std::move(*image));
   if (!database) return Error{"Failed to verify restored database: " + database.error()};
   if (std::string check = quick_check(database->db()); check != "ok") {
     return Error{"Corrupt database in backup: quick_check " + check};
@@ -46,25 +41,32 @@ Result<CheckedImage> decrypt_and_check(const std::string& source_path,
   return CheckedImage{std::move(*database), std::move(*keys)};
 }
 
-std::string safety_copy_path(const std::string& live_path) {
+// "<live>.pre-restore-<seconds>.bak", or "...-<seconds>-<n>.bak" when a restore in the same
+// second already took that name.
+std::string safety_copy_path(const std::string& live_path, int attempt) {
   const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(
                            std::chrono::system_clock::now().time_since_epoch())
                            .count();
-  return live_path + ".pre-restore-" + std::to_string(seconds) + ".bak";
+  std::string stamp = std::to_string(seconds);
+  if (attempt > 0) stamp += "-" + std::to_string(attempt + 1);
+  return live_path + kSafetyCopyInfix + stamp + ".bak";
 }
 
-// The safety copy, then a checkpoint that must empty the write-ahead log: after it the closed
-// file alone holds the whole database, so nothing is lost when it is replaced.
-Status copy_and_checkpoint(DbState& db, const std::string& safety_path) {
-  auto done = with_backup_lock<Unit>(db, [&](sqlite3* live) -> Result<Unit> {
-    sqlite3_stmt* raw = nullptr;
-    if (sqlite3_prepare_v2(live, "VACUUM INTO ?1", -1, &raw, nullptr) != SQLITE_OK) {
-      return Error{"Failed to create safety backup prior to restore: " + sqlite_message(live)};
+// The safety copy under a name of its own, then a checkpoint that must empty the write-ahead
+// log: after it the closed file alone holds the whole database, so nothing is lost when it is
+// replaced. Answers the copy's path.
+Result<std::string> copy_and_checkpoint(DbState& db, const std::string& live_path) {
+  return with_backup_lock<std::string>(db, [&](sqlite3* live) -> Result<std::string> {
+    constexpr int kAttempts = 100;
+    std::string safety_path;
+    Status copied = Error{"no free name for the safety copy"};
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+      safety_path = safety_copy_path(live_path, attempt);
+      copied = vacuum_into_private_file(live, safety_path);
+      if (copied || errno != EEXIST) break;
     }
-    SqliteStatement vacuum(raw);
-    sqlite3_bind_text(vacuum.get(), 1, safety_path.c_str(), -1, SQLITE_STATIC);
-    if (sqlite3_step(vacuum.get()) != SQLITE_DONE) {
-      return Error{"Failed to create safety backup prior to restore: " + sqlite_message(live)};
+    if (!copied) {
+      return Error{"Failed to create safety backup prior to restore: " + copied.error()};
     }
     int log_frames = 0;
     int checkpointed = 0;
@@ -74,10 +76,8 @@ Status copy_and_checkpoint(DbState& db, const std::string& safety_path) {
       return Error{"Failed to checkpoint the live database before restore: " +
                    sqlite_message(live)};
     }
-    return Unit{};
+    return safety_path;
   });
-  if (!done) return Error{done.error()};
-  return ok_status();
 }
 
 // Runs with the live connection closed: replaces the live file by the staged image.
@@ -135,12 +135,11 @@ Result<std::string> stage_and_swap(const BackupEnvironment& environment, Checked
   }();
   if (!staged) return Error{staged.error()};
 
-  const std::string safety_path = safety_copy_path(live_path);
+  Result<std::string> safety_path = Error{""};
   {
     BackupStopwatch watch(timings, &BackupTimings::vacuum);
-    if (auto copied = copy_and_checkpoint(*environment.db, safety_path); !copied) {
-      return Error{copied.error()};
-    }
+    safety_path = copy_and_checkpoint(*environment.db, live_path);
+    if (!safety_path) return Error{safety_path.error()};
   }
   BackupStopwatch watch(timings, &BackupTimings::swap);
   if (checked.keys) {
@@ -154,7 +153,8 @@ Result<std::string> stage_and_swap(const BackupEnvironment& environment, Checked
     return swap_in(live, *staged, hooks);
   });
   if (!replaced) return Error{swap_ran ? replaced.error() : "Db lock error: " + replaced.error()};
-  return safety_path;
+  keep_newest_safety_copies(live);
+  return std::move(*safety_path);
 }
 
 }  // namespace
@@ -162,6 +162,8 @@ Result<std::string> stage_and_swap(const BackupEnvironment& environment, Checked
 Result<std::string> restore_backup(const BackupEnvironment& environment,
                                    const std::string& source_path, const std::string& passphrase,
                                    BackupTimings* timings, const RestoreHooks& hooks) {
+  auto allowed = backup_path_for_page(environment, "backup_restore", source_path);
+  if (!allowed) return Error{allowed.error()};
   auto checked = decrypt_and_check(source_path, passphrase, timings);
   if (!checked) return Error{checked.error()};
   auto live_path =
@@ -177,6 +179,23 @@ Result<std::string> restore_backup(const BackupEnvironment& environment,
   std::filesystem::remove(std::filesystem::path(*live_path).parent_path() / kRestoreStagingFolder,
                           ec);
   return restored;
+}
+
+void keep_newest_safety_copies(const std::filesystem::path& live) {
+  const std::string prefix = live.filename().string() + kSafetyCopyInfix;
+  std::vector<std::pair<std::filesystem::file_time_type, std::filesystem::path>> copies;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(live.parent_path(), ec)) {
+    const std::string name = entry.path().filename().string();
+    if (name.starts_with(prefix) && name.ends_with(".bak") && entry.is_regular_file(ec)) {
+      copies.emplace_back(entry.last_write_time(ec), entry.path());
+    }
+  }
+  if (copies.size() <= kSafetyCopiesKept) return;
+  std::sort(copies.begin(), copies.end(), [](const auto& a, const auto& b) { return a > b; });
+  for (std::size_t i = kSafetyCopiesKept; i < copies.size(); ++i) {
+    std::filesystem::remove(copies[i].second, ec);
+  }
 }
 
 void sweep_stale_restore_images(const std::filesystem::path& database_folder) {

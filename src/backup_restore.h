@@ -14,6 +14,13 @@ namespace orvelline {
 // The private folder beside the live database that holds a staged image during one restore.
 inline constexpr char kRestoreStagingFolder[] = ".restore-staging";
 
+// Safety copies are "<live>.pre-restore-<seconds>[-n].bak"; only the newest five stay.
+inline constexpr char kSafetyCopyInfix[] = ".pre-restore-";
+inline constexpr std::size_t kSafetyCopiesKept = 5;
+
+// Removes all but the newest `kSafetyCopiesKept` safety copies beside the live database.
+void keep_newest_safety_copies(const std::filesystem::path& live);
+
 // A seam for fault tests: runs inside the swap, with the old database closed, just before the
 // staged image is renamed over it. An error stops the swap there.
 struct RestoreHooks {

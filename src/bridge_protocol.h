@@ -17,18 +17,22 @@ inline constexpr char kBridgeHandlerName[] = "orvelline";
 
 struct BridgeRequest {
   std::string command;
-  nlohmann::json args;  // as the page sent it; an absent `args` is an empty object
+  nlohmann::json args;    // as the page sent it; an absent `args` is an empty object
+  std::string frame_key;  // the signing key of the bridge script that posted it, if any
 };
 
+// How deeply the arguments of one request may nest; no command reads more than a few levels.
+inline constexpr int kMaxArgumentDepth = 64;
+
 // Reads a posted message (its JSON text). A message that is not an object with a text
-// `command` is refused with a text saying so.
+// `command`, or that nests deeper than `kMaxArgumentDepth`, is refused with a text saying so.
 Result<BridgeRequest> parse_bridge_request(std::string_view message_json);
 
 // The answer to a request, as the JSON text the bridge script reads.
 std::string bridge_answer_text(const Result<CommandValue>& answer);
 
-// The script that runs at the start of every document of the page's origin and defines
-// `window.__ORVELLINE__` before any page script.
-const char* bridge_user_script();
+// The script that runs at the start of the top frame's documents of the page's origin and
+// defines `window.__ORVELLINE__` before any page script; it signs its messages with `frame_key`.
+std::string bridge_user_script(const std::string& frame_key);
 
 }  // namespace orvelline

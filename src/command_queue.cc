@@ -30,6 +30,7 @@ void CommandQueue::work() {
       if (pending_.empty()) return;  // stopping, and everything submitted has been answered
       next = std::move(pending_.front());
       pending_.pop_front();
+      busy_ = true;
     }
     Result<CommandValue> answer = Error{"Command failed: no answer"};
     try {
@@ -38,7 +39,17 @@ void CommandQueue::work() {
       answer = Error{std::string("Command failed: ") + e.what()};
     }
     next.second(std::move(answer));
+    {
+      std::lock_guard<std::mutex> guard(mutex_);
+      busy_ = false;
+    }
+    idle_.notify_all();
   }
+}
+
+bool CommandQueue::drain(std::chrono::milliseconds limit) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  return idle_.wait_for(lock, limit, [this] { return !busy_ && pending_.empty(); });
 }
 
 }  // namespace orvelline

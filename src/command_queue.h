@@ -2,6 +2,7 @@
 // so a long body (a backup's key derivation, a large query) never holds the window.
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -27,6 +28,10 @@ class CommandQueue {
 
   void submit(Job job, Completion done);
 
+  // Waits up to `limit` for every submitted job to end. False when one is still running; the
+  // queue must then not be destroyed (its thread still runs).
+  bool drain(std::chrono::milliseconds limit);
+
  private:
   void work();
 
@@ -34,6 +39,8 @@ class CommandQueue {
   std::condition_variable wake_;
   std::deque<std::pair<Job, Completion>> pending_;
   bool stopping_ = false;
+  bool busy_ = false;
+  std::condition_variable idle_;
   std::thread worker_;
 };
 

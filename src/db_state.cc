@@ -1,8 +1,13 @@
 #include "db_state.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <system_error>
 
 #include "app_paths.h"
+#include "crypto/private_file.h"
 
 namespace orvelline {
 namespace {
@@ -16,8 +21,8 @@ constexpr char kPragmaBatch[] =
 
 Result<SqliteConnection> open_database(const std::string& path) {
   sqlite3* raw = nullptr;
-  const int flags =
-      SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX;
+  // No URI file names: a path is a path, never a way to pick another VFS or open options.
+  const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
   const int rc = sqlite3_open_v2(path.c_str(), &raw, flags, nullptr);
   SqliteConnection connection(raw);
   if (rc != SQLITE_OK) {
@@ -34,17 +39,37 @@ Result<SqliteConnection> open_database(const std::string& path) {
   return connection;
 }
 
-Result<SqliteConnection> init_database(const std::filesystem::path& data_dir) {
+void make_database_files_private(const std::filesystem::path& database) {
+  const std::string name = database.filename().string();
   std::error_code ec;
-  std::filesystem::create_directories(data_dir, ec);
-  if (ec) {
-    return Error{"Failed to create app_data_dir at " + data_dir.string() + ": " + ec.message()};
+  for (const auto& entry : std::filesystem::directory_iterator(database.parent_path(), ec)) {
+    const std::string other = entry.path().filename().string();
+    if (other.starts_with(name) && entry.is_regular_file(ec)) {
+      ::chmod(entry.path().c_str(), S_IRUSR | S_IWUSR);
+    }
   }
-  return open_database((data_dir / kDatabaseFileName).string());
+}
+
+Result<SqliteConnection> init_database(const std::filesystem::path& data_dir) {
+  if (auto made = ensure_private_folder(data_dir); !made) {
+    return Error{"Failed to create app_data_dir at " + data_dir.string() + ": " + made.error()};
+  }
+  const std::filesystem::path database = data_dir / kDatabaseFileName;
+  // SQLite creates its files with the process's default mode and gives the write-ahead log and
+  // shared memory the database's own: an owner-only database keeps them owner-only too.
+  const int fd = ::open(database.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, S_IRUSR | S_IWUSR);
+  if (fd >= 0) ::close(fd);
+  make_database_files_private(database);
+  return open_database(database.string());
+}
+
+DbState::DbState(SqliteConnection connection) : connection_(std::move(connection)) {
+  if (connection_) guard_.install(connection_.get());
 }
 
 void DbState::rollback_if_open(sqlite3* db) {
   if (db != nullptr && sqlite3_get_autocommit(db) == 0) {
+    // The authorizer lets this through: it is not prepared as page text.
     sqlite3_exec(db, "ROLLBACK;", nullptr, nullptr, nullptr);
   }
 }
@@ -64,6 +89,7 @@ Status DbState::replace_file(const std::string& path,
                              const std::function<Status()>& swap_while_closed) {
   std::lock_guard<std::mutex> guard(mutex_);
   if (auto refusal = unusable_reason(); refusal && connection_) return Error{*refusal};
+  statements_.clear();
   connection_.reset();
   Status swapped = ok_status();
   try {
@@ -77,6 +103,7 @@ Status DbState::replace_file(const std::string& path,
     return Error{reopened.error()};
   }
   connection_ = std::move(reopened.value());
+  guard_.install(connection_.get());
   closed_reason_.clear();
   return swapped;
 }

@@ -7,20 +7,28 @@
 #include <optional>
 #include <string>
 
+#include "page_sql_guard.h"
 #include "result.h"
 #include "sqlite_handle.h"
+#include "statement_cache.h"
 
 namespace orvelline {
 
 // Opens `path` read-write (created when missing) and applies the four PRAGMAs.
 Result<SqliteConnection> open_database(const std::string& path);
 
-// Creates the data folder when missing and opens "orvelline.db" in it.
+// Creates the data folder when missing and opens "orvelline.db" in it. The folder is the
+// owner's alone (0700) and the database, its companions and its safety copies are 0600, from the
+// first start; an older install is tightened here too.
 Result<SqliteConnection> init_database(const std::filesystem::path& data_dir);
+
+// Makes the database file and whatever lies beside it under its name (the write-ahead log, the
+// shared memory, the safety copies) readable by the owner only.
+void make_database_files_private(const std::filesystem::path& database);
 
 class DbState {
  public:
-  explicit DbState(SqliteConnection connection) : connection_(std::move(connection)) {}
+  explicit DbState(SqliteConnection connection);
 
   // Runs `body` with the open connection while holding the lock. Answers the body's result, or
   // the lock's own error when the lock is broken or the connection is closed. A transaction the
@@ -48,6 +56,14 @@ class DbState {
   // Leaves an open transaction that a failed COMMIT or a faulty body left behind.
   static void rollback_if_open(sqlite3* db);
 
+  // For bodies running under the lock: what the page's SQL may do, and its prepared statements.
+  PageSqlGuard& guard() { return guard_; }
+  StatementCache& statements() { return statements_; }
+
+  // From any thread, when the program is closing: the statement running now and every later
+  // page statement stop at once, so the worker finishes within moments.
+  void stop_page_statements() { guard_.stop_all(); }
+
  private:
   std::optional<std::string> unusable_reason() const;
   void recover_after_failure();
@@ -56,6 +72,8 @@ class DbState {
   SqliteConnection connection_;
   bool poisoned_ = false;
   std::string closed_reason_;
+  PageSqlGuard guard_;
+  StatementCache statements_;
 };
 
 }  // namespace orvelline

@@ -11,9 +11,11 @@
 
 namespace orvelline {
 
-// Where a command's body must run: database, crypto and backup bodies on the one worker
-// thread, in request order; bodies that touch the window on the main loop.
-enum class CommandThread { kWorker, kMainLoop };
+// Where a command's body must run: database and crypto bodies on the one worker thread, in
+// request order; the backup bodies on a second worker, since they take seconds and hold the
+// database only in short steps, so the page's queries are answered meanwhile; bodies that touch
+// the window on the main loop.
+enum class CommandThread { kWorker, kBackupWorker, kMainLoop };
 
 // A command's answer keeps its keys in the order the body wrote them: result objects such as a
 // backup's have a fixed key order the page relies on.

@@ -5,6 +5,7 @@
 
 #include "db_state.h"
 #include "dispatcher.h"
+#include "fs_scope.h"
 
 namespace orvelline {
 
@@ -13,6 +14,8 @@ struct HostEnvironment {
   DbState* db = nullptr;
   std::filesystem::path data_dir;   // database and key file
   std::filesystem::path cache_dir;  // temporary files of one command
+  // Where the page may have files written and read (backups included); null in tools.
+  const FsScope* scope = nullptr;
 };
 
 void register_sql_commands(Dispatcher& dispatcher, DbState& db);

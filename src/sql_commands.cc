@@ -11,16 +11,34 @@ namespace {
 constexpr char kTrailingStatementReason[] =
     "the SQL text holds more than one statement; send each statement on its own";
 
-// Prepares the first statement of `sql`; refuses a second statement after it.
-Result<SqliteStatement> prepare_single(sqlite3* db, const std::string& sql) {
+// SQLite's text for the last failure, or the guard's own when it refused or stopped the statement.
+std::string failure_text(DbState& state, sqlite3* db, int code) {
+  if (auto explained = state.guard().explain(code)) return *explained;
+  return sqlite_message(db);
+}
+
+// The page's statement for `sql`, from the cache or prepared (and judged by the guard) now.
+// Refuses a second statement after the first.
+Result<BorrowedStatement> prepare_page_statement(DbState& state, sqlite3* db,
+                                                 const std::string& sql) {
+  if (sqlite3_stmt* cached = state.statements().find(sql)) return BorrowedStatement(cached);
   sqlite3_stmt* raw = nullptr;
   const char* tail = nullptr;
-  const int rc = sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size() + 1), &raw, &tail);
+  state.guard().begin_prepare();
+  const int rc = sqlite3_prepare_v3(db, sql.c_str(), static_cast<int>(sql.size() + 1),
+                                    SQLITE_PREPARE_PERSISTENT, &raw, &tail);
+  state.guard().end_prepare();
   SqliteStatement stmt(raw);
-  if (rc != SQLITE_OK) return Error{sqlite_message(db)};
+  if (rc != SQLITE_OK) return Error{failure_text(state, db, rc)};
   if (has_trailing_statement(tail)) return Error{kTrailingStatementReason};
   if (!stmt) return Error{"the SQL text holds no statement"};
-  return stmt;
+  return BorrowedStatement(state.statements().keep(sql, std::move(stmt)));
+}
+
+// One step of a page statement within its time budget.
+int step_page_statement(DbState& state, sqlite3_stmt* stmt) {
+  state.guard().arm();
+  return sqlite3_step(stmt);
 }
 
 Status bind_params(sqlite3* db, sqlite3_stmt* stmt, const nlohmann::json& params) {
@@ -45,14 +63,14 @@ nlohmann::json exec_result(sqlite3* db) {
 }
 
 // Runs one statement that must not return rows; the error is the bare reason.
-Result<nlohmann::json> execute_statement(sqlite3* db, const std::string& sql,
+Result<nlohmann::json> execute_statement(DbState& state, sqlite3* db, const std::string& sql,
                                          const nlohmann::json& params) {
-  auto stmt = prepare_single(db, sql);
+  auto stmt = prepare_page_statement(state, db, sql);
   if (!stmt) return Error{stmt.error()};
   if (auto bound = bind_params(db, stmt->get(), params); !bound) return Error{bound.error()};
-  const int rc = sqlite3_step(stmt->get());
+  const int rc = step_page_statement(state, stmt->get());
   if (rc == SQLITE_ROW) return Error{"Execute returned results - did you mean to call query?"};
-  if (rc != SQLITE_DONE) return Error{sqlite_message(db)};
+  if (rc != SQLITE_DONE) return Error{failure_text(state, db, rc)};
   return exec_result(db);
 }
 
@@ -90,16 +108,17 @@ bool has_trailing_statement(const char* tail) {
 Result<nlohmann::json> db_query(DbState& state, const std::string& sql,
                                 const nlohmann::json& params) {
   return state.with_connection<nlohmann::json>([&](sqlite3* db) -> Result<nlohmann::json> {
-    auto stmt = prepare_single(db, sql);
+    auto stmt = prepare_page_statement(state, db, sql);
     if (!stmt) return Error{"SQL preparation error: " + stmt.error()};
     if (auto bound = bind_params(db, stmt->get(), params); !bound) {
       return Error{"Query execution error: " + bound.error()};
     }
     nlohmann::json rows = nlohmann::json::array();
+    state.guard().arm();
     for (;;) {
       const int rc = sqlite3_step(stmt->get());
       if (rc == SQLITE_DONE) break;
-      if (rc != SQLITE_ROW) return Error{"Row read error: " + sqlite_message(db)};
+      if (rc != SQLITE_ROW) return Error{"Row read error: " + failure_text(state, db, rc)};
       rows.push_back(read_row(stmt->get()));
     }
     return rows;
@@ -109,7 +128,7 @@ Result<nlohmann::json> db_query(DbState& state, const std::string& sql,
 Result<nlohmann::json> db_exec(DbState& state, const std::string& sql,
                                const nlohmann::json& params) {
   return state.with_connection<nlohmann::json>([&](sqlite3* db) -> Result<nlohmann::json> {
-    auto result = execute_statement(db, sql, params);
+    auto result = execute_statement(state, db, sql, params);
     if (!result) return Error{"Execution error: " + result.error()};
     return result;
   });
@@ -117,20 +136,24 @@ Result<nlohmann::json> db_exec(DbState& state, const std::string& sql,
 
 Result<nlohmann::json> db_tx(DbState& state, const std::vector<StatementInput>& statements) {
   return state.with_connection<nlohmann::json>([&](sqlite3* db) -> Result<nlohmann::json> {
-    if (sqlite3_exec(db, "BEGIN IMMEDIATE;", nullptr, nullptr, nullptr) != SQLITE_OK) {
+    auto host_exec = [&](const char* sql) {
+      PageSqlGuard::HostStatements host(state.guard());
+      return sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+    };
+    if (host_exec("BEGIN IMMEDIATE;") != SQLITE_OK) {
       return Error{"Failed to begin immediate transaction: " + sqlite_message(db)};
     }
     nlohmann::json results = nlohmann::json::array();
     for (std::size_t i = 0; i < statements.size(); ++i) {
-      auto result = execute_statement(db, statements[i].sql, statements[i].params);
+      auto result = execute_statement(state, db, statements[i].sql, statements[i].params);
       if (!result) {
-        sqlite3_exec(db, "ROLLBACK;", nullptr, nullptr, nullptr);
+        host_exec("ROLLBACK;");
         return Error{"Statement at index " + std::to_string(i) + " failed: " + result.error() +
                      ". Query: " + statements[i].sql};
       }
       results.push_back(std::move(result.value()));
     }
-    if (sqlite3_exec(db, "COMMIT;", nullptr, nullptr, nullptr) != SQLITE_OK) {
+    if (host_exec("COMMIT;") != SQLITE_OK) {
       std::string reason = sqlite_message(db);
       // A COMMIT that fails (busy, disk full) leaves the transaction open; close it so the next
       // request starts clean and none of these statements takes effect.
@@ -143,6 +166,7 @@ Result<nlohmann::json> db_tx(DbState& state, const std::vector<StatementInput>& 
 
 Result<nlohmann::json> db_path(DbState& state) {
   return state.with_connection<nlohmann::json>([&](sqlite3* db) -> Result<nlohmann::json> {
+    PageSqlGuard::HostStatements host(state.guard());
     sqlite3_stmt* raw = nullptr;
     if (sqlite3_prepare_v2(db, "PRAGMA database_list;", -1, &raw, nullptr) != SQLITE_OK) {
       return Error{"Failed to query db path: " + sqlite_message(db)};

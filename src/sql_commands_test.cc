@@ -178,10 +178,14 @@ TEST_F(SqlCommandsTest, FailedCommitIsRolledBackAndTheNextRequestWorks) {
 }
 
 TEST_F(SqlCommandsTest, ABodyThatLeavesATransactionOpenIsRolledBack) {
-  ASSERT_TRUE(db_exec(state(), "BEGIN", json::array()).ok());
-  ASSERT_TRUE(db_exec(state(), "INSERT INTO t (name) VALUES ('x')", json::array()).ok());
+  auto left_open = state().with_connection<Unit>([](sqlite3* db) -> Result<Unit> {
+    sqlite3_exec(db, "BEGIN; INSERT INTO t (name) VALUES ('x');", nullptr, nullptr, nullptr);
+    return Unit{};
+  });
+  ASSERT_TRUE(left_open.ok());
   auto begin = db_tx(state(), {});
   EXPECT_TRUE(begin.ok()) << begin.error();
+  EXPECT_EQ(db_query(state(), "SELECT COUNT(*) AS n FROM t", json::array())->at(0)["n"], 0);
 }
 
 TEST_F(SqlCommandsTest, PathNamesTheDatabaseFile) {

@@ -86,4 +86,48 @@ Result<SecretBytes> GcmCipher::open(const std::uint8_t* nonce, const std::uint8_
   return plain;
 }
 
+Status GcmCipher::begin(const std::uint8_t* nonce) {
+  const int encrypting = direction_ == Direction::kSeal ? 1 : 0;
+  if (EVP_CipherInit_ex(context_.get(), nullptr, nullptr, nullptr, nonce, encrypting) != 1) {
+    return failure(texts_.cipher, "nonce refused");
+  }
+  return ok_status();
+}
+
+Status GcmCipher::update(const std::uint8_t* in, std::size_t size, std::uint8_t* out) {
+  std::size_t done = 0;
+  while (done < size) {
+    const std::size_t chunk = std::min(kChunk, size - done);
+    int written = 0;
+    if (EVP_CipherUpdate(context_.get(), out + done, &written, in + done,
+                         static_cast<int>(chunk)) != 1) {
+      return failure(texts_.cipher, "cipher refused the data");
+    }
+    done += static_cast<std::size_t>(written);
+  }
+  return ok_status();
+}
+
+Status GcmCipher::finish_seal(std::uint8_t* tag) {
+  std::uint8_t tail[16];
+  int tail_size = 0;
+  if (EVP_EncryptFinal_ex(context_.get(), tail, &tail_size) != 1 ||
+      EVP_CIPHER_CTX_ctrl(context_.get(), EVP_CTRL_GCM_GET_TAG, kGcmTagSize, tag) != 1) {
+    return failure(texts_.cipher, "tag could not be computed");
+  }
+  return ok_status();
+}
+
+Status GcmCipher::finish_open(const std::uint8_t* tag) {
+  std::uint8_t expected[kGcmTagSize];
+  std::copy(tag, tag + kGcmTagSize, expected);
+  std::uint8_t tail[16];
+  int tail_size = 0;
+  if (EVP_CIPHER_CTX_ctrl(context_.get(), EVP_CTRL_GCM_SET_TAG, kGcmTagSize, expected) != 1 ||
+      EVP_DecryptFinal_ex(context_.get(), tail, &tail_size) != 1) {
+    return failure(texts_.cipher, "authentication tag mismatch");
+  }
+  return ok_status();
+}
+
 }  // namespace orvelline

@@ -39,6 +39,14 @@ class GcmCipher {
   Result<SecretBytes> open(const std::uint8_t* nonce, const std::uint8_t* sealed,
                            std::size_t sealed_size);
 
+  // In pieces, for data too large to hold twice: `begin` with the nonce, pass every piece
+  // through `update` (out may be in), then `finish_seal` writes the tag or `finish_open` checks
+  // it. Fails with the cipher text of the caller's phrases.
+  Status begin(const std::uint8_t* nonce);
+  Status update(const std::uint8_t* in, std::size_t size, std::uint8_t* out);
+  Status finish_seal(std::uint8_t* tag);
+  Status finish_open(const std::uint8_t* tag);
+
  private:
   struct ContextFree {
     void operator()(EVP_CIPHER_CTX* context) const { EVP_CIPHER_CTX_free(context); }

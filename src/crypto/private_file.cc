@@ -94,11 +94,18 @@ ExclusiveFile::~ExclusiveFile() {
 Status ExclusiveFile::write_and_close(const std::uint8_t* data, std::size_t size) {
   if (fd_ < 0) return Error{"the file is already closed"};
   Status written = write_all(fd_, data, size);
-  if (written && ::fsync(fd_) != 0) written = Error{system_error_text()};
+  Status closed = sync_and_close();
+  return written ? closed : written;
+}
+
+Status ExclusiveFile::sync_and_close() {
+  if (fd_ < 0) return Error{"the file is already closed"};
+  Status synced = ok_status();
+  if (::fsync(fd_) != 0) synced = Error{system_error_text()};
   const int rc = ::close(fd_);
   fd_ = -1;
-  if (written && rc != 0) written = Error{system_error_text()};
-  return written;
+  if (synced && rc != 0) synced = Error{system_error_text()};
+  return synced;
 }
 
 Status write_file_atomically(const std::filesystem::path& path, const std::uint8_t* data,

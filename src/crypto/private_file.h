@@ -48,6 +48,9 @@ class ExclusiveFile {
   const std::filesystem::path& path() const { return path_; }
   // Writes all bytes, syncs them to the disk and closes the file.
   Status write_and_close(const std::uint8_t* data, std::size_t size);
+  // For a writer of its own: the open file, then its end (synced to the disk, closed).
+  int descriptor() const { return fd_; }
+  Status sync_and_close();
   // The file stays on disk (it was renamed into place, or it is another owner's now).
   void keep() { kept_ = true; }
 

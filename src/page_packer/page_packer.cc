@@ -99,10 +99,23 @@ std::string cpp_literal(const std::string& bytes) {
   return out + "\"";
 }
 
+// Whether the desktop page can ever load `path` ("/assets/x.js"). Not the WOFF twins of the
+// fonts (WebKit takes the WOFF2 listed first), nor the browser preview's SQL engine, its loader
+// and its driver, which the desktop page never imports: it talks to the host's database.
+bool desktop_page_loads(const std::string& path) {
+  const std::string name = fs::path(path).filename().string();
+  const auto starts = [&](const char* prefix) { return name.rfind(prefix, 0) == 0; };
+  if (name.size() > 5 && name.compare(name.size() - 5, 5, ".woff") == 0) return false;
+  if (name == "sql-wasm.wasm") return false;
+  return !(path.rfind("/assets/", 0) == 0 &&
+           (starts("sql-wasm-browser-") || starts("browser-driver-")));
+}
+
 std::vector<fs::path> files_below(const fs::path& folder) {
   std::vector<fs::path> files;
   for (const auto& item : fs::recursive_directory_iterator(folder)) {
-    if (item.is_regular_file()) files.push_back(item.path());
+    const std::string path = "/" + fs::relative(item.path(), folder).generic_string();
+    if (item.is_regular_file() && desktop_page_loads(path)) files.push_back(item.path());
   }
   return files;
 }

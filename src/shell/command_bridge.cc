@@ -7,6 +7,7 @@
 
 #include "app_address.h"
 #include "bridge_protocol.h"
+#include "crypto/openssl_support.h"
 
 namespace orvelline::shell {
 
@@ -57,11 +58,36 @@ void refuse(WebKitScriptMessageReply* reply, JSCValue* message, const std::strin
 
 }  // namespace
 
+namespace {
+
+std::string new_frame_key() {
+  std::uint8_t random[16];
+  if (!fill_random(random, sizeof random)) return {};
+  std::string key;
+  for (std::uint8_t byte : random) {
+    key += "0123456789abcdef"[byte >> 4];
+    key += "0123456789abcdef"[byte & 15];
+  }
+  return key;
+}
+
+}  // namespace
+
+CommandBridge::CommandBridge(const Dispatcher& dispatcher, CommandQueue& queue,
+                             CommandQueue& backup_queue, Admission admit)
+    : dispatcher_(dispatcher),
+      queue_(queue),
+      backup_queue_(backup_queue),
+      frame_key_(new_frame_key()),
+      admit_(std::move(admit)),
+      gate_(std::make_shared<MainLoopGate>()) {}
+
 GObjectPtr<WebKitUserContentManager> CommandBridge::new_content_manager() const {
   GObjectPtr<WebKitUserContentManager> manager(webkit_user_content_manager_new());
-  UserScriptPtr script(
-      webkit_user_script_new(bridge_user_script(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr));
+  const std::string source = bridge_user_script(frame_key_);
+  UserScriptPtr script(webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                              WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr,
+                                              nullptr));
   webkit_user_content_manager_add_script(manager.get(), script.get());
   return manager;
 }
@@ -100,6 +126,12 @@ void CommandBridge::handle(WebKitWebView* view, JSCValue* message,
                (page != nullptr ? page : "(none)") + " is not the program's own page");
     return;
   }
+  if (frame_key_.empty() || request->frame_key != frame_key_) {
+    refuse(reply, message,
+           "Command " + request->command +
+               " refused: the message did not come from the page's main frame");
+    return;
+  }
   if (admit_) {
     if (auto admitted = admit_(request->command); !admitted) {
       refuse(reply, message, admitted.error());
@@ -119,7 +151,11 @@ void CommandBridge::handle(WebKitWebView* view, JSCValue* message,
     post_to_main_loop([owned = std::unique_ptr<PendingRequest>(pending),
                        answer = std::move(answer)] { owned->answer(answer); });
   };
-  if (command->thread == CommandThread::kWorker) {
+  if (command->thread == CommandThread::kBackupWorker) {
+    backup_queue_.submit(
+        [command, args = pending->request.args] { return Dispatcher::run(*command, args); },
+        std::move(answer_on_main_loop));
+  } else if (command->thread == CommandThread::kWorker) {
     queue_.submit(
         [command, args = pending->request.args] { return Dispatcher::run(*command, args); },
         std::move(answer_on_main_loop));

@@ -2,6 +2,9 @@
 // dispatcher through a script-message handler that answers, and the answer comes back as a
 // resolved Promise or a rejection with the plain error text.
 //
+// Only the page's main frame is answered: its bridge script signs every message with a key of
+// this run, which no other frame has.
+//
 // Every request goes through the one command queue, one at a time, in the order the page sent
 // it, and every answer goes back on the GTK main loop in that order. Commands marked kWorker run
 // on the queue's worker thread; commands marked kMainLoop run on the main loop when their turn
@@ -31,11 +34,10 @@ class CommandBridge {
   // grant of plugin commands); a refusal is the answer.
   using Admission = std::function<Status(std::string_view command)>;
 
-  CommandBridge(const Dispatcher& dispatcher, CommandQueue& queue, Admission admit = {})
-      : dispatcher_(dispatcher),
-        queue_(queue),
-        admit_(std::move(admit)),
-        gate_(std::make_shared<MainLoopGate>()) {}
+  // `queue` runs the kWorker and kMainLoop commands in order; `backup_queue` the kBackupWorker
+  // ones, in order among themselves.
+  CommandBridge(const Dispatcher& dispatcher, CommandQueue& queue, CommandQueue& backup_queue,
+                Admission admit = {});
   // Call once the main loop has ended and before the queue goes: a main-loop command still
   // waiting for its turn is answered as not run.
   ~CommandBridge();
@@ -72,6 +74,10 @@ class CommandBridge {
 
   const Dispatcher& dispatcher_;
   CommandQueue& queue_;
+  CommandQueue& backup_queue_;
+  // Known only to the bridge script of the top frame: a frame inside the page (an iframe) can
+  // post to the handler but cannot sign its messages with it.
+  std::string frame_key_;
   Admission admit_;
   WebKitWebView* calling_view_ = nullptr;
   std::shared_ptr<MainLoopGate> gate_;

@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <iostream>
@@ -39,6 +41,8 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kStartupFailed = 1;
+// How long closing waits for the command that is running to end.
+constexpr std::chrono::seconds kClosingWait{3};
 constexpr int kContextFailed = 101;
 
 struct LaunchOptions {
@@ -100,19 +104,29 @@ class DesktopApp {
             ProcessControl{[this](int code) { end(code, false); }, [this] { end(0, true); }},
             automation_pdf()})),
         queue_(std::make_unique<CommandQueue>()),
-        bridge_(std::make_unique<CommandBridge>(
-            dispatcher_, *queue_, [platform = platform_.get()](std::string_view command) {
-              return platform->admit(command);
-            })) {
-    register_core_commands(dispatcher_, HostEnvironment{&db_, data_dir_, cache_dir_});
+        backup_queue_(std::make_unique<CommandQueue>()),
+        bridge_(
+            std::make_unique<CommandBridge>(dispatcher_, *queue_, *backup_queue_,
+                                            [platform = platform_.get()](std::string_view command) {
+                                              return platform->admit(command);
+                                            })) {
+    register_core_commands(dispatcher_,
+                           HostEnvironment{&db_, data_dir_, cache_dir_, &platform_->file_scope()});
     platform_->register_commands(dispatcher_, *bridge_);
   }
 
   ~DesktopApp() {
-    // Answers still on their way to the main loop are dropped with it; the worker finishes the
-    // request it is running before the queue goes.
+    // Answers still on their way to the main loop are dropped with it. The page's statements
+    // stop at once, so the workers finish what they run within moments; one that still does
+    // not (a backup's key derivation, a file system that hangs) is not waited for.
+    db_.stop_page_statements();
     bridge_.reset();
+    if (!queue_->drain(kClosingWait) || !backup_queue_->drain(kClosingWait)) {
+      std::cerr << "A command was still running when the window closed; ending without it.\n";
+      std::_Exit(ending_.code);
+    }
     queue_.reset();
+    backup_queue_.reset();
   }
 
   DesktopApp(const DesktopApp&) = delete;
@@ -216,6 +230,7 @@ class DesktopApp {
   Dispatcher dispatcher_;
   std::unique_ptr<DesktopPlatform> platform_;
   std::unique_ptr<CommandQueue> queue_;
+  std::unique_ptr<CommandQueue> backup_queue_;
   std::unique_ptr<CommandBridge> bridge_;
   std::unique_ptr<SingleInstance> instance_;
   GObjectPtr<WebKitWebContext> web_context_;

@@ -42,6 +42,9 @@ class DesktopPlatform {
 
   void register_commands(Dispatcher& dispatcher, const CommandBridge& bridge);
 
+  // The page's file scope with what the user picked in the dialogs; the backups obey it too.
+  const FsScope& file_scope() const { return scope_; }
+
   // Before the view loads: the plugins' start-up scripts, after the bridge's.
   void prepare_view(WebKitWebView* view) const;
   // Downloads of every view of the context land in the Downloads folder.

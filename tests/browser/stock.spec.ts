@@ -276,3 +276,48 @@ test("a stock take of 500 pieces: 497 scanned, one unknown tag, finished into th
       },
     ]);
 });
+
+test("the label's CODE128 and QR images decode back to the tag", async ({ page }) => {
+  await openStock(page, async (driver) => {
+    await new StockRepository(driver).create({ tag: "TAG-00042", name: "Kada Bangle", gross_grams: 18 });
+  });
+  await page
+    .getByRole("row", { name: /TAG-00042/ })
+    .getByRole("button", { name: "Print tag label" })
+    .click();
+  const dialog = page.getByRole("dialog", { name: "Print Jewellery Barcode Tags" });
+  await page.addScriptTag({ path: "node_modules/@zxing/library/umd/index.min.js" });
+  const decode = (selector: string) =>
+    page.evaluate(async (css) => {
+      const svg = document.querySelector(`[data-testid="label-preview"] ${css}`) as SVGSVGElement;
+      const box = svg.getBoundingClientRect();
+      const image = new Image();
+      image.src = `data:image/svg+xml;charset=utf-8,${encodeURIComponent(new XMLSerializer().serializeToString(svg))}`;
+      await image.decode();
+      // Scaled up on a white ground with a quiet zone, as a label sits on the tag.
+      const scale = 6;
+      const margin = 40;
+      const canvas = document.createElement("canvas");
+      canvas.width = box.width * scale + 2 * margin;
+      canvas.height = box.height * scale + 2 * margin;
+      const context = canvas.getContext("2d")!;
+      context.fillStyle = "#fff";
+      context.fillRect(0, 0, canvas.width, canvas.height);
+      context.imageSmoothingEnabled = false;
+      context.drawImage(image, margin, margin, box.width * scale, box.height * scale);
+      const { data } = context.getImageData(0, 0, canvas.width, canvas.height);
+      const luminance = new Uint8ClampedArray(canvas.width * canvas.height);
+      for (let i = 0; i < luminance.length; i++) luminance[i] = data[i * 4];
+      const zxing = (window as unknown as { ZXing: Record<string, new (...args: unknown[]) => unknown> })
+        .ZXing;
+      const source = new zxing.RGBLuminanceSource(luminance, canvas.width, canvas.height);
+      const bitmap = new zxing.BinaryBitmap(new zxing.HybridBinarizer(source));
+      const reader = new zxing.MultiFormatReader() as { decode(bitmap: unknown): { getText(): string } };
+      return reader.decode(bitmap).getText();
+    }, selector);
+  await expect(dialog.locator('[data-testid="label-preview"] svg')).toHaveCount(1);
+  expect(await decode("svg")).toBe("TAG-00042");
+  await dialog.getByLabel("Code Format").selectOption("code128");
+  await expect(dialog.getByRole("img", { name: "Barcode TAG-00042" })).toBeVisible();
+  expect(await decode('svg[aria-label="Barcode TAG-00042"]')).toBe("TAG-00042");
+});

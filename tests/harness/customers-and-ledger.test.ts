@@ -14,6 +14,7 @@ import {
   exportCustomerDossier,
   revealCustomerIdNumber,
 } from "../../web/customers/customer-operations";
+import { recordDocumentPayment, refundDocumentPayment } from "../../web/sales/payment-operations";
 import { DRIVER_KINDS, type OpenedDriver, openDriver } from "./drivers";
 
 const staff = (role: StaffRole): StaffUser => ({
@@ -76,6 +77,50 @@ describe.each(DRIVER_KINDS)("customers and ledger figures on the %s driver", (ki
       "customer.anonymised user_owner",
       "customer.exported user_manager",
       "customer.id_revealed user_manager",
+    ]);
+  });
+
+  it("takes and gives back money under the acting user, never more back than was paid", async () => {
+    const { driver } = subject;
+    await insertDocument(driver, { id: "inv", number: "INV/1", total_minor: 100_000, is_locked: 1 });
+    const cashier = staff("cashier");
+    const written = await recordDocumentPayment(
+      "inv",
+      [
+        { amount_minor: 60_000, method: "CASH" },
+        { amount_minor: 40_000, method: "CARD" },
+      ],
+      { date: "2026-05-05" },
+      { actor: cashier, driver },
+    );
+    expect(new Set(written.map((payment) => payment.receipt_number)).size).toBe(1);
+    await expect(
+      refundDocumentPayment(
+        {
+          document_id: "inv",
+          date: "2026-05-05",
+          amount_minor: 100,
+          method: "CASH",
+          notes: "Customer refund",
+        },
+        { actor: cashier, driver },
+      ),
+    ).rejects.toThrow(
+      "Not allowed without approval: cashier (cashier) needs a manager's or the owner's approval to refund payments.",
+    );
+    const refund = { document_id: "inv", date: "2026-05-05", method: "CARD", notes: "Refund: size" };
+    await refundDocumentPayment({ ...refund, amount_minor: 100_000 }, { actor: staff("manager"), driver });
+    await expect(
+      refundDocumentPayment({ ...refund, amount_minor: 1 }, { actor: staff("manager"), driver }),
+    ).rejects.toThrow("Refund amount cannot exceed the paid balance (0).");
+    expect(await driver.query("SELECT status, paid_minor, balance_due_minor FROM documents;")).toEqual([
+      { status: "ISSUED", paid_minor: 0, balance_due_minor: 100_000 },
+    ]);
+    const entries = (await new AuditRepository(driver).list()).items;
+    expect(entries.map((entry) => `${entry.action} ${entry.user_id}`).sort()).toEqual([
+      "payment.added user_cashier",
+      "payment.added user_cashier",
+      "payment.refunded user_manager",
     ]);
   });
 });

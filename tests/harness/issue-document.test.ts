@@ -85,6 +85,7 @@ describe.each(["memory", "host"] as const)("issuing on the %s driver", (kind) =>
     expect(sent[0].map(kindOf)).toEqual([
       "update number_series",
       "insert documents",
+      "update number_series",
       "insert payments",
       "insert audit_log",
       "insert payments",
@@ -114,6 +115,10 @@ describe.each(["memory", "host"] as const)("issuing on the %s driver", (kind) =>
       { amount_minor: 200_000, method: "trade_in", kind: "payment" },
     ]);
     expect(await auditActions()).toEqual(["payment.added", "payment.added", "invoice.issued"]);
+    // Cash and old gold taken together are one payment with one receipt.
+    expect(await db.query("SELECT DISTINCT receipt_number FROM payments;")).toEqual([
+      { receipt_number: "RCT-0001" },
+    ]);
     expect((await stock.getByTag("TAG-1"))?.status).toBe("sold");
     expect((await stock.getByTag("TAG-1"))?.status_ref).toBe("INV/2026/0001");
     expect(await count("SELECT COUNT(*) AS n FROM scrap_register WHERE source = 'trade_in';")).toBe(1);
@@ -191,6 +196,7 @@ describe.each(["memory", "host"] as const)("issuing on the %s driver", (kind) =>
       ),
     ).rejects.toThrow(/no such table: no_such_table/);
     expect(await nextInvoiceNumber()).toBe(before);
+    expect((await new NumberSeriesRepository(db).getSeries("RECEIPT")).next_number).toBe(1);
     for (const table of ["documents", "payments", "audit_log", "stock_events", "scrap_register"]) {
       expect(
         await count(
@@ -199,6 +205,25 @@ describe.each(["memory", "host"] as const)("issuing on the %s driver", (kind) =>
       ).toBe(0);
     }
     expect((await stock.getByTag("TAG-1"))?.status).toBe("in_stock");
+  });
+
+  it("gives each bill paid at issue a receipt number of its own; a bill paid nothing takes none", async () => {
+    for (const [id, amountMinor] of [
+      ["paid_1", 500],
+      ["paid_2", 700],
+      ["unpaid", 0],
+    ] as const) {
+      await issueDocument(
+        pricedDraft({ id, lines: [fixedLine("l1", 100)] }),
+        { now: NOW, paymentAtIssue: { amountMinor, method: "CASH" } },
+        db,
+      );
+    }
+    expect(await db.query("SELECT document_id, receipt_number FROM payments ORDER BY document_id;")).toEqual([
+      { document_id: "paid_1", receipt_number: "RCT-0001" },
+      { document_id: "paid_2", receipt_number: "RCT-0002" },
+    ]);
+    expect((await new NumberSeriesRepository(db).getSeries("RECEIPT")).next_number).toBe(3);
   });
 
   it("issues a draft clicked twice at once exactly once", async () => {

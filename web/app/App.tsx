@@ -34,6 +34,7 @@ import { useStudioLaunch } from "./use-studio-launch";
 
 // Screens load when first shown, so the start page carries none of them.
 const ClientDirectoryScreen = lazy(() => import("../customers/ClientDirectoryScreen"));
+const SalesLedgerScreen = lazy(() => import("../sales/SalesLedgerScreen"));
 const StockPiecesScreen = lazy(() => import("../inventory/StockPiecesScreen"));
 const InvoiceStudio = lazy(() =>
   import("../studio/InvoiceStudio").then((m) => ({ default: m.InvoiceStudio })),
@@ -219,6 +220,13 @@ export function App() {
         <main id="main-content" tabIndex={-1} className="min-h-0 flex-1 overflow-auto outline-none">
           <Suspense fallback={<p className="p-6 text-[12.5px] text-muted-3">Loading...</p>}>
             {shownRoute === "customers" && <ClientDirectoryScreen profile={profile} />}
+            {shownRoute === "sales" && (
+              <SalesLedgerScreen
+                profile={profile}
+                onOpenDraft={studio.openDocument}
+                onDuplicateToEditor={studio.openDocument}
+              />
+            )}
             {shownRoute === "stock" && <StockPiecesScreen rates={rates} profile={profile} />}
             {shownRoute === "create" && (
               <InvoiceStudio

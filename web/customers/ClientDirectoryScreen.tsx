@@ -10,7 +10,7 @@ import { Button } from "../shell/ui/Button";
 import { ClientTable } from "./ClientTable";
 import { CustomerDetailsModal } from "./CustomerDetailsModal";
 import { DIRECTORY_PAGE_SIZE, directoryPagingText, pageCount } from "./directory";
-import { inputClasses, mutedTextClasses } from "./form-look";
+import { inputClasses, mutedTextClasses } from "../shell/ui/form-look";
 import { chatGreetingLink, emailGreetingLink } from "./greetings";
 import { UpcomingCelebrations } from "./UpcomingCelebrations";
 

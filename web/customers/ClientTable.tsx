@@ -2,7 +2,7 @@ import { BadgeCheck } from "lucide-react";
 import type { CustomerListRow } from "../data/customer-repository";
 import { formatMinor } from "../engine/money";
 import { Button } from "../shell/ui/Button";
-import { rowClasses, tableHeadClasses } from "./form-look";
+import { rowClasses, tableHeadClasses } from "../shell/ui/form-look";
 
 const COLUMNS = ["Client Name", "Phone", "Email", "Last Purchase", "Lifetime Spend", "Balance Due", "Action"];
 

@@ -9,7 +9,7 @@ import { Button } from "../shell/ui/Button";
 import { Checkbox } from "../shell/ui/Checkbox";
 import { type EditorCustomer, type EditorForm, editorFormOf, editorSaveOf } from "./customer-editor-form";
 import { duplicateQuestion, taxIdLabel, taxIdPlaceholder } from "./customer-form";
-import { cardTitleClasses, hintClasses } from "./form-look";
+import { cardTitleClasses, hintClasses } from "../shell/ui/form-look";
 import { type AddressLabels, AddressFieldset, CountryField, PhoneField, TextField } from "./FormParts";
 
 export interface CustomerEditorDialogProps {

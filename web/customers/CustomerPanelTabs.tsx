@@ -16,7 +16,7 @@ import {
   mutedTextClasses,
   rowClasses,
   tableHeadClasses,
-} from "./form-look";
+} from "../shell/ui/form-look";
 import { type AddressLabels, AddressFieldset, CountryField, PhoneField, TextField } from "./FormParts";
 
 type Patch = (patch: Partial<PanelForm>) => void;

@@ -7,7 +7,7 @@ import {
   dialCodeOptions,
   withPostalFill,
 } from "./customer-form";
-import { hintClasses, inputClasses, labelClasses } from "./form-look";
+import { hintClasses, inputClasses, labelClasses } from "../shell/ui/form-look";
 
 export function TextField({
   label,

@@ -1,6 +1,6 @@
 import { Cake, Heart, Mail, MessageCircle } from "lucide-react";
 import type { UpcomingDate } from "../data/customer-repository";
-import { cardClasses, cardTitleClasses, hintClasses } from "./form-look";
+import { cardClasses, cardTitleClasses, hintClasses } from "../shell/ui/form-look";
 
 export function UpcomingCelebrations({
   dates,

@@ -88,7 +88,7 @@ export function labelPrintCss(widthMm: number, heightMm: number): string {
   body > :not(.print-label-sheet) { display: none !important; }
   .no-print { display: none !important; }
   .print-label-sheet { display: block !important; }
-  .print-label-item { width: ${w}mm; height: ${h}mm; padding: 1.5mm; box-sizing: border-box; overflow: hidden; display: flex; flex-direction: column; justify-content: space-between; break-after: page; page-break-after: always; }
-  .print-label-item:last-child { break-after: auto; page-break-after: auto; }
+  .print-label-item { width: ${w}mm; height: ${h}mm; padding: 1.5mm; box-sizing: border-box; overflow: hidden; display: flex; flex-direction: column; justify-content: space-between; break-inside: avoid; }
+  .print-label-item + .print-label-item { break-before: page; page-break-before: always; }
 }`;
 }

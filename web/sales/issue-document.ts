@@ -24,7 +24,7 @@ import {
   rowTypeForDocType,
 } from "../model/sales-document";
 import { settlePendingAutosave } from "./draft-autosave";
-import { issueStatements } from "./issue-statements";
+import { type IssuePlan, issueStatements, takesMoneyAtIssue } from "./issue-statements";
 import { type IssueSettlement, type PaymentAtIssue, settleAtIssue } from "./issue-settlement";
 import { IdBatch } from "./statement-ids";
 import {
@@ -245,7 +245,7 @@ export async function issueDocument(
         if (refusal) throw new Error(refusal);
 
         const ids = new IdBatch(nowDate.getTime());
-        const statements = issueStatements({
+        const plan = {
           issued,
           rowType,
           customerId,
@@ -258,12 +258,25 @@ export async function issueDocument(
           userId,
           now,
           ids,
-        });
-        await checkStillDraft(db, document.id);
-        try {
-          await db.tx(statements);
-        } catch (error) {
-          await explainFailedSale(db, effects, error);
+        };
+        const commit = async (receipt?: IssuePlan["receipt"]) => {
+          await checkStillDraft(db, document.id);
+          try {
+            await db.tx(issueStatements({ ...plan, receipt }));
+          } catch (error) {
+            await explainFailedSale(db, effects, error);
+          }
+        };
+        // Money taken at issue gets its receipt number in the same transaction, so each payment
+        // has a number of its own and a failed issue consumes none.
+        if (takesMoneyAtIssue(settlement, options.paymentAtIssue)) {
+          await new NumberSeriesRepository(db).withAllocation(
+            "RECEIPT",
+            ({ number, updateStatement }) => commit({ number, updateStatement }),
+            nowDate,
+          );
+        } else {
+          await commit();
         }
         return issued;
       },

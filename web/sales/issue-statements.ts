@@ -65,8 +65,8 @@ const UPSERT_ISSUED = `INSERT INTO documents (${ISSUED_COLUMNS.join(", ")})
     )
     .join(", ")};`;
 
-const INSERT_PAYMENT = `INSERT INTO payments (id, document_id, date, amount_minor, method, reference, notes, kind, created_at)
-  VALUES (?, ?, ?, ?, ?, ?, ?, 'payment', ?);`;
+const INSERT_PAYMENT = `INSERT INTO payments (id, document_id, date, amount_minor, method, reference, notes, kind, created_at,
+    receipt_number) VALUES (?, ?, ?, ?, ?, ?, ?, 'payment', ?, ?);`;
 
 /** The trade-in's settlement row goes under this method. */
 export const TRADE_IN_METHOD = "trade_in";
@@ -79,6 +79,8 @@ export interface IssuePlan {
   payment: PaymentAtIssue | undefined;
   paymentDate: string;
   seriesUpdate: StatementInput;
+  /** The receipt number the money taken at issue shares, with its series update. */
+  receipt?: { number: string; updateStatement: StatementInput };
   stockStatements: readonly StatementInput[];
   /** Old gold goes into the register; quotations buy nothing. */
   registersTradeIns: boolean;
@@ -133,6 +135,7 @@ function settlementRows(
         row.reference,
         row.notes,
         plan.now,
+        plan.receipt?.number ?? null,
       ],
     },
     auditEntryStatement(
@@ -140,7 +143,13 @@ function settlementRows(
         entityType: "payment",
         entityId: id,
         action: "payment.added",
-        payload: { amountMinor: row.amountMinor, method: row.method, atIssue: true, ...payload },
+        payload: {
+          amountMinor: row.amountMinor,
+          method: row.method,
+          atIssue: true,
+          receiptNumber: plan.receipt?.number ?? null,
+          ...payload,
+        },
         userId: plan.userId,
       },
       { at: plan.now },
@@ -191,10 +200,16 @@ function scrapRows(plan: IssuePlan): StatementInput[] {
   );
 }
 
+/** Whether the issue takes money (a payment or old gold), which then needs a receipt number. */
+export function takesMoneyAtIssue(settlement: IssueSettlement, payment: PaymentAtIssue | undefined): boolean {
+  return (settlement.cashMinor !== null && payment !== undefined) || settlement.tradeInMinor > 0;
+}
+
 /** Every statement of the issue, in order. */
 export function issueStatements(plan: IssuePlan): StatementInput[] {
   const { settlement, payment } = plan;
   const statements: StatementInput[] = [plan.seriesUpdate, documentRow(plan)];
+  if (plan.receipt) statements.push(plan.receipt.updateStatement);
   if (settlement.cashMinor !== null && payment) {
     statements.push(
       ...settlementRows(

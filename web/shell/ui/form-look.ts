@@ -1,4 +1,4 @@
-// The look of the customer and money forms, in one place.
+// The look of the plain forms, tables and dialogs of the screens, in one place.
 
 export const inputClasses =
   "mt-1 w-full rounded-lg border border-line-strong bg-white px-3 py-2 text-[13px] text-ink outline-none focus:border-gold focus:ring-3 focus:ring-gold/20";

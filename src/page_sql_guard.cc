@@ -1,0 +1,135 @@
+#include "page_sql_guard.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cstdio>
+#include <string_view>
+
+namespace orvelline {
+namespace {
+
+// How many virtual-machine steps pass between two looks at the clock.
+constexpr int kProgressInterval = 10'000;
+
+std::string lower(std::string_view text) {
+  std::string folded(text);
+  std::transform(folded.begin(), folded.end(), folded.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return folded;
+}
+
+struct SafeguardPragma {
+  const char* name;
+  // The values that keep the safeguard on, lower case; empty: the page may not set it at all.
+  std::array<const char*, 4> keeps_on;
+};
+
+// The PRAGMAs that protect committed bills: the write-ahead log and full syncs (durability),
+// foreign keys and CHECK constraints (integrity), a read-only schema and a writable connection.
+// The last three name files or rewrite the schema's version behind SQLite's back.
+constexpr SafeguardPragma kSafeguards[] = {
+    {"journal_mode", {"wal"}},
+    {"synchronous", {"full", "2", "extra", "3"}},
+    {"foreign_keys", {"on", "1", "true", "yes"}},
+    {"writable_schema", {"off", "0", "false", "no"}},
+    {"query_only", {"off", "0", "false", "no"}},
+    {"ignore_check_constraints", {"off", "0", "false", "no"}},
+    {"schema_version", {}},
+    {"temp_store_directory", {}},
+    {"data_store_directory", {}},
+};
+
+std::string transaction_refusal(const char* word) {
+  return std::string(word != nullptr ? word : "Transaction control") +
+         " is refused: db_tx owns the transaction; send its statements without BEGIN, COMMIT, "
+         "ROLLBACK or SAVEPOINT";
+}
+
+}  // namespace
+
+std::optional<std::string> pragma_write_refusal(const std::string& name, const char* value) {
+  if (value == nullptr) return std::nullopt;
+  const std::string pragma = lower(name);
+  for (const auto& safeguard : kSafeguards) {
+    if (pragma != safeguard.name) continue;
+    const std::string wanted = lower(value);
+    for (const char* keeps_on : safeguard.keeps_on) {
+      if (keeps_on != nullptr && wanted == keeps_on) return std::nullopt;
+    }
+    return "PRAGMA " + pragma + "=" + value +
+           " is refused: the page may read this setting but not change it";
+  }
+  return std::nullopt;
+}
+
+void PageSqlGuard::install(sqlite3* db) {
+  sqlite3_set_authorizer(db, &PageSqlGuard::authorize, this);
+  sqlite3_progress_handler(db, kProgressInterval, &PageSqlGuard::progress, this);
+}
+
+std::optional<std::string> PageSqlGuard::refusal(int action, const char* first,
+                                                 const char* second) const {
+  switch (action) {
+    case SQLITE_ATTACH:
+      // While a plain VACUUM steps it attaches a nameless temporary database of its own; a
+      // file name there means VACUUM INTO.
+      if (preparing_)
+        return std::string("ATTACH is refused: the page may not open other database files");
+      if (first != nullptr && first[0] != '\0') {
+        return std::string("VACUUM INTO is refused: the page may not copy the database to a file");
+      }
+      return std::nullopt;
+    case SQLITE_DETACH:
+      return std::string("DETACH is refused: the page may not detach databases");
+    case SQLITE_PRAGMA:
+      return pragma_write_refusal(first != nullptr ? first : "", second);
+    case SQLITE_TRANSACTION:
+      if (preparing_) return transaction_refusal(first);
+      return std::nullopt;
+    case SQLITE_SAVEPOINT:
+      if (preparing_) return transaction_refusal("SAVEPOINT");
+      return std::nullopt;
+    default:
+      return std::nullopt;
+  }
+}
+
+int PageSqlGuard::authorize(void* self, int action, const char* first, const char* second,
+                            const char* /*database*/, const char* /*trigger*/) {
+  auto* guard = static_cast<PageSqlGuard*>(self);
+  if (guard->trusted_) return SQLITE_OK;
+  if (auto refused = guard->refusal(action, first, second)) {
+    guard->refused_ = std::move(*refused);
+    return SQLITE_DENY;
+  }
+  return SQLITE_OK;
+}
+
+int PageSqlGuard::progress(void* self) {
+  auto* guard = static_cast<PageSqlGuard*>(self);
+  // The host's own work (a commit, a backup's copy) is never cut off halfway.
+  if (guard->trusted_) return 0;
+  if (guard->stopping_) {
+    guard->stopped_reason_ = "the statement was stopped because the program is closing";
+    return 1;
+  }
+  if (Clock::now() > guard->deadline_) {
+    const auto seconds = std::chrono::duration<double>(guard->budget_).count();
+    char budget[32];
+    std::snprintf(budget, sizeof budget, "%g", seconds);
+    guard->stopped_reason_ =
+        std::string("the statement ran longer than its budget of ") + budget + " s and was stopped";
+    return 1;
+  }
+  return 0;
+}
+
+std::optional<std::string> PageSqlGuard::explain(int sqlite_code) const {
+  const int primary = sqlite_code & 0xff;
+  if (primary == SQLITE_AUTH && !refused_.empty()) return refused_;
+  if (primary == SQLITE_INTERRUPT && stopped_reason_) return stopped_reason_;
+  return std::nullopt;
+}
+
+}  // namespace orvelline

@@ -1,0 +1,215 @@
+#include "page_sql_guard.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <fstream>
+
+#include "sql_commands.h"
+#include "test_support.h"
+
+namespace orvelline {
+namespace {
+
+using nlohmann::json;
+
+class PageSqlGuardTest : public testing::DatabaseFixture {
+ protected:
+  void SetUp() override {
+    DatabaseFixture::SetUp();
+    ASSERT_TRUE(
+        db_exec(state(), "CREATE TABLE t (id INTEGER PRIMARY KEY, name TEXT UNIQUE)", json::array())
+            .ok());
+  }
+  std::string exec_error(const std::string& sql, json params = json::array()) {
+    auto result = db_exec(state(), sql, params);
+    return result.ok() ? "(no error)" : result.error();
+  }
+  std::int64_t rows() {
+    return (*db_query(state(), "SELECT COUNT(*) AS n FROM t", json::array()))[0]["n"];
+  }
+  bool exists(const std::filesystem::path& path) { return std::filesystem::exists(path); }
+};
+
+// Each statement the page may not run, with the refusal it gets; nothing is created or changed.
+TEST_F(PageSqlGuardTest, RefusesWhatReachesOutsideOrSwitchesOffSafeguards) {
+  const auto outside = dir_.path() / "elsewhere.db";
+  const std::string attach =
+      "Execution error: ATTACH is refused: the page may not open other "
+      "database files";
+  const std::string vacuum =
+      "Execution error: VACUUM INTO is refused: the page may not copy the "
+      "database to a file";
+  const std::string transaction =
+      " is refused: db_tx owns the transaction; send its statements without BEGIN, COMMIT, "
+      "ROLLBACK or SAVEPOINT";
+  const struct {
+    std::string sql;
+    std::string expected;
+  } cases[] = {
+      {"ATTACH DATABASE '" + outside.string() + "' AS other", attach},
+      {"ATTACH DATABASE 'file:" + outside.string() + "?mode=rwc' AS other", attach},
+      {"ATTACH DATABASE '' AS scratch", attach},
+      {"DETACH DATABASE temp",
+       "Execution error: DETACH is refused: the page may not detach databases"},
+      {"VACUUM INTO '" + outside.string() + "'", vacuum},
+      {"PRAGMA journal_mode=OFF",
+       "Execution error: PRAGMA journal_mode=OFF is refused: the page may read this setting but "
+       "not change it"},
+      {"PRAGMA journal_mode=DELETE",
+       "Execution error: PRAGMA journal_mode=DELETE is refused: the page may read this setting "
+       "but not change it"},
+      {"PRAGMA synchronous=OFF",
+       "Execution error: PRAGMA synchronous=OFF is refused: the page may read this setting but "
+       "not change it"},
+      {"PRAGMA main.synchronous = 0",
+       "Execution error: PRAGMA synchronous=0 is refused: the page may read this setting but not "
+       "change it"},
+      {"PRAGMA foreign_keys=OFF",
+       "Execution error: PRAGMA foreign_keys=OFF is refused: the page may read this setting but "
+       "not change it"},
+      {"PRAGMA writable_schema=ON",
+       "Execution error: PRAGMA writable_schema=ON is refused: the page may read this setting but "
+       "not change it"},
+      {"PRAGMA query_only=1",
+       "Execution error: PRAGMA query_only=1 is refused: the page may read this setting but not "
+       "change it"},
+      {"PRAGMA ignore_check_constraints=ON",
+       "Execution error: PRAGMA ignore_check_constraints=ON is refused: the page may read this "
+       "setting but not change it"},
+      {"BEGIN", "Execution error: BEGIN" + transaction},
+      {"BEGIN IMMEDIATE", "Execution error: BEGIN" + transaction},
+      {"COMMIT", "Execution error: COMMIT" + transaction},
+      {"ROLLBACK", "Execution error: ROLLBACK" + transaction},
+      {"SAVEPOINT s", "Execution error: SAVEPOINT" + transaction},
+      {"RELEASE s", "Execution error: SAVEPOINT" + transaction},
+  };
+  for (const auto& c : cases) EXPECT_EQ(exec_error(c.sql), c.expected) << c.sql;
+  EXPECT_FALSE(exists(outside));
+  EXPECT_FALSE(exists(dir_.path() / ("file:" + outside.string() + "?mode=rwc")));
+  // The safeguards are as they were.
+  const auto setting = [&](const char* pragma) {
+    return (*db_query(state(), std::string("PRAGMA ") + pragma, json::array()))[0];
+  };
+  EXPECT_EQ(setting("journal_mode")["journal_mode"], "wal");
+  EXPECT_EQ(setting("synchronous")["synchronous"], 2);
+  EXPECT_EQ(setting("foreign_keys")["foreign_keys"], 1);
+  EXPECT_EQ(setting("query_only")["query_only"], 0);
+  // Refused through db_query too, which the page could use for any text.
+  auto through_query = db_query(state(), "PRAGMA journal_mode=OFF", json::array());
+  ASSERT_FALSE(through_query.ok());
+  EXPECT_EQ(through_query.error(),
+            "SQL preparation error: PRAGMA journal_mode=OFF is refused: the page may read this "
+            "setting but not change it");
+}
+
+// Reading every safeguard, writes that keep it on, and what the page's own code runs.
+TEST_F(PageSqlGuardTest, AllowsReadsAndWritesThatKeepTheSafeguardsOn) {
+  for (const char* sql :
+       {"PRAGMA foreign_keys = ON", "PRAGMA foreign_keys=1", "PRAGMA journal_mode=WAL",
+        "PRAGMA synchronous=FULL", "PRAGMA query_only=0", "PRAGMA busy_timeout=5000",
+        "PRAGMA foreign_key_check", "PRAGMA table_info(t)", "PRAGMA user_version",
+        "PRAGMA user_version = 3", "VACUUM", "CREATE TEMP TABLE scratch (x)",
+        "CREATE TRIGGER refuse BEFORE DELETE ON t BEGIN SELECT RAISE(ABORT, 'kept'); END"}) {
+    auto result = db_query(state(), sql, json::array());
+    EXPECT_TRUE(result.ok()) << sql << ": " << result.error();
+  }
+}
+
+// db_tx owns its transaction: a COMMIT inside the list no longer keeps the statements before it.
+TEST_F(PageSqlGuardTest, TransactionControlInsideATransactionChangesNothing) {
+  auto result = db_tx(state(), {{"INSERT INTO t (id, name) VALUES (1, 'a')", json::array()},
+                                {"COMMIT", json::array()},
+                                {"INSERT INTO t (id, name) VALUES (1, 'a')", json::array()}});
+  ASSERT_FALSE(result.ok());
+  EXPECT_EQ(result.error(),
+            "Statement at index 1 failed: COMMIT is refused: db_tx owns the transaction; send its "
+            "statements without BEGIN, COMMIT, ROLLBACK or SAVEPOINT. Query: COMMIT");
+  EXPECT_EQ(rows(), 0);
+  ASSERT_TRUE(db_tx(state(), {{"INSERT INTO t (name) VALUES ('b')", json::array()}}).ok());
+  EXPECT_EQ(rows(), 1);
+}
+
+// A statement that runs away is stopped at its budget with a text that says so; the connection
+// answers the next request at once.
+TEST_F(PageSqlGuardTest, ARunawayStatementIsStoppedAtItsBudget) {
+  state().guard().set_budget(std::chrono::milliseconds(300));
+  const std::string runaway =
+      "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n) SELECT max(x) FROM n";
+  auto stopped = db_query(state(), runaway, json::array());
+  ASSERT_FALSE(stopped.ok());
+  EXPECT_EQ(stopped.error(),
+            "Row read error: the statement ran longer than its budget of 0.3 s and was stopped");
+  auto inserting = db_tx(
+      state(), {{"INSERT INTO t (name) WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 "
+                 "FROM n) SELECT 'r' || x FROM n",
+                 json::array()}});
+  ASSERT_FALSE(inserting.ok());
+  EXPECT_NE(inserting.error().find("ran longer than its budget"), std::string::npos);
+  EXPECT_EQ(rows(), 0);
+  EXPECT_EQ((*db_query(state(), "SELECT 1 AS one", json::array()))[0]["one"], 1);
+
+  // Closing the program stops whatever runs, whatever its budget.
+  state().guard().set_budget(PageSqlGuard::kDefaultBudget);
+  state().stop_page_statements();
+  auto closing = db_query(state(), runaway, json::array());
+  ASSERT_FALSE(closing.ok());
+  EXPECT_EQ(closing.error(),
+            "Row read error: the statement was stopped because the program is closing");
+}
+
+// Statements are prepared once and reused; a cached statement starts fresh every time, and the
+// cache stays bounded.
+TEST_F(PageSqlGuardTest, CachedStatementsStartFresh) {
+  const std::string insert = "INSERT INTO t (name) VALUES (?1)";
+  for (const char* name : {"a", "b", "c"}) {
+    ASSERT_TRUE(db_exec(state(), insert, json::array({name})).ok());
+  }
+  EXPECT_EQ(exec_error(insert, json::array({"a"})),
+            "Execution error: UNIQUE constraint failed: t.name");
+  const std::string select = "SELECT name FROM t WHERE name >= ?1 ORDER BY name";
+  EXPECT_EQ(db_query(state(), select, json::array({"b"}))->size(), 2u);
+  EXPECT_EQ(db_query(state(), select, json::array({"a"}))->size(), 3u);
+  EXPECT_EQ(exec_error(insert, json::array()),
+            "Execution error: Wrong number of parameters passed to query. Got 0, needed 1");
+  for (int i = 0; i < 300; ++i) {
+    ASSERT_TRUE(db_query(state(), "SELECT " + std::to_string(i), json::array()).ok());
+  }
+  EXPECT_LE(state().statements().size(), StatementCache::kDefaultCapacity);
+  // A schema change makes SQLite prepare the cached statement again, transparently.
+  ASSERT_TRUE(db_exec(state(), "ALTER TABLE t ADD COLUMN note TEXT", json::array()).ok());
+  EXPECT_EQ(db_query(state(), select, json::array({"a"}))->size(), 3u);
+}
+
+// The data folder and the database are the owner's alone from the first start, and an older
+// install with open modes is tightened at the next start.
+TEST(DatabaseFileModesTest, PrivateFromTheFirstStartAndTightenedLater) {
+  testing::TempDir dir;
+  const auto folder = dir.path() / "com.orvelline.pos";
+  const auto mode = [](const std::filesystem::path& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 ? info.st_mode & 0777 : 0u;
+  };
+  {
+    auto connection = init_database(folder);
+    ASSERT_TRUE(connection.ok()) << connection.error();
+    DbState state(std::move(*connection));
+    ASSERT_TRUE(db_exec(state, "CREATE TABLE t (x)", json::array()).ok());
+    EXPECT_EQ(mode(folder), 0700u);
+    for (const char* name : {"orvelline.db", "orvelline.db-wal", "orvelline.db-shm"}) {
+      EXPECT_EQ(mode(folder / name), 0600u) << name;
+    }
+  }
+  const auto old_copy = folder / "orvelline.db.pre-restore-1700000000.bak";
+  std::ofstream(old_copy) << "an old safety copy";
+  ::chmod(folder.c_str(), 0755);
+  ::chmod((folder / "orvelline.db").c_str(), 0644);
+  ::chmod(old_copy.c_str(), 0644);
+  ASSERT_TRUE(init_database(folder).ok());
+  EXPECT_EQ(mode(folder), 0700u);
+  EXPECT_EQ(mode(folder / "orvelline.db"), 0600u);
+  EXPECT_EQ(mode(old_copy), 0600u);
+}
+
+}  // namespace
+}  // namespace orvelline
