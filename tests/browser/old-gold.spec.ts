@@ -8,6 +8,10 @@ import { UserRepository } from "../../web/data/user-repository";
 import type { MemoryDriver } from "../../web/data/memory-driver";
 import { runMigrations } from "../../web/data/schema/run-migrations";
 import { SettingsRepository } from "../../web/data/settings-repository";
+import { DocumentRepository } from "../../web/data/document-repository";
+import { priceLine } from "../../web/engine/pricing";
+import { buildStudioDocument } from "../../web/studio/build-studio-document";
+import { createInvoiceDraft } from "../../web/studio/invoice-draft";
 import { databaseImage, saveScreenshot, storePreviewImage } from "./shell-fixtures";
 
 // Each test walks a whole counter task; a busy machine needs more than the default half minute.
@@ -277,4 +281,32 @@ test("a valuation certificate from the command palette: issued, locked and print
   await page.emulateMedia({ media: "print" });
   await expect(page.locator(".print-sheet").getByText("Certificate Reference: #AP-0001")).toBeVisible();
   await expect(issued.getByRole("button", { name: "Print Certificate" })).toBeHidden();
+});
+
+test("a piece on the bill opens its certificate from the piece's menu, valued a quarter above its price", async ({
+  page,
+}) => {
+  const profile = { name: "Maison Aurum", currency: "INR", currencySymbol: "₹", countryCode: "IN" };
+  await shop(page, async (driver) => {
+    const draft = {
+      ...createInvoiceDraft(),
+      customer: { ...createInvoiceDraft().customer, name: "Asha Rao", phone: "+91 98450 12345" },
+      items: [
+        priceLine({ name: "Emerald Necklace", pricingMode: "fixed", fixedPrice: 4000 }, { currency: "INR" }),
+      ],
+    };
+    await new DocumentRepository(driver).saveDraft(buildStudioDocument(draft, { profile, quoteMode: false }));
+  });
+  await page.goto("/");
+  await page.getByRole("button", { name: "Resume" }).click({ timeout: 20_000 });
+  await page.getByRole("button", { name: /Piece Options for .*Emerald Necklace/ }).click({ timeout: 20_000 });
+  await page.getByRole("menuitem", { name: "Create Appraisal" }).click();
+
+  const dialog = page.getByRole("dialog", { name: "Create Valuation & Appraisal Certificate" });
+  await expect(dialog.getByLabel("Article Description")).toHaveValue("Emerald Necklace");
+  await expect(dialog.getByLabel("Estimated Replacement Value (INR)")).toHaveValue("5000");
+  await dialog.getByRole("button", { name: "Issue & Lock Certificate" }).click();
+  const certificate = page.getByRole("article", { name: "Valuation certificate AP-0001" });
+  await expect(certificate).toContainText("Asha Rao", { timeout: 20_000 });
+  await expect(certificate).toContainText("₹5,000.00");
 });

@@ -42,6 +42,7 @@ import {
 } from "./studio-settings";
 import { requestedDiscount, studioCurrency, studioPack, studioTotals } from "./studio-totals";
 import { TotalsFooter } from "./TotalsFooter";
+import { AppraisalDialog } from "../oldgold/AppraisalDialog";
 import { useDraftAutosave, useStudioDraft } from "./useStudioDraft";
 import { receivedOnDraft, useStudioIssue } from "./useStudioIssue";
 
@@ -98,6 +99,7 @@ export function InvoiceStudio(props: InvoiceStudioProps) {
   const [alreadyReceived, setAlreadyReceived] = useState(0);
   const [editorFor, setEditorFor] = useState<EditorCustomer | null>(null);
   const [issuedTo, setIssuedTo] = useState<SalesDocument["customerSnapshot"]>(undefined);
+  const [appraised, setAppraised] = useState<PricedLine | null>(null);
 
   useEffect(() => {
     new SettingsRepository()
@@ -341,6 +343,7 @@ export function InvoiceStudio(props: InvoiceStudioProps) {
                 onAdd={() => setEditing({ index: null })}
                 onEdit={(index) => setEditing({ index })}
                 onDelete={deletePiece}
+                onCreateAppraisal={(index) => setAppraised(state.items[index] ?? null)}
                 dispatch={dispatch}
               />
               <AdjustmentsPanel
@@ -401,6 +404,15 @@ export function InvoiceStudio(props: InvoiceStudioProps) {
           setRateBoardOpen(false);
           toast("Metal benchmark rates updated");
         }}
+      />
+      <AppraisalDialog
+        isOpen={appraised !== null}
+        onClose={() => setAppraised(null)}
+        item={appraised}
+        profile={profile}
+        customerName={state.customer.name}
+        customerPhone={state.customer.phone}
+        currency={currency}
       />
     </div>
   );

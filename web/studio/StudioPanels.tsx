@@ -89,6 +89,8 @@ export function PiecesPanel(props: {
   onAdd: () => void;
   onEdit: (index: number) => void;
   onDelete: (index: number) => void;
+  /** Opens a valuation certificate for the piece. */
+  onCreateAppraisal?: (index: number) => void;
   dispatch: (action: InvoiceDraftAction) => void;
   readOnly: boolean;
 }) {
@@ -132,6 +134,7 @@ export function PiecesPanel(props: {
                 dispatch({ type: "MOVE_ITEM", payload: { fromIndex: index, toIndex: index + 1 } })
               }
               onDelete={() => props.onDelete(index)}
+              onCreateAppraisal={props.onCreateAppraisal && (() => props.onCreateAppraisal?.(index))}
             />
           ))}
         </div>
