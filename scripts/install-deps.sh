@@ -11,6 +11,7 @@ debian_packages=(
   xvfb xauth webkit2gtk-driver chromium gnome-keyring dbus dbus-bin dbus-daemon
   fonts-dejavu-core
   xdotool poppler-utils imagemagick
+  lintian desktop-file-utils
 )
 
 missing=()

@@ -47,9 +47,15 @@ std::string safety_copy_path(const std::string& live_path, int attempt) {
   const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(
                            std::chrono::system_clock::now().time_since_epoch())
                            .count();
-  std::string stamp = std::to_string(seconds);
-  if (attempt > 0) stamp += "-" + std::to_string(attempt + 1);
-  return live_path + kSafetyCopyInfix + stamp + ".bak";
+  std::string path = live_path;
+  path += kSafetyCopyInfix;
+  path += std::to_string(seconds);
+  if (attempt > 0) {
+    path += '-';
+    path += std::to_string(attempt + 1);
+  }
+  path += ".bak";
+  return path;
 }
 
 // The safety copy under a name of its own, then a checkpoint that must empty the write-ahead
