@@ -65,7 +65,7 @@ void DesktopPlatform::register_commands(Dispatcher& dispatcher, const CommandBri
   register_process_commands(dispatcher, setup_.process);
   register_app_commands(dispatcher, setup_.context);
   register_window_commands(dispatcher, bridge);
-  register_print_command(dispatcher, bridge, printer_);
+  register_print_command(dispatcher, bridge, printer_, scope_);
   register_installer_command(dispatcher, {&setup_.folders, [this] { setup_.process.exit(0); }});
 }
 

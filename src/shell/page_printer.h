@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "dispatcher.h"
+#include "fs_scope.h"
 #include "result.h"
 #include "shell/command_bridge.h"
 #include "shell/glib_handles.h"
@@ -27,6 +28,11 @@ class PagePrinter {
   // Refused with "current webview is not a WebviewWindow" when the view is not in a window.
   Status print(WebKitWebView* view);
 
+  // Prints the view's page into the PDF file `path` on the paper of its "@page { size }" rule,
+  // with real text. Writes "<path>.partial" and renames it once WebKit has finished, so `path`
+  // is either whole or untouched. Waits in a nested main loop, as a modal dialog does.
+  Status print_to_pdf(WebKitWebView* view, const std::filesystem::path& path);
+
  private:
   struct Job;
   static void on_page_size(GObject* view, GAsyncResult* result, gpointer job);
@@ -38,7 +44,9 @@ class PagePrinter {
 };
 
 // "print_webview": prints the calling view's page; answers null as soon as the print is on its way.
+// "print_to_pdf" {path}: prints it into a PDF file inside the file scope; answers null once the
+// file is complete, else the reason it is not.
 void register_print_command(Dispatcher& dispatcher, const CommandBridge& bridge,
-                            PagePrinter& printer);
+                            PagePrinter& printer, const FsScope& scope);
 
 }  // namespace orvelline::shell

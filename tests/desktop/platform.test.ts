@@ -419,4 +419,35 @@ describe("the desktop platform layer", () => {
     expect(pages.length).toBeGreaterThan(0);
     expect(pages).toEqual(pages.map(() => [widthMm, heightMm]));
   });
+
+  test("print_to_pdf writes the page into a chosen file on the page's paper, and only inside the scope", async () => {
+    const file = join(folders.documents, "bill.pdf");
+    const outside = join(folders.home, "bill.pdf");
+    const printInto = (path: string) =>
+      page().run<Json>(
+        `
+        document.getElementById("print-page-size-style")?.remove();
+        const style = document.createElement("style");
+        style.id = "print-page-size-style";
+        style.textContent = "@media print { @page { size: A5 landscape; margin: 0; } }";
+        document.head.appendChild(style);
+        return window.__ORVELLINE__.invoke("print_to_pdf", { path: args[0] });
+      `,
+        path,
+      );
+    expect(await printInto(file)).toEqual({ value: null });
+    // The answer comes once the file is whole: no partial file is left, and its pages are A5 landscape.
+    expect(existsSync(`${file}.partial`)).toBe(false);
+    const { stdout } = await run("pdfinfo", ["-f", "1", "-l", "1000", file]);
+    const sizes = [...stdout.matchAll(/^Page\s+\d+ size:\s+([\d.]+) x ([\d.]+) pts/gm)].map((m) =>
+      [m[1], m[2]].map((points) => Math.round((Number(points) * 25.4) / 72)),
+    );
+    expect(sizes.length).toBeGreaterThan(0);
+    expect(sizes).toEqual(sizes.map(() => [210, 148]));
+    expect(await printInto(outside)).toEqual({
+      thrown: `forbidden path: ${outside} (outside the folders the page may use)`,
+      kind: "string",
+    });
+    expect(existsSync(outside)).toBe(false);
+  });
 });

@@ -1,5 +1,7 @@
 // The names and messages a printed bill leaves the program under: the PDF file and the e-mail draft.
 
+import { isDesktopHost } from "../host/bridge";
+import { openUrl } from "../host/opener";
 import type { PrintModel } from "./print-model";
 
 /** Letters, digits, "_" and "-" stay; anything else becomes "_", and runs of "_" collapse. */
@@ -49,11 +51,6 @@ export function buildMailtoUrl(model: PrintModel): string {
 /** Opens an e-mail draft about the bill in the system's mail program. */
 export async function emailDocument(model: PrintModel): Promise<void> {
   const url = buildMailtoUrl(model);
-  const { isDesktopHost } = await import("../host/bridge");
-  if (isDesktopHost()) {
-    const { openUrl } = await import("../host/opener");
-    await openUrl(url);
-  } else {
-    window.open(url, "_blank");
-  }
+  if (isDesktopHost()) await openUrl(url);
+  else window.open(url, "_blank");
 }

@@ -2,7 +2,7 @@ import { Download, Globe2 } from "lucide-react";
 import { useState } from "react";
 import type { Jurisdiction } from "../engine/packs";
 import { useToast } from "../shell/feedback/ToastProvider";
-import { downloadFile } from "../shell/download-file";
+import { downloadFile } from "../shell/files/download-file";
 import { getLocale, setLocale } from "../shell/i18n/locale";
 import { Button } from "../shell/ui/Button";
 import { Toggle } from "../shell/ui/Toggle";
@@ -54,7 +54,7 @@ export function RegionTaxTab({
   const exportSheet = () => {
     const now = new Date();
     const text = complianceSheet({ pack, taxCodes: draft.taxCodes, jurisdictions, options, now });
-    downloadFile(text, complianceSheetFileName(pack, now), "text/plain;charset=utf-8");
+    downloadFile(complianceSheetFileName(pack, now), text, "text/plain;charset=utf-8");
     toast("Compliance notes exported as .txt");
   };
 
