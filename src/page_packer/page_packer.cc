@@ -111,10 +111,18 @@ bool desktop_page_loads(const std::string& path) {
            (starts("sql-wasm-browser-") || starts("browser-driver-")));
 }
 
+// The page's own address of a file below `folder` ("/assets/x.js"). Appended rather than built
+// with "/" + ..., which GCC 12 at -O3 mistakes for an overlapping copy.
+std::string page_address(const fs::path& file, const fs::path& folder) {
+  std::string address = "/";
+  address += fs::relative(file, folder).generic_string();
+  return address;
+}
+
 std::vector<fs::path> files_below(const fs::path& folder) {
   std::vector<fs::path> files;
   for (const auto& item : fs::recursive_directory_iterator(folder)) {
-    const std::string path = "/" + fs::relative(item.path(), folder).generic_string();
+    const std::string path = page_address(item.path(), folder);
     if (item.is_regular_file() && desktop_page_loads(path)) files.push_back(item.path());
   }
   return files;
@@ -149,7 +157,7 @@ std::vector<PackedFile> pack(const fs::path& page_folder, std::string& blob) {
   std::vector<PackedFile> packed;
   for (const auto& file : files_below(page_folder)) {
     PackedFile entry;
-    entry.path = "/" + fs::relative(file, page_folder).generic_string();
+    entry.path = page_address(file, page_folder);
     packed.push_back(std::move(entry));
   }
   std::sort(packed.begin(), packed.end(),
