@@ -26,7 +26,8 @@ build: host
 # The Debian package from an optimised, stripped Release build (its own folder, build-release/),
 # reusing the page built above: build-release/orvelline_<version>_amd64.deb.
 package: page
-	cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DORVELLINE_BUILD_SHELL=ON >/dev/null
+	cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DORVELLINE_BUILD_SHELL=ON \
+	  -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON >/dev/null
 	cmake --build build-release -j $(JOBS) --target orvelline
 	cd build-release && cpack -G DEB
 

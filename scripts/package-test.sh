@@ -42,26 +42,27 @@ check "lintian finds no errors" lintian --fail-on error "$deb"
 
 # The extracted program starts with a fresh HOME and shows its window.
 mkdir -p "$work/home"
-window_up() {
-  HOME="$work/home" XDG_DATA_HOME="$work/home/data" XDG_CACHE_HOME="$work/home/cache" \
-    XDG_CONFIG_HOME="$work/home/config" "$work/root/usr/bin/orvelline" &
-  local program=$!
-  local found=1
-  for _ in $(seq 1 120); do
-    if xdotool search --name "Orvelline POS" >/dev/null 2>&1; then
-      found=0
-      break
-    fi
-    kill -0 "$program" 2>/dev/null || break
-    sleep 0.5
-  done
-  kill "$program" 2>/dev/null
-  wait "$program" 2>/dev/null
-  return $found
-}
-export -f window_up
-export work
-check "the extracted program opens its window" xvfb-run -a -s "-screen 0 1600x1000x24" bash -c window_up
+cat >"$work/window.sh" <<'SCRIPT'
+work=$1
+HOME="$work/home" XDG_DATA_HOME="$work/home/data" XDG_CACHE_HOME="$work/home/cache" \
+  XDG_CONFIG_HOME="$work/home/config" "$work/root/usr/bin/orvelline" &
+program=$!
+found=1
+# Up to a minute for the window to appear, or until the program ends on its own.
+for _ in $(seq 1 120); do
+  if xdotool search --name "Orvelline POS" >/dev/null 2>&1; then
+    found=0
+    break
+  fi
+  kill -0 "$program" 2>/dev/null || break
+  sleep 0.5
+done
+kill "$program" 2>/dev/null
+wait "$program" 2>/dev/null
+exit $found
+SCRIPT
+check "the extracted program opens its window" \
+  xvfb-run -a -s "-screen 0 1600x1000x24" bash "$work/window.sh" "$work"
 
 echo "package: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]

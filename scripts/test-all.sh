@@ -60,10 +60,21 @@ run_playwright() {
   record "browser" "$passed" "$failed"
 }
 
+run_package() {
+  echo "== package (Debian package, lintian, the extracted program)"
+  bash scripts/package-test.sh 2>&1 | tee "$results/package.log"
+  local line
+  line=$(grep -E '^package: [0-9]+ passed, [0-9]+ failed' "$results/package.log" | tail -1)
+  if [ -z "$line" ]; then record "package" 0 1; return; fi
+  record "package" "$(sed -E 's/package: ([0-9]+) passed.*/\1/' <<<"$line")" \
+    "$(sed -E 's/.* ([0-9]+) failed/\1/' <<<"$line")"
+}
+
 run_ctest
 run_vitest page vitest.config.ts env
 run_playwright
 run_vitest desktop tests/desktop/vitest.config.ts xvfb-run -a -s "-screen 0 1600x1000x24"
+run_package
 
 echo "$total_passed passed, $total_failed failed"
 [ "$total_failed" -eq 0 ]
