@@ -1,88 +1,16 @@
 // The page's shell in the real desktop program, on the real database file: the same start-up,
 // sidebar and screens as the browser preview, with the data the database holds.
 import { afterEach, describe, expect, test } from "vitest";
-import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
-import { tmpdir } from "node:os";
-import { join } from "node:path";
 import { MemoryDriver } from "../../web/data/memory-driver";
 import { runMigrations } from "../../web/data/schema/run-migrations";
 import { SettingsRepository } from "../../web/data/settings-repository";
-import { DesktopDriver, programEnvironment, repoRoot, Session, waitFor } from "./webdriver";
+import { databasePath, homeWithDatabase, ProgramRun } from "./program-run";
+import { waitFor } from "./webdriver";
 
-const SCREENSHOT_DIR = join(repoRoot, "build/test-results/screenshots");
 const WINDOW_SIZES = [
   { width: 1360, height: 860 },
   { width: 1100, height: 720 },
 ];
-const ELEMENT_KEY = "element-6066-11e4-a52e-4f735466cecf";
-
-/** A home folder whose data folder holds a database made by `prepare` (on the real schema or not). */
-async function homeWithDatabase(prepare: (driver: MemoryDriver) => Promise<void>): Promise<string> {
-  const home = mkdtempSync(join(tmpdir(), "orvelline-page-shell-"));
-  const folder = join(home, ".local/share/com.orvelline.pos");
-  mkdirSync(folder, { recursive: true });
-  const driver = await MemoryDriver.open(join(folder, "orvelline.db"));
-  try {
-    await prepare(driver);
-  } finally {
-    driver.close();
-  }
-  return home;
-}
-
-const databasePath = (home: string) => join(home, ".local/share/com.orvelline.pos/orvelline.db");
-
-/** One run of the program with its own home folder. */
-class ProgramRun {
-  private constructor(
-    readonly home: string,
-    private readonly driver: DesktopDriver,
-    readonly page: Session,
-  ) {}
-
-  static async start(home: string): Promise<ProgramRun> {
-    const driver = await DesktopDriver.start(programEnvironment(home));
-    const page = await driver.newSession();
-    await page.navigate("orvelline://app/");
-    return new ProgramRun(home, driver, page);
-  }
-
-  /** The visible text of the first element matching `css`, once there is one. */
-  text(css: string, timeoutMs?: number): Promise<string> {
-    return waitFor(
-      `an element ${css}`,
-      async () =>
-        // The page answers null for "not there yet"; waitFor keeps polling on undefined.
-        (await this.page.value<string | null>(
-          "const found = document.querySelector(args[0]); return found ? found.innerText.trim() : null;",
-          css,
-        )) ?? undefined,
-      timeoutMs,
-    );
-  }
-
-  /** Clicks the button whose visible label (or accessible name) is `label`, as a person would. */
-  async clickButton(label: string): Promise<void> {
-    const found = await this.page.execute<Record<string, string> | null>(
-      `return [...document.querySelectorAll("button")].find(
-         (b) => b.innerText.trim() === arguments[0] || b.getAttribute("aria-label") === arguments[0]) ?? null;`,
-      label,
-    );
-    if (!found) throw new Error(`No button labelled ${label}`);
-    await this.page.click(found[ELEMENT_KEY]);
-  }
-
-  async screenshot(name: string): Promise<void> {
-    mkdirSync(SCREENSHOT_DIR, { recursive: true });
-    writeFileSync(join(SCREENSHOT_DIR, `${name}.png`), Buffer.from(await this.page.screenshot(), "base64"));
-  }
-
-  async stop(): Promise<void> {
-    await this.page.end().catch(() => undefined);
-    await this.driver.stop();
-    rmSync(this.home, { recursive: true, force: true });
-  }
-}
 
 describe("the page shell in the desktop program", () => {
   let run: ProgramRun | undefined;
