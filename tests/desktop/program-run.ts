@@ -69,6 +69,16 @@ export class ProgramRun {
     await this.page.click(found[ELEMENT_KEY]);
   }
 
+  /** Waits until the page shows `text` somewhere. */
+  async waitForText(text: string, timeoutMs?: number): Promise<void> {
+    await waitFor(
+      `the text ${text}`,
+      async () =>
+        (await this.page.value<string>("return document.body.innerText")).includes(text) ? true : undefined,
+      timeoutMs,
+    );
+  }
+
   async screenshot(name: string): Promise<void> {
     mkdirSync(SCREENSHOT_DIR, { recursive: true });
     writeFileSync(join(SCREENSHOT_DIR, `${name}.png`), Buffer.from(await this.page.screenshot(), "base64"));

@@ -35,6 +35,8 @@ describe("labels printed by the desktop program", () => {
     const pdf = join(home, "printed.pdf");
     program = await ProgramRun.start(home, { ORVELLINE_AUTOMATION_PRINT_TO_PDF: pdf });
     await program.clickButton("Stock", 60_000);
+    // "Print Labels" labels the pieces listed, so the list is awaited first.
+    await program.waitForText("TAG-00041", 60_000);
     await program.clickButton("Print Labels", 60_000);
     await program.type("Copies per piece", "\uE003\uE0032");
     await program.clickButton("Print 6 Label(s)");
