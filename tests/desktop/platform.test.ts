@@ -19,6 +19,7 @@ import { join } from "node:path";
 import { promisify } from "node:util";
 import { typeInto, windowsTitled } from "./native-dialogs";
 import { DesktopDriver, type Json, programEnvironment, Session, waitFor } from "./webdriver";
+import { typeInto, windowsTitled } from "./x-keyboard";
 
 const run = promisify(execFile);
 
