@@ -17,7 +17,6 @@ import {
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { promisify } from "node:util";
-import { typeInto, windowsTitled } from "./native-dialogs";
 import { DesktopDriver, type Json, programEnvironment, Session, waitFor } from "./webdriver";
 import { typeInto, windowsTitled } from "./x-keyboard";
 

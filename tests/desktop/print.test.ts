@@ -9,7 +9,7 @@ import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { promisify } from "node:util";
 import { sampleBill, samplePieceName } from "../../web/print/sample-bills";
-import { typeInto } from "./native-dialogs";
+import { typeInto } from "./x-keyboard";
 import { buildPrintFixtureScript } from "./print-fixture";
 import { DesktopDriver, type Json, programEnvironment, Session, waitFor } from "./webdriver";
 
