@@ -3,7 +3,7 @@
 
 import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it } from "vitest";
 import type { DbDriver } from "../../web/data/driver";
-import { errorText } from "../../web/host/bridge";
+import { errorText } from "../../web/model/error-text";
 import { MIGRATIONS } from "../../web/data/schema/migrations";
 import { runMigrations } from "../../web/data/schema/run-migrations";
 import { splitSqlStatements } from "../../web/data/schema/split-sql";
