@@ -19,7 +19,8 @@ export interface CancelJobTexts {
 
 export const ORDER_CANCEL_TEXTS: CancelJobTexts = {
   title: "Cancel Custom Order & Process Refund",
-  intro: "Cancelling this bespoke commission calculates refund entitlement based on the cancellation fee policy.",
+  intro:
+    "Cancelling this bespoke commission calculates refund entitlement based on the cancellation fee policy.",
   totalLabel: "Total Quoted Price:",
   paidLabel: "Total Deposits Paid:",
   feeLabel: "Cancellation Fee %:",
@@ -114,7 +115,12 @@ export function CancelJobDialog({
         {row("Refund to Customer:", money(refund.refundMinor, currency))}
         <label className={labelClasses}>
           Cancellation Reason *
-          <textarea className={inputClasses} rows={2} value={reason} onChange={(e) => setReason(e.target.value)} />
+          <textarea
+            className={inputClasses}
+            rows={2}
+            value={reason}
+            onChange={(e) => setReason(e.target.value)}
+          />
         </label>
         {error && (
           <p role="alert" className={errorBoxClasses}>

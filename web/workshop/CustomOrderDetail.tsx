@@ -116,7 +116,12 @@ function OpenOrderDetail({
             {(record.orderPhotos?.length ?? 0) > 0 && (
               <div aria-label="Reference Images" className="flex flex-wrap gap-2">
                 {record.orderPhotos?.map((photo, index) => (
-                  <img key={index} src={photo} alt={`Reference ${index + 1}`} className="size-20 rounded object-cover" />
+                  <img
+                    key={index}
+                    src={photo}
+                    alt={`Reference ${index + 1}`}
+                    className="size-20 rounded object-cover"
+                  />
                 ))}
               </div>
             )}

@@ -98,7 +98,11 @@ function OpenOrderEditor({ onClose, onSaved, profile }: JobEditorProps) {
           <div className="grid grid-cols-2 gap-3">
             <label className={labelClasses}>
               Metal
-              <select className={inputClasses} value={form.metal} onChange={(e) => set({ metal: e.target.value })}>
+              <select
+                className={inputClasses}
+                value={form.metal}
+                onChange={(e) => set({ metal: e.target.value })}
+              >
                 {ORDER_METALS.map((metal) => (
                   <option key={metal}>{metal}</option>
                 ))}
@@ -106,7 +110,11 @@ function OpenOrderEditor({ onClose, onSaved, profile }: JobEditorProps) {
             </label>
             <label className={labelClasses}>
               Purity
-              <select className={inputClasses} value={form.purity} onChange={(e) => set({ purity: e.target.value })}>
+              <select
+                className={inputClasses}
+                value={form.purity}
+                onChange={(e) => set({ purity: e.target.value })}
+              >
                 {ORDER_PURITIES.map((purity) => (
                   <option key={purity.value} value={purity.value}>
                     {purity.label}
@@ -114,16 +122,36 @@ function OpenOrderEditor({ onClose, onSaved, profile }: JobEditorProps) {
                 ))}
               </select>
             </label>
-            <TextField label="Size / Dimensions" value={form.dimensions} onChange={(dimensions) => set({ dimensions })} />
-            <TextField label="Engraving Text" value={form.engraving} onChange={(engraving) => set({ engraving })} />
+            <TextField
+              label="Size / Dimensions"
+              value={form.dimensions}
+              onChange={(dimensions) => set({ dimensions })}
+            />
+            <TextField
+              label="Engraving Text"
+              value={form.engraving}
+              onChange={(engraving) => set({ engraving })}
+            />
             <TextField label="Stones Wanted" value={form.stones} onChange={(stones) => set({ stones })} />
           </div>
         </Section>
         <Section title="Pricing & Required Deposit">
           <div className="grid grid-cols-2 gap-3">
-            <AmountField label="Budget Min" value={form.budgetMin} onChange={(v) => set({ budgetMin: v ?? 0 })} />
-            <AmountField label="Budget Max" value={form.budgetMax} onChange={(v) => set({ budgetMax: v ?? 0 })} />
-            <AmountField label="Quoted Price *" value={form.quotedPrice} onChange={(v) => set({ quotedPrice: v ?? 0 })} />
+            <AmountField
+              label="Budget Min"
+              value={form.budgetMin}
+              onChange={(v) => set({ budgetMin: v ?? 0 })}
+            />
+            <AmountField
+              label="Budget Max"
+              value={form.budgetMax}
+              onChange={(v) => set({ budgetMax: v ?? 0 })}
+            />
+            <AmountField
+              label="Quoted Price *"
+              value={form.quotedPrice}
+              onChange={(v) => set({ quotedPrice: v ?? 0 })}
+            />
             <AmountField
               label="Deposit % (Default 50%)"
               value={form.depositPercent}

@@ -44,12 +44,21 @@ export function SidePanel({
       >
         <header className="flex items-center gap-3 border-b border-line bg-white p-5">
           <h2 className="flex-1 truncate font-serif text-lg font-bold text-ink">{title}</h2>
-          <button type="button" aria-label="Close" onClick={onClose} className="rounded-md p-1.5 hover:bg-canvas">
+          <button
+            type="button"
+            aria-label="Close"
+            onClick={onClose}
+            className="rounded-md p-1.5 hover:bg-canvas"
+          >
             <X className="size-4" aria-hidden="true" />
           </button>
         </header>
         <div className="flex-1 space-y-4 overflow-y-auto p-5">{children}</div>
-        {footer && <footer className="flex flex-wrap justify-end gap-2 border-t border-line bg-white p-4">{footer}</footer>}
+        {footer && (
+          <footer className="flex flex-wrap justify-end gap-2 border-t border-line bg-white p-4">
+            {footer}
+          </footer>
+        )}
       </aside>
     </div>
   );
@@ -81,9 +90,19 @@ export function TextField({
     <label className={labelClasses}>
       {label}
       {multiline ? (
-        <textarea className={inputClasses} rows={3} value={value} onChange={(e) => onChange(e.target.value)} />
+        <textarea
+          className={inputClasses}
+          rows={3}
+          value={value}
+          onChange={(e) => onChange(e.target.value)}
+        />
       ) : (
-        <input type={type} className={inputClasses} value={value} onChange={(e) => onChange(e.target.value)} />
+        <input
+          type={type}
+          className={inputClasses}
+          value={value}
+          onChange={(e) => onChange(e.target.value)}
+        />
       )}
     </label>
   );
@@ -106,7 +125,13 @@ export function AmountField({
   );
 }
 
-export function ClientSection({ client, onChange }: { client: ClientFields; onChange: (next: ClientFields) => void }) {
+export function ClientSection({
+  client,
+  onChange,
+}: {
+  client: ClientFields;
+  onChange: (next: ClientFields) => void;
+}) {
   return (
     <Section title="Customer Information">
       <div className="grid grid-cols-3 gap-3">

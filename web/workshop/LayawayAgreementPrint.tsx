@@ -46,7 +46,10 @@ function Agreement({ layaway, profile }: { layaway: SalesDocument; profile: Bout
   const schedule = plan?.schedule ?? [];
   const client = layaway.customerSnapshot;
   return (
-    <div className="job-paper w-full space-y-3 rounded-lg border border-line bg-white p-6 text-[12px] text-black shadow-sm" aria-label="Layaway agreement">
+    <div
+      className="job-paper w-full space-y-3 rounded-lg border border-line bg-white p-6 text-[12px] text-black shadow-sm"
+      aria-label="Layaway agreement"
+    >
       <header className="flex justify-between">
         <div>
           <p className="text-[10px] font-bold uppercase">Instalment & Layaway Agreement</p>

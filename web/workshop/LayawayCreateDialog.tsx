@@ -34,7 +34,10 @@ function OpenLayawayCreate({ onClose, onSaved, profile }: JobEditorProps) {
   const [saving, setSaving] = useState(false);
   const set = (patch: Partial<LayawayForm>) => setForm((current) => ({ ...current, ...patch }));
   const total = layawayTotal(form.pieces);
-  const schedule = total > 0 ? buildInstalmentSchedule(total, form.numberOfInstalments || 1, form.frequency, form.firstDueDate) : [];
+  const schedule =
+    total > 0
+      ? buildInstalmentSchedule(total, form.numberOfInstalments || 1, form.frequency, form.firstDueDate)
+      : [];
   const priceText = (minor: number | null) => formatMoney(fromMinor(minor ?? 0), currency);
 
   useEffect(() => {
@@ -123,7 +126,12 @@ function OpenLayawayCreate({ onClose, onSaved, profile }: JobEditorProps) {
                 <span className="font-mono">{piece.tag}</span>
                 <span className="flex-1">{`${piece.name} (${piece.purity ?? ""} ${piece.metal_type ?? ""})`}</span>
                 <span>{priceText(piece.fixed_price_minor)}</span>
-                <Button size="sm" variant="ghost" aria-label={`Remove ${piece.tag}`} onClick={() => set({ pieces: form.pieces.filter((p) => p.id !== piece.id) })}>
+                <Button
+                  size="sm"
+                  variant="ghost"
+                  aria-label={`Remove ${piece.tag}`}
+                  onClick={() => set({ pieces: form.pieces.filter((p) => p.id !== piece.id) })}
+                >
                   Remove
                 </Button>
               </li>
@@ -154,8 +162,17 @@ function OpenLayawayCreate({ onClose, onSaved, profile }: JobEditorProps) {
                 ))}
               </select>
             </label>
-            <TextField label="First Due Date" type="date" value={form.firstDueDate} onChange={(firstDueDate) => set({ firstDueDate })} />
-            <AmountField label="Min. Deposit %" value={form.depositPercent} onChange={(v) => set({ depositPercent: v ?? 0 })} />
+            <TextField
+              label="First Due Date"
+              type="date"
+              value={form.firstDueDate}
+              onChange={(firstDueDate) => set({ firstDueDate })}
+            />
+            <AmountField
+              label="Min. Deposit %"
+              value={form.depositPercent}
+              onChange={(v) => set({ depositPercent: v ?? 0 })}
+            />
           </div>
           <p className="text-[12.5px]">
             {`Minimum Deposit Required (${form.depositPercent}%): `}
@@ -184,7 +201,11 @@ function OpenLayawayCreate({ onClose, onSaved, profile }: JobEditorProps) {
           )}
         </Section>
         <Section title="Cancellation Policy & Restocking Fee">
-          <AmountField label="Fee:" value={form.cancellationFeePercent} onChange={(v) => set({ cancellationFeePercent: v ?? 0 })} />
+          <AmountField
+            label="Fee:"
+            value={form.cancellationFeePercent}
+            onChange={(v) => set({ cancellationFeePercent: v ?? 0 })}
+          />
           <TextField
             label="Cancellation Policy"
             multiline

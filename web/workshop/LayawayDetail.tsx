@@ -151,13 +151,20 @@ function OpenLayawayDetail({
                 <td className="px-2 py-1">{row.dueDate}</td>
                 <td className="px-2 py-1">{money(row.amountMinor, currency)}</td>
                 <td className="px-2 py-1">{money(row.paidMinor, currency)}</td>
-                <td className={cn("px-2 py-1 font-bold", STATUS_CLASSES[row.status])}>{row.status.toUpperCase()}</td>
+                <td className={cn("px-2 py-1 font-bold", STATUS_CLASSES[row.status])}>
+                  {row.status.toUpperCase()}
+                </td>
               </tr>
             ))}
           </tbody>
         </table>
       </Section>
-      <LayawayAgreementPrint isOpen={printing} onClose={() => setPrinting(false)} layaway={record} profile={profile} />
+      <LayawayAgreementPrint
+        isOpen={printing}
+        onClose={() => setPrinting(false)}
+        layaway={record}
+        profile={profile}
+      />
       {cancelling && (
         <CancelJobDialog
           texts={LAYAWAY_CANCEL_TEXTS}

@@ -77,7 +77,10 @@ export default function OrdersPipelineScreen({ profile, onOpenDraftInvoice }: Or
   }, [reads]);
 
   const columns = columnsForFilter(filter);
-  const cards = useMemo(() => buildPipelineCards(rows, filter, search, currency), [rows, filter, search, currency]);
+  const cards = useMemo(
+    () => buildPipelineCards(rows, filter, search, currency),
+    [rows, filter, search, currency],
+  );
 
   const requestMove = (card: PipelineCard, columnId: string) => {
     const status = statusForColumn(card.docType, columnId, filter === "all");
@@ -166,15 +169,34 @@ export default function OrdersPipelineScreen({ profile, onOpenDraftInvoice }: Or
           onRequestMove={requestMove}
         />
       ) : (
-        <PipelineList cards={cards} loading={loading} onOpen={(card) => setPanel({ docType: card.docType, id: card.id })} />
+        <PipelineList
+          cards={cards}
+          loading={loading}
+          onOpen={(card) => setPanel({ docType: card.docType, id: card.id })}
+        />
       )}
 
-      <CustomOrderEditor isOpen={editor === "order"} onClose={() => setEditor(null)} onSaved={reload} profile={profile} />
-      <RepairIntakeDialog isOpen={editor === "repair"} onClose={() => setEditor(null)} onSaved={reload} profile={profile} />
-      <LayawayCreateDialog isOpen={editor === "layaway"} onClose={() => setEditor(null)} onSaved={reload} profile={profile} />
+      <CustomOrderEditor
+        isOpen={editor === "order"}
+        onClose={() => setEditor(null)}
+        onSaved={reload}
+        profile={profile}
+      />
+      <RepairIntakeDialog
+        isOpen={editor === "repair"}
+        onClose={() => setEditor(null)}
+        onSaved={reload}
+        profile={profile}
+      />
+      <LayawayCreateDialog
+        isOpen={editor === "layaway"}
+        onClose={() => setEditor(null)}
+        onSaved={reload}
+        profile={profile}
+      />
 
       <CustomOrderDetail
-        key={`${panel?.id}_${payments}`}
+        key={`order_${panel?.id}_${payments}`}
         isOpen={panel?.docType === "order"}
         onClose={() => setPanel(null)}
         orderId={panel?.id ?? ""}
@@ -184,7 +206,7 @@ export default function OrdersPipelineScreen({ profile, onOpenDraftInvoice }: Or
         onOrderUpdated={reload}
       />
       <RepairDetail
-        key={`${panel?.id}_${payments}`}
+        key={`repair_${panel?.id}_${payments}`}
         isOpen={panel?.docType === "repair"}
         onClose={() => setPanel(null)}
         repairId={panel?.id ?? ""}
@@ -194,7 +216,7 @@ export default function OrdersPipelineScreen({ profile, onOpenDraftInvoice }: Or
         onRepairUpdated={reload}
       />
       <LayawayDetail
-        key={`${panel?.id}_${payments}`}
+        key={`layaway_${panel?.id}_${payments}`}
         isOpen={panel?.docType === "layaway"}
         onClose={() => setPanel(null)}
         layawayId={panel?.id ?? ""}

@@ -44,7 +44,7 @@ export function PipelineBoard({ columns, cards, onCardClick, onRequestMove }: Pi
               drop(column.id, e.dataTransfer.getData("text/plain"));
             }}
             className={cn(
-              "flex w-64 shrink-0 flex-col gap-2 rounded-xl border border-line bg-canvas p-2",
+              "flex min-w-44 flex-1 flex-col gap-2 rounded-xl border border-line bg-canvas p-2",
               over === column.id && "border-gold bg-gold-wash",
             )}
           >
@@ -99,7 +99,12 @@ function BoardCard({
       </button>
       <div className="mt-2 flex items-center gap-2">
         {card.promisedDate && (
-          <span className={cn("rounded px-1.5 text-[11px]", TONE_CLASSES[promisedDateTone(card.promisedDate, today())])}>
+          <span
+            className={cn(
+              "rounded px-1.5 text-[11px]",
+              TONE_CLASSES[promisedDateTone(card.promisedDate, today())],
+            )}
+          >
             {card.promisedDate}
           </span>
         )}
@@ -123,7 +128,11 @@ function BoardCard({
         Move to...
       </button>
       {menuOpen && (
-        <ul role="menu" aria-label={`Move ${label}`} className="absolute z-10 mt-1 w-56 rounded-lg border border-line bg-white py-1 shadow-lg">
+        <ul
+          role="menu"
+          aria-label={`Move ${label}`}
+          className="absolute z-10 mt-1 w-56 rounded-lg border border-line bg-white py-1 shadow-lg"
+        >
           {columns.map((column) => (
             <li key={column.id} role="none">
               <button

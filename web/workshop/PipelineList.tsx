@@ -15,19 +15,30 @@ export function PipelineList({
 }) {
   if (loading) return <p className="p-6 text-center text-[13px] text-muted">Loading pipeline items...</p>;
   if (cards.length === 0) {
-    return <p className="p-6 text-center text-[13px] text-muted">No pipeline records found matching current filters.</p>;
+    return (
+      <p className="p-6 text-center text-[13px] text-muted">
+        No pipeline records found matching current filters.
+      </p>
+    );
   }
   return (
     <table className="w-full overflow-hidden rounded-xl border border-line bg-white text-[12.5px]">
       <thead className={tableHeadClasses}>
         <tr>
-          {["Number", "Type", "Customer", "Job / Brief", "Promised Date", "Status", "Quoted Price", "Deposits Paid"].map(
-            (heading) => (
-              <th key={heading} className="px-3 py-2">
-                {heading}
-              </th>
-            ),
-          )}
+          {[
+            "Number",
+            "Type",
+            "Customer",
+            "Job / Brief",
+            "Promised Date",
+            "Status",
+            "Quoted Price",
+            "Deposits Paid",
+          ].map((heading) => (
+            <th key={heading} className="px-3 py-2">
+              {heading}
+            </th>
+          ))}
         </tr>
       </thead>
       <tbody>

@@ -62,7 +62,9 @@ function OpenRepairDetail({
       onClose={onClose}
       footer={
         <>
-          {status === "ready" && <Button onClick={() => setCollecting(true)}>Collect & Create Invoice</Button>}
+          {status === "ready" && (
+            <Button onClick={() => setCollecting(true)}>Collect & Create Invoice</Button>
+          )}
           <Button variant="secondary" onClick={onClose}>
             Close
           </Button>
@@ -71,13 +73,17 @@ function OpenRepairDetail({
     >
       <div className="flex items-center gap-2 text-[13px] text-muted">
         <span className="font-mono">{record.repairTagNo || "TAG-0001"}</span>
-        <span className="rounded bg-gold-mist px-2 font-semibold text-gold-dark">{statusLabel("repair", status)}</span>
+        <span className="rounded bg-gold-mist px-2 font-semibold text-gold-dark">
+          {statusLabel("repair", status)}
+        </span>
         <span className="flex-1">{`Client: ${client}`}</span>
         <Button size="sm" variant="secondary" onClick={() => setPrinting(true)}>
           Print Ticket
         </Button>
       </div>
-      {status === "ready" && <PickupAlert record={record} number={number} client={client} shopName={profile.name ?? ""} />}
+      {status === "ready" && (
+        <PickupAlert record={record} number={number} client={client} shopName={profile.name ?? ""} />
+      )}
       <Section title="Jewellery Piece & Work Requested">
         <dl className="grid grid-cols-[10rem_1fr] gap-1 text-[12.5px]">
           <dt className="text-muted-3">Description</dt>
@@ -90,17 +96,24 @@ function OpenRepairDetail({
           )}
           <dt className="text-muted-3">Work Undertaken</dt>
           <dd className="flex flex-wrap gap-1">
-            {[...(record.workRequested ?? []), ...(record.otherWorkText ? [record.otherWorkText] : [])].map((work) => (
-              <span key={work} className="rounded-full bg-canvas px-2">
-                {work}
-              </span>
-            ))}
+            {[...(record.workRequested ?? []), ...(record.otherWorkText ? [record.otherWorkText] : [])].map(
+              (work) => (
+                <span key={work} className="rounded-full bg-canvas px-2">
+                  {work}
+                </span>
+              ),
+            )}
           </dd>
         </dl>
         {(record.photosBefore?.length ?? 0) > 0 && (
           <div aria-label="Condition Photos at Intake" className="flex flex-wrap gap-2">
             {record.photosBefore?.map((photo, index) => (
-              <img key={index} src={photo} alt={`Intake ${index + 1}`} className="size-20 rounded object-cover" />
+              <img
+                key={index}
+                src={photo}
+                alt={`Intake ${index + 1}`}
+                className="size-20 rounded object-cover"
+              />
             ))}
           </div>
         )}
@@ -136,7 +149,12 @@ function OpenRepairDetail({
           onRepairUpdated();
         }}
       />
-      <RepairTicketPrint isOpen={printing} onClose={() => setPrinting(false)} repair={record} profile={profile} />
+      <RepairTicketPrint
+        isOpen={printing}
+        onClose={() => setPrinting(false)}
+        repair={record}
+        profile={profile}
+      />
       {collecting && (
         <CollectRepairDialog
           record={record}
@@ -154,23 +172,44 @@ function OpenRepairDetail({
   );
 }
 
-function PickupAlert({ record, number, client, shopName }: { record: SalesDocument; number: string; client: string; shopName: string }) {
+function PickupAlert({
+  record,
+  number,
+  client,
+  shopName,
+}: {
+  record: SalesDocument;
+  number: string;
+  client: string;
+  shopName: string;
+}) {
   const message = repairReadyMessage(client, number, shopName);
   const phone = record.customerSnapshot?.phone;
   const email = record.customerSnapshot?.email;
-  const link = "rounded-lg border border-success-line bg-white px-3 py-1 text-[12px] font-semibold text-success";
+  const link =
+    "rounded-lg border border-success-line bg-white px-3 py-1 text-[12px] font-semibold text-success";
   return (
     <Section title="Item Ready for Collection">
       <p className="text-[12px] font-semibold text-muted-3">Send Pickup Alert</p>
       <p className="text-[13px]">{`"${message}"`}</p>
       <div className="flex gap-2">
         {phone && (
-          <a className={link} href={buildWhatsAppLink(phone, message)} target="_blank" rel="noopener noreferrer">
+          <a
+            className={link}
+            href={buildWhatsAppLink(phone, message)}
+            target="_blank"
+            rel="noopener noreferrer"
+          >
             Notify via WhatsApp
           </a>
         )}
         {email && (
-          <a className={link} href={buildMailtoLink(email, `Your Jewellery Repair is Ready: ${number}`, message)} target="_blank" rel="noopener noreferrer">
+          <a
+            className={link}
+            href={buildMailtoLink(email, `Your Jewellery Repair is Ready: ${number}`, message)}
+            target="_blank"
+            rel="noopener noreferrer"
+          >
             Notify via Email
           </a>
         )}
@@ -227,7 +266,8 @@ function CollectRepairDialog({
     >
       <div className="space-y-3 text-[13px]">
         <p className="text-muted">
-          Confirm the final billed repair charge. A draft sales invoice will be generated with deposits automatically applied.
+          Confirm the final billed repair charge. A draft sales invoice will be generated with deposits
+          automatically applied.
         </p>
         <AmountField label="Final Repair Cost *" value={finalCost} onChange={setFinalCost} />
         <p className="flex justify-between">

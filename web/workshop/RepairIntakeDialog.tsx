@@ -6,7 +6,15 @@ import { Button } from "../shell/ui/Button";
 import { cn } from "../shell/ui/class-names";
 import { errorBoxClasses, inputClasses, labelClasses } from "../shell/ui/form-look";
 import type { JobEditorProps } from "./CustomOrderEditor";
-import { AmountField, ClientSection, PhotoPicker, Section, SidePanel, TextField, errorText } from "./JobParts";
+import {
+  AmountField,
+  ClientSection,
+  PhotoPicker,
+  Section,
+  SidePanel,
+  TextField,
+  errorText,
+} from "./JobParts";
 import { issueJob } from "./job-operations";
 import {
   REPAIR_WORK_TYPES,
@@ -17,7 +25,8 @@ import {
   shopCurrency,
 } from "./job-records";
 
-const pieceText = (piece: StockListItem) => `${piece.tag} - ${piece.name} (${piece.purity ?? ""} ${piece.metal_type ?? ""})`;
+const pieceText = (piece: StockListItem) =>
+  `${piece.tag} - ${piece.name} (${piece.purity ?? ""} ${piece.metal_type ?? ""})`;
 
 /** Toggling a work type keeps the order in which types were chosen. */
 export function toggleWork(chosen: readonly string[], work: string): string[] {
@@ -117,7 +126,11 @@ function OpenRepairIntake({ onClose, onSaved, profile }: JobEditorProps) {
         />
         <label className={labelClasses}>
           Link Shop Stock Piece (Optional: for internal inventory repair)
-          <select className={inputClasses} value={form.shopStockId} onChange={(e) => linkPiece(e.target.value)}>
+          <select
+            className={inputClasses}
+            value={form.shopStockId}
+            onChange={(e) => linkPiece(e.target.value)}
+          >
             <option value="">-- Customer Owned Jewellery --</option>
             {pieces.map((piece) => (
               <option key={piece.id} value={piece.id}>
@@ -148,13 +161,25 @@ function OpenRepairIntake({ onClose, onSaved, profile }: JobEditorProps) {
           })}
         </div>
         {form.workRequested.includes("Other") && (
-          <TextField label="Specify Other Work" value={form.otherWorkText} onChange={(otherWorkText) => set({ otherWorkText })} />
+          <TextField
+            label="Specify Other Work"
+            value={form.otherWorkText}
+            onChange={(otherWorkText) => set({ otherWorkText })}
+          />
         )}
       </Section>
       <Section title="Valuation & Authorization">
         <div className="grid grid-cols-3 gap-3">
-          <AmountField label="Insured / Declared Value" value={form.insuredValue} onChange={(v) => set({ insuredValue: v ?? 0 })} />
-          <AmountField label="Estimated Repair Cost *" value={form.estimatedCost} onChange={(v) => set({ estimatedCost: v ?? 0 })} />
+          <AmountField
+            label="Insured / Declared Value"
+            value={form.insuredValue}
+            onChange={(v) => set({ insuredValue: v ?? 0 })}
+          />
+          <AmountField
+            label="Estimated Repair Cost *"
+            value={form.estimatedCost}
+            onChange={(v) => set({ estimatedCost: v ?? 0 })}
+          />
           <AmountField
             label="Customer Authorised Up To"
             value={form.customerAuthorisedMax}
@@ -164,8 +189,17 @@ function OpenRepairIntake({ onClose, onSaved, profile }: JobEditorProps) {
       </Section>
       <Section title="Promised Collection & Goldsmith">
         <div className="grid grid-cols-2 gap-3">
-          <TextField label="Promised Date *" type="date" value={form.promisedDate} onChange={(promisedDate) => set({ promisedDate })} />
-          <TextField label="Assigned Workshop Specialist" value={form.assignedTo} onChange={(assignedTo) => set({ assignedTo })} />
+          <TextField
+            label="Promised Date *"
+            type="date"
+            value={form.promisedDate}
+            onChange={(promisedDate) => set({ promisedDate })}
+          />
+          <TextField
+            label="Assigned Workshop Specialist"
+            value={form.assignedTo}
+            onChange={(assignedTo) => set({ assignedTo })}
+          />
         </div>
       </Section>
       {error && (

@@ -57,7 +57,12 @@ export function RepairTicketPrint({
   const [layout, setLayout] = useState<TicketLayout>("a5_two_copy");
   if (!isOpen) return null;
   const values = ticketValues(repair, profile.currency);
-  const ticket = layout === "a5_two_copy" ? <TwoCopyTicket values={values} profile={profile} /> : <ThermalTicket values={values} profile={profile} />;
+  const ticket =
+    layout === "a5_two_copy" ? (
+      <TwoCopyTicket values={values} profile={profile} />
+    ) : (
+      <ThermalTicket values={values} profile={profile} />
+    );
   return (
     <Modal
       isOpen
@@ -88,7 +93,15 @@ export function RepairTicketPrint({
   );
 }
 
-function TicketCopy({ name, values, profile }: { name: string; values: TicketValues; profile: BoutiqueProfile }) {
+function TicketCopy({
+  name,
+  values,
+  profile,
+}: {
+  name: string;
+  values: TicketValues;
+  profile: BoutiqueProfile;
+}) {
   return (
     <div className="space-y-2 p-4 text-[12px] text-black">
       <div className="flex justify-between">
@@ -129,7 +142,10 @@ function TicketCopy({ name, values, profile }: { name: string; values: TicketVal
 
 function TwoCopyTicket({ values, profile }: { values: TicketValues; profile: BoutiqueProfile }) {
   return (
-    <div className="job-paper w-full rounded-lg border border-line bg-white shadow-sm" aria-label="Repair ticket">
+    <div
+      className="job-paper w-full rounded-lg border border-line bg-white shadow-sm"
+      aria-label="Repair ticket"
+    >
       <TicketCopy name="Customer copy" values={values} profile={profile} />
       <p className="border-t border-dashed border-black text-center text-[9px] tracking-widest">Cut line</p>
       <TicketCopy name="Shop copy" values={values} profile={profile} />
@@ -146,7 +162,10 @@ function ThermalTicket({ values, profile }: { values: TicketValues; profile: Bou
     ["ESTIMATE:", values.estimate],
   ];
   return (
-    <div className="job-paper mx-auto w-[80mm] space-y-1 border border-line bg-white p-3 font-mono text-[11px] text-black" aria-label="Repair ticket">
+    <div
+      className="job-paper mx-auto w-[80mm] space-y-1 border border-line bg-white p-3 font-mono text-[11px] text-black"
+      aria-label="Repair ticket"
+    >
       <p className="text-center font-bold">{(profile.name ?? "").toUpperCase()}</p>
       <p className="text-center">{profile.phone}</p>
       <p className="text-center font-bold">{values.number}</p>

@@ -52,7 +52,12 @@ function OpenStatusMove({ onClose, title, targetStatusLabel, onConfirm }: Status
         <p className="text-[13px] text-ink">{`Moving status to ${targetStatusLabel}.`}</p>
         <label className={labelClasses}>
           Status Note (Optional)
-          <textarea className={inputClasses} rows={3} value={note} onChange={(e) => setNote(e.target.value)} />
+          <textarea
+            className={inputClasses}
+            rows={3}
+            value={note}
+            onChange={(e) => setNote(e.target.value)}
+          />
         </label>
         {error && (
           <p role="alert" className={errorBoxClasses}>

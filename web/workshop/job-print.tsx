@@ -46,13 +46,19 @@ export function QrImage({ text, size, label }: { text: string; size: number; lab
   const [url, setUrl] = useState<string | null>(null);
   useEffect(() => {
     let current = true;
-    QRCode.toDataURL(text, { width: size * 2, margin: 1 }).then(
+    // Whole pixels per module: a QR drawn at a fractional scale has uneven modules that
+    // scanners misread. The picture is then shown at the asked size.
+    QRCode.toDataURL(text, { scale: 4, margin: 2 }).then(
       (made) => current && setUrl(made),
       (failure: unknown) => console.error("Failed to draw QR code:", failure),
     );
     return () => {
       current = false;
     };
-  }, [text, size]);
-  return url ? <img src={url} alt={label} width={size} height={size} /> : <span style={{ width: size, height: size }} />;
+  }, [text]);
+  return url ? (
+    <img src={url} alt={label} width={size} height={size} />
+  ) : (
+    <span style={{ width: size, height: size }} />
+  );
 }
