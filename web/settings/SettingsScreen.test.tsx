@@ -75,6 +75,7 @@ describe("SettingsScreen", () => {
       expect.stringMatching(/^Item Catalog \(\d+\)$/),
       "Staff & Roles",
       "PIN Lock & Security",
+      "Activity Log",
     ]);
     const manager: StaffUser = { ...DEFAULT_OWNER_USER, id: "user_manager", role: "manager" };
     expect(isAllowed(manager, "manageSettings")).toBe(false);

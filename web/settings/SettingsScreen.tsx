@@ -1,5 +1,5 @@
 import { Wand2 } from "lucide-react";
-import { Suspense, useMemo, useState, type ReactNode } from "react";
+import { Suspense, lazy, useMemo, useState, type ReactNode } from "react";
 import { StaffAccountsPanel } from "../access/StaffAccountsPanel";
 import type { StaffUser } from "../model/staff-user";
 import type { DbDriver } from "../data/driver";
@@ -27,8 +27,10 @@ export interface SettingsScreenProps {
   driverSource?: () => Promise<DbDriver>;
 }
 
-/** The tabs this build has; the activity log joins them once its screen exists. */
-const AVAILABLE_TABS = new Set<SettingsTab>(["tax", "profile", "catalog", "users", "security"]);
+/** The tabs this build has. */
+const AVAILABLE_TABS = new Set<SettingsTab>(["tax", "profile", "catalog", "users", "security", "activity"]);
+
+const ActivityLogScreen = lazy(() => import("../reports/ActivityLogScreen"));
 
 /** The shop's identity, tax, catalogue, staff, security, vault and updates in one screen. */
 export function SettingsScreen({
@@ -59,7 +61,7 @@ export function SettingsScreen({
     security: () => <SecurityTab onLockTerminal={onLockTerminal} onManageStaff={() => setTab("users")} />,
     vault: () => null,
     about: () => null,
-    activity: () => null,
+    activity: () => <ActivityLogScreen />,
   };
 
   return (
