@@ -59,8 +59,11 @@ export class ProgramRun {
       `a button labelled ${label}`,
       async () =>
         (await this.page.execute<Record<string, string> | null>(
+          // textContent too: a label drawn in capitals by its style ("Resume" on a toast) has
+          // innerText "RESUME".
           `return [...document.querySelectorAll("button")].find(
-             (b) => b.innerText.trim() === arguments[0] || b.getAttribute("aria-label") === arguments[0]) ?? null;`,
+             (b) => b.innerText.trim() === arguments[0] || b.textContent.trim() === arguments[0] ||
+               b.getAttribute("aria-label") === arguments[0]) ?? null;`,
           label,
         )) ?? undefined,
       timeoutMs,

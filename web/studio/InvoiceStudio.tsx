@@ -32,17 +32,34 @@ import { IssueDocumentModal } from "./IssueDocumentModal";
 import { PieceEditorDrawer } from "./PieceEditorDrawer";
 import { CustomerCard } from "./CustomerCard";
 import { AdjustmentsPanel, DatesPanel, PiecesPanel } from "./StudioPanels";
+import { type StudioGstValues, gstValuesOf, initialGstValues } from "./studio-settings";
 import {
-  type StudioGstValues,
-  type TemplateSettings,
-  DEFAULT_TEMPLATE_SETTINGS,
-  gstValuesOf,
-  initialGstValues,
-  templateSettingsFrom,
-} from "./studio-settings";
-import { requestedDiscount, studioCurrency, studioPack, studioTotals } from "./studio-totals";
+  requestedDiscount,
+  studioCurrency,
+  studioPack,
+  studioSupplyType,
+  studioTotals,
+} from "./studio-totals";
 import { StudioPreview } from "./StudioPreview";
-import { studioTemplateSnapshot } from "./studio-template";
+import { studioTemplateSnapshot, templateInUse } from "./studio-template";
+import { useBarcodeScan } from "../shell/scan/use-barcode-scan";
+import { templateKindOf } from "./bill-template-rules";
+import { DocumentNatureMenu } from "./DocumentNatureMenu";
+import {
+  BILL_OF_SUPPLY_QUESTION,
+  automaticInvoiceKind,
+  buyerGstinError,
+  exemptItems,
+  needsExemption,
+  placeOptions,
+  showsGstPanel,
+} from "./gst-details";
+import { GstDetailsPanel } from "./GstDetailsPanel";
+import { StockPickerModal } from "./StockPickerModal";
+import { ComplianceChip, TemplatePicker } from "./TemplatePicker";
+import { TradeInModal } from "./TradeInModal";
+import { DEFAULT_BUY_BACK_PERCENT, benchmarkOf } from "./trade-in";
+import { useBillTemplate } from "./use-bill-template";
 import { TotalsFooter } from "./TotalsFooter";
 import { AppraisalDialog } from "../oldgold/AppraisalDialog";
 import { useDraftAutosave, useStudioDraft } from "./useStudioDraft";
@@ -83,9 +100,7 @@ export function InvoiceStudio(props: InvoiceStudioProps) {
   const [gst, setGst] = useState<StudioGstValues>(() =>
     base ? gstValuesOf(base, state.customerState) : initialGstValues(state.customerState),
   );
-  const [templateSettings, setTemplateSettings] = useState<TemplateSettings>({
-    ...DEFAULT_TEMPLATE_SETTINGS,
-  });
+  const [kindAutomatic, setKindAutomatic] = useState(true);
   const [validUntil, setValidUntil] = useState(() => base?.validUntil || quoteValidUntil());
   const [lockMetalPrices, setLockMetalPrices] = useState(() => base?.lockMetalPrices ?? true);
   const [rates, setRates] = useState(props.rates);
@@ -102,25 +117,59 @@ export function InvoiceStudio(props: InvoiceStudioProps) {
   const [editorFor, setEditorFor] = useState<EditorCustomer | null>(null);
   const [issuedTo, setIssuedTo] = useState<SalesDocument["customerSnapshot"]>(undefined);
   const [appraised, setAppraised] = useState<PricedLine | null>(null);
+  const [tradeInOpen, setTradeInOpen] = useState(false);
+  const [stockOpen, setStockOpen] = useState(false);
+  const [benchmark, setBenchmark] = useState(DEFAULT_BUY_BACK_PERCENT);
+  const [flashedIndex, setFlashedIndex] = useState<number | null>(null);
 
+  // The buy-back benchmark is read once for the life of the screen.
   useEffect(() => {
     new SettingsRepository()
-      .get(SETTING_KEYS.templateSettings)
-      .then((stored) => stored !== null && setTemplateSettings(templateSettingsFrom(stored)))
-      .catch((error: unknown) => console.warn("Failed to load template settings:", error));
+      .get(SETTING_KEYS.buyBackPercent)
+      .then((stored) => stored !== null && setBenchmark(benchmarkOf(stored)))
+      .catch((error: unknown) => console.warn("Failed to load the buy-back benchmark:", error));
   }, []);
 
   const currency = studioCurrency(profile);
   const pack = studioPack(profile);
+  const buyerTaxId = state.customer.taxId || state.customer.gstin || "";
+  const templateKind = templateKindOf(gst.documentTitle, quoteMode);
+  const billTemplate = useBillTemplate({ kind: templateKind, taxId: buyerTaxId, packCode: pack.code });
+  const templateSettings = billTemplate.settings;
+  const currentTemplate = billTemplate.current;
+  const previewTemplate = useMemo(
+    () => templateInUse(currentTemplate, templateSettings),
+    [currentTemplate, templateSettings],
+  );
+
+  // The kind follows the buyer's tax id as it changes; a stored document's own values win at opening.
+  const [kindTaxId, setKindTaxId] = useState(buyerTaxId);
+  if (kindTaxId !== buyerTaxId) {
+    setKindTaxId(buyerTaxId);
+    const next = automaticInvoiceKind(
+      { invoiceKind: gst.invoiceKind, placeOfSupply: gst.placeOfSupply, automatic: kindAutomatic },
+      buyerTaxId,
+      pack.code,
+    );
+    setKindAutomatic(next.automatic);
+    setGst((g) => ({ ...g, invoiceKind: next.invoiceKind, placeOfSupply: next.placeOfSupply }));
+  }
+  const gstinError = buyerGstinError(buyerTaxId, pack.code);
   const totals = useMemo(
     () => studioTotals(state, profile, gst.placeOfSupply),
     [state, profile, gst.placeOfSupply],
   );
 
   // The builder reads the latest values, also from keyboard handlers and timers.
-  const values = useRef({ gst, templateSettings, validUntil, lockMetalPrices });
+  const values = useRef({
+    gst,
+    templateSettings,
+    validUntil,
+    lockMetalPrices,
+    template: billTemplate.current,
+  });
   useLayoutEffect(() => {
-    values.current = { gst, templateSettings, validUntil, lockMetalPrices };
+    values.current = { gst, templateSettings, validUntil, lockMetalPrices, template: billTemplate.current };
   });
   const build = useCallback(
     () =>
@@ -152,7 +201,8 @@ export function InvoiceStudio(props: InvoiceStudioProps) {
     draft,
     build,
     quoteMode,
-    templateSnapshot: (at) => studioTemplateSnapshot(values.current.templateSettings, at),
+    templateSnapshot: (at) =>
+      studioTemplateSnapshot(values.current.templateSettings, at, values.current.template),
     onInvoiceIssued: props.onInvoiceIssued,
   });
 
@@ -248,6 +298,34 @@ export function InvoiceStudio(props: InvoiceStudioProps) {
     dispatch({ type: "RESET_BILL" });
   };
 
+  // The bill-of-supply title switches the template; leaving it puts back the one used before.
+  const rememberedTemplate = useRef<string | null>(null);
+  const chooseTitle = async (title: string) => {
+    if (title === gst.documentTitle) return;
+    if (title === "BILL OF SUPPLY") {
+      const exempting = needsExemption(state.items);
+      if (exempting && !(await confirm(BILL_OF_SUPPLY_QUESTION))) return;
+      rememberedTemplate.current = billTemplate.current.id;
+      billTemplate.use(billTemplate.defaults.bill_of_supply || "bill-of-supply");
+      if (exempting) dispatch({ type: "SET_ITEMS", payload: exemptItems(state.items) });
+      setGst((g) => ({ ...g, documentTitle: title, compositionDeclaration: true }));
+      return;
+    }
+    if (gst.documentTitle === "BILL OF SUPPLY" && rememberedTemplate.current) {
+      billTemplate.use(rememberedTemplate.current);
+    }
+    setGst((g) => ({ ...g, documentTitle: title }));
+  };
+
+  const flashPiece = (index: number) => {
+    setFlashedIndex(index);
+    window.setTimeout(() => setFlashedIndex((current) => (current === index ? null : current)), 600);
+  };
+
+  // A scanner's burst while the studio has the focus must not press the focused button with its
+  // Enter; pieces are scanned in "Add from stock".
+  useBarcodeScan(() => undefined, { enabled: !readOnly && !stockOpen });
+
   const choosesPlace = pack.code === "IN" && !state.customer.taxId && !state.customer.gstin;
   const what = quoteMode ? "quotation" : "invoice";
 
@@ -260,11 +338,33 @@ export function InvoiceStudio(props: InvoiceStudioProps) {
           <span className="rounded-full bg-gold-mist px-2 py-0.5 text-[11px] font-bold text-gold-dark">
             {readOnly ? (base?.number ?? "Issued") : quoteMode ? "Quote Draft" : "Draft"}
           </span>
-          {/* The document nature menu joins here. */}
+          {!quoteMode && !readOnly && (
+            <DocumentNatureMenu
+              title={gst.documentTitle}
+              onChoose={(title) => void chooseTitle(title)}
+              compositionDeclaration={gst.compositionDeclaration}
+              onCompositionDeclaration={(on) => setGst((g) => ({ ...g, compositionDeclaration: on }))}
+              originalInvoiceNumber={gst.originalInvoiceNumber}
+              originalInvoiceDate={gst.originalInvoiceDate}
+              onOriginalInvoice={(change) => setGst((g) => ({ ...g, ...change }))}
+            />
+          )}
           {state.lastSavedAt && <span className="text-[12px] text-muted">{state.lastSavedAt}</span>}
         </div>
         <div className="flex items-center gap-2">
-          {/* The template picker and the compliance warning join here; Share sits with the preview. */}
+          <ComplianceChip template={billTemplate.current} packCode={pack.code} kind={templateKind} />
+          {!readOnly && (
+            <TemplatePicker
+              list={billTemplate.list}
+              current={billTemplate.current}
+              kind={templateKind}
+              packCode={pack.code}
+              defaultId={billTemplate.defaults[templateKind]}
+              onPick={billTemplate.pick}
+              onCustomize={() => props.onNavigateToTemplates(billTemplate.current.id, build())}
+              onOpenDesigner={() => props.onNavigateToTemplates()}
+            />
+          )}
           {readOnly ? (
             <Button
               variant="accent"
@@ -317,6 +417,7 @@ export function InvoiceStudio(props: InvoiceStudioProps) {
             <fieldset disabled={readOnly} className="space-y-3">
               <CustomerCard
                 customer={state.customer}
+                taxIdError={gstinError}
                 shippingAddress={state.shippingAddress}
                 onPick={(customer) => dispatch({ type: "SET_CUSTOMER", payload: customer })}
                 onOpenEditor={(name, existing) =>
@@ -349,12 +450,28 @@ export function InvoiceStudio(props: InvoiceStudioProps) {
                 choosesPlace={choosesPlace}
                 onPlaceOfSupply={(placeOfSupply) => setGst((g) => ({ ...g, placeOfSupply }))}
               />
-              {/* The GST & Delivery Details panel joins here. */}
+              {showsGstPanel(pack) && (
+                <GstDetailsPanel
+                  values={gst}
+                  onChange={(change) => setGst((g) => ({ ...g, ...change }))}
+                  kindAutomatic={kindAutomatic}
+                  onPickKind={(invoiceKind) => {
+                    setKindAutomatic(false);
+                    setGst((g) => ({ ...g, invoiceKind }));
+                  }}
+                  supplyType={studioSupplyType(profile, gst.placeOfSupply)}
+                  placeOptions={placeOptions(pack)}
+                  initiallyOpen={pack.code === "IN"}
+                  gstinError={gstinError}
+                />
+              )}
               <PiecesPanel
                 items={state.items}
                 currency={currency}
                 readOnly={readOnly}
                 onAdd={() => setEditing({ index: null })}
+                onAddFromStock={() => setStockOpen(true)}
+                flashedIndex={flashedIndex}
                 onEdit={(index) => setEditing({ index })}
                 onDelete={deletePiece}
                 onCreateAppraisal={(index) => setAppraised(state.items[index] ?? null)}
@@ -366,6 +483,7 @@ export function InvoiceStudio(props: InvoiceStudioProps) {
                 dispatch={dispatch}
                 currency={currency}
                 discountAmount={requestedDiscount(state)}
+                onOpenTradeIn={() => setTradeInOpen(true)}
               />
             </fieldset>
           </div>
@@ -377,7 +495,10 @@ export function InvoiceStudio(props: InvoiceStudioProps) {
             document={previewDocument}
             profile={profile}
             templateSettings={templateSettings}
+            template={previewTemplate}
             changeKey={previewKey}
+            onRowClick={flashPiece}
+            flashedRowIndex={flashedIndex}
           />
         </section>
       </div>
@@ -400,10 +521,38 @@ export function InvoiceStudio(props: InvoiceStudioProps) {
         itemsCount={state.items.length}
         total={amountToCollect(totals.amountPayable, alreadyReceived)}
         alreadyReceived={alreadyReceived / 100}
+        shopOwes={totals.creditCarryOver}
+        warning={
+          gst.invoiceKind === "B2B" && gstinError
+            ? `This B2B bill's buyer GSTIN looks wrong: ${gstinError}`
+            : null
+        }
         currency={currency}
         cashThreshold={cashThresholdOf(profile as { cashAlertAmount?: number }, pack, currency)}
         isQuote={quoteMode}
         onConfirmIssue={issue}
+      />
+      <TradeInModal
+        isOpen={tradeInOpen}
+        onClose={() => setTradeInOpen(false)}
+        onSave={(entries) => dispatch({ type: "SET_TRADE_INS", payload: entries })}
+        existingTradeIns={state.tradeIns}
+        rates={rates}
+        currency={currency}
+        benchmark={benchmark}
+        onSaveBenchmark={async (percent) => {
+          await new SettingsRepository().set(SETTING_KEYS.buyBackPercent, percent);
+          setBenchmark(percent);
+        }}
+      />
+      <StockPickerModal
+        isOpen={stockOpen}
+        onClose={() => setStockOpen(false)}
+        draftId={state.draftId}
+        rates={rates}
+        currency={currency}
+        lines={state.items}
+        onSelectStockItem={(line) => dispatch({ type: "ADD_ITEM", payload: line })}
       />
       <CustomerEditorDialog
         isOpen={editorFor !== null}
