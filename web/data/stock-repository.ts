@@ -201,7 +201,8 @@ function pieceRow(piece: StockPieceInput, id: string, tag: string, now: string):
     id,
     tag,
     name: piece.name ?? "",
-    category: piece.category ?? "Ring",
+    // The stock screens' first category, so a piece made without one still shows under a filter.
+    category: piece.category ?? "Rings",
     metal_type: piece.metal_type ?? "gold",
     purity: piece.purity ?? "18K",
     gross_grams: gross,
