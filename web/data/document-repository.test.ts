@@ -276,7 +276,7 @@ describe("DocumentRepository", () => {
       expect(await documents.getInvoiceDoc("draft_1")).toMatchObject({ id: "draft_1", docType: "repair" });
     });
 
-    it("keeps creation time, payments, status and demo flag on a second save and resets the balance", async () => {
+    it("keeps creation time, payments, status and demo flag on a second save, the balance net of the payments", async () => {
       await documents.saveDraft(draft());
       await driver.exec(
         "UPDATE documents SET paid_minor = 100, status = 'PARTIALLY_PAID', is_demo = 1, created_at = 'first';",
@@ -288,7 +288,7 @@ describe("DocumentRepository", () => {
         status: "PARTIALLY_PAID",
         is_demo: 1,
         total_minor: 200000,
-        balance_due_minor: 200000,
+        balance_due_minor: 199900,
       });
     });
 
@@ -547,7 +547,9 @@ describe("DocumentRepository", () => {
         note: "Released from cancelled layaway #LY-0001",
       });
 
-      await driver.exec("UPDATE stock_items SET status = 'on_hold' WHERE id = ?;", [held.id]);
+      await driver.exec("UPDATE stock_items SET status = 'on_hold', status_ref = 'ly' WHERE id = ?;", [
+        held.id,
+      ]);
       await documents.updatePipelineStatus("ly", "completed");
       expect((await stock.getById(held.id))?.item).toMatchObject({ status: "sold", status_ref: "ly" });
     });

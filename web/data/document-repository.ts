@@ -316,13 +316,23 @@ export function recordColumnValues(document: SalesDocument) {
 }
 
 /** One insert-or-update that changes an existing row only while it is unlocked. */
-function guardedUpsert(columns: readonly string[], replaced: readonly string[]): string {
+function guardedUpsert(
+  columns: readonly string[],
+  replaced: readonly string[],
+  assignment: (column: string) => string = (column) => `${column} = excluded.${column}`,
+): string {
   return `INSERT INTO documents (${columns.join(", ")}) VALUES (${columns.map(() => "?").join(", ")})
-  ON CONFLICT(id) DO UPDATE SET ${replaced.map((column) => `${column} = excluded.${column}`).join(", ")}
+  ON CONFLICT(id) DO UPDATE SET ${replaced.map(assignment).join(", ")}
   WHERE COALESCE(documents.is_locked, 0) = 0;`;
 }
 
-const UPSERT_DRAFT = guardedUpsert(DRAFT_COLUMNS, DRAFT_REPLACED);
+// A saved draft keeps what was paid on it (deposits carried from an order or repair), so its
+// balance is the new total less that, never the bare total.
+const UPSERT_DRAFT = guardedUpsert(DRAFT_COLUMNS, DRAFT_REPLACED, (column) =>
+  column === "balance_due_minor"
+    ? "balance_due_minor = MAX(0, excluded.total_minor - COALESCE(documents.paid_minor, 0))"
+    : `${column} = excluded.${column}`,
+);
 const UPSERT_ROW = guardedUpsert(
   ROW_COLUMNS,
   ROW_COLUMNS.filter((column) => column !== "id" && column !== "created_at"),
@@ -715,11 +725,22 @@ export class DocumentRepository {
     ];
     const moves = this.pipelineMoves(document, status, id, row.number || id);
     await this.warnAboutPiecesElsewhere(driver, moves);
+    // Only pieces this job holds move: a piece held, sold or repaired for another document
+    // since is not this job's to release or sell.
     for (const { pieceId, move, statusRef, note: eventNote } of moves) {
       statements.push(
         ...stockMoveStatements(
           move,
-          { pieceId, statusRef, note: eventNote, actor: userId, at: now, eventId: timedId("ev_", 4) },
+          {
+            pieceId,
+            statusRef,
+            note: eventNote,
+            actor: userId,
+            at: now,
+            eventId: timedId("ev_", 4),
+            currentRef: id,
+            orInStock: move === "repairStep",
+          },
           "lenient",
         ),
       );
