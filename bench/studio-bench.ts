@@ -80,12 +80,11 @@ function logicPerKeystroke(): number[] {
 }
 
 async function startPreviewServer(): Promise<ChildProcess> {
+  // The server's own process, not a wrapper around it, so that killing it ends the server.
   const server = spawn(
-    "npx",
-    ["vite", "preview", "--host", "127.0.0.1", "--port", String(PORT), "--strictPort"],
-    {
-      stdio: "ignore",
-    },
+    "node_modules/.bin/vite",
+    ["preview", "--host", "127.0.0.1", "--port", String(PORT), "--strictPort"],
+    { stdio: "ignore" },
   );
   for (let attempt = 0; attempt < 120; attempt++) {
     try {
