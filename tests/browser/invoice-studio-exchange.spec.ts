@@ -196,6 +196,16 @@ test("old gold pays part of the bill and the issue is paid in full with the rest
   await issue.getByRole("button", { name: "Issue only" }).click();
   await expect(page.getByText(/^Invoice issued: /)).toBeVisible({ timeout: 20_000 });
 
+  // The issued row reaches the stored image a moment after the message.
+  await expect
+    .poll(
+      async () =>
+        (await storedRows(page, `SELECT status FROM documents WHERE id = '${draftId}';`))[0]?.status,
+      {
+        timeout: 20_000,
+      },
+    )
+    .toBe("PAID");
   const [row] = await storedRows(
     page,
     `SELECT status, balance_due_minor FROM documents WHERE id = '${draftId}';`,
