@@ -49,7 +49,8 @@ export async function rasterisePages(container: Element): Promise<Uint8Array> {
   const { toJpeg } = await import("html-to-image");
   const pdf = await PDFDocument.create();
   for (const page of pageElements(container)) {
-    const box = page.getBoundingClientRect();
+    // The page's own size, not its size on screen: a zoomed preview scales the drawn box.
+    const box = { width: page.offsetWidth, height: page.offsetHeight };
     const jpeg = await toJpeg(page, {
       pixelRatio: PDF_PIXEL_RATIO,
       quality: PDF_JPEG_QUALITY,

@@ -10,7 +10,7 @@ import { today } from "../engine/dates";
 import type { DbDriver } from "../data/driver";
 import type { Payment } from "../data/payment-repository";
 import { formatMinor } from "../engine/money";
-import { printView } from "../print/print-view";
+import { printIssuedBill } from "../print/print-issued-bill";
 import type { BoutiqueProfile } from "../model/boutique-profile";
 import { useConfirm } from "../shell/feedback/ConfirmProvider";
 import { EmptyState } from "../shell/feedback/EmptyState";
@@ -160,10 +160,14 @@ export default function SalesLedgerScreen({
   const print = async (id: string) => {
     if (onPrintDocumentDirect) return onPrintDocumentDirect(id);
     try {
-      await reprintDocument(id, profile.markReprintsAsCopy ?? true, { driver });
+      const { doc, copyNotice } = await reprintDocument(id, profile.markReprintsAsCopy ?? true, { driver });
       toast("Document ready to print");
       reload();
-      await printView();
+      if (!doc) throw new Error("The document holds no bill to print");
+      await printIssuedBill(doc, profile, toast, {
+        paperSize: profile.paperSize ?? "a4",
+        isCopy: copyNotice !== undefined,
+      });
     } catch (error) {
       toast(error instanceof Error && error.message ? error.message : "Reprint failed");
     }

@@ -40,7 +40,7 @@ import {
   studioSupplyType,
   studioTotals,
 } from "./studio-totals";
-import { StudioPreview } from "./StudioPreview";
+import { StudioPreview, previewModelOptions } from "./StudioPreview";
 import { studioTemplateSnapshot, templateInUse } from "./studio-template";
 import { useBarcodeScan } from "../shell/scan/use-barcode-scan";
 import { templateKindOf } from "./bill-template-rules";
@@ -218,6 +218,8 @@ export function InvoiceStudio(props: InvoiceStudioProps) {
     templateSnapshot: (at) =>
       studioTemplateSnapshot(values.current.templateSettings, at, values.current.template),
     onInvoiceIssued: props.onInvoiceIssued,
+    profile,
+    printOptions: () => previewModelOptions(profile, values.current.templateSettings),
   });
 
   const saveNow = useCallback(async () => {

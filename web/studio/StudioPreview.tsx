@@ -1,11 +1,13 @@
 import { Maximize2, ZoomIn, ZoomOut } from "lucide-react";
 import { Component, type ReactNode, memo, useDeferredValue, useEffect, useRef, useState } from "react";
-import { buildPrintModel, type PrintModel } from "../print/print-model";
+import { buildPrintModel, type PrintModel, type PrintModelOptions } from "../print/print-model";
 import { TemplateRenderer } from "../print/template-renderer";
 import type { SalesDocument } from "../model/sales-document";
 import type { BoutiqueProfile } from "../model/boutique-profile";
 import type { TemplateDefinition } from "../model/template-definition";
+import { DocumentActionBar } from "../print/document-action-bar";
 import { Button } from "../shell/ui/Button";
+import { useShareCopies } from "./use-share-copies";
 import { INITIAL_ZOOM, fitToWidthZoom, zoomIn, zoomOut } from "./bill-template-rules";
 import type { TemplateSettings } from "./studio-settings";
 
@@ -26,6 +28,15 @@ export interface StudioPreviewProps {
   flashedRowIndex?: number | null;
 }
 
+/** How the bill's printout is built from the shop's settings: the preview and the printed bill alike. */
+export function previewModelOptions(profile: BoutiqueProfile, settings: TemplateSettings): PrintModelOptions {
+  return {
+    paperSize: profile.paperSize ?? "a4",
+    showAmountInWords: settings.showAmountInWords !== false,
+    ...(settings.accentColor ? { accentColor: settings.accentColor } : {}),
+  };
+}
+
 function messageOf(error: unknown): string {
   return error instanceof Error && error.message ? error.message : String(error);
 }
@@ -41,17 +52,13 @@ export function StudioPreview(props: StudioPreviewProps) {
   const [failure, setFailure] = useState<string | null>(null);
   const [zoom, setZoom] = useState(INITIAL_ZOOM);
   const area = useRef<HTMLDivElement>(null);
+  const pages = useRef<HTMLDivElement>(null);
+  const share = useShareCopies();
 
   useEffect(() => {
     const timer = window.setTimeout(() => {
       try {
-        setModel(
-          buildPrintModel(document(), profile, {
-            paperSize: profile.paperSize ?? "a4",
-            showAmountInWords: templateSettings.showAmountInWords !== false,
-            ...(templateSettings.accentColor ? { accentColor: templateSettings.accentColor } : {}),
-          }),
-        );
+        setModel(buildPrintModel(document(), profile, previewModelOptions(profile, templateSettings)));
         setFailure(null);
       } catch (error) {
         console.warn("Failed to build the bill preview:", error);
@@ -64,6 +71,11 @@ export function StudioPreview(props: StudioPreviewProps) {
   return (
     <div ref={area} className="min-w-0">
       <div role="toolbar" aria-label="Preview zoom" className="mb-3 flex items-center justify-end gap-1">
+        {model && (
+          <div className="me-auto">
+            <DocumentActionBar model={model} containerRef={pages} {...share.barProps} />
+          </div>
+        )}
         <Button
           size="sm"
           variant="ghost"
@@ -101,6 +113,7 @@ export function StudioPreview(props: StudioPreviewProps) {
       )}
       {model && (
         <div
+          ref={pages}
           data-testid="bill-preview"
           className="origin-top transition-transform duration-100"
           style={{ transform: `scale(${zoom / 100})` }}
@@ -111,6 +124,7 @@ export function StudioPreview(props: StudioPreviewProps) {
               template={props.template}
               onRowClick={props.onRowClick}
               flashedRowIndex={props.flashedRowIndex}
+              copies={share.drawnCopies}
               onFailure={setFailure}
             />
           </DrawingBoundary>
@@ -162,6 +176,7 @@ const PreviewDrawing = memo(function PreviewDrawing(props: {
   template: TemplateDefinition;
   onRowClick?: (rowIndex: number) => void;
   flashedRowIndex?: number | null;
+  copies: string[];
   onFailure: (message: string) => void;
 }) {
   return (
@@ -170,6 +185,7 @@ const PreviewDrawing = memo(function PreviewDrawing(props: {
       template={props.template}
       onRowClick={props.onRowClick}
       flashedRowIndex={props.flashedRowIndex ?? undefined}
+      copies={props.copies}
       onLayoutError={props.onFailure}
     />
   );

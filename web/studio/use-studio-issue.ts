@@ -1,7 +1,10 @@
 import { useCallback } from "react";
 import { timestamp } from "../engine/dates";
 import { netPaidMinor, PaymentRepository } from "../data/payment-repository";
+import type { BoutiqueProfile } from "../model/boutique-profile";
 import type { SalesDocument } from "../model/sales-document";
+import type { PrintModelOptions } from "../print/print-model";
+import { printIssuedBill } from "../print/print-issued-bill";
 import type { TemplateSnapshot } from "../model/template-definition";
 import type { PaymentAtIssue } from "../sales/issue-settlement";
 import { useToast } from "../shell/feedback/ToastProvider";
@@ -19,14 +22,23 @@ export async function receivedOnDraft(draftId: string): Promise<number> {
   }
 }
 
-/** Prints the issued bill with the title a saved PDF should take, then puts the title back. */
-function printIssued(issued: SalesDocument): void {
+/**
+ * Prints the issued bill on the template frozen into it, with the title a PDF saved from the
+ * browser's dialog should take, then puts the title back.
+ */
+async function printIssued(
+  issued: SalesDocument,
+  profile: BoutiqueProfile,
+  notify: (message: string) => void,
+  options: PrintModelOptions,
+): Promise<void> {
   const previous = document.title;
   document.title = printWindowTitle(issued.number ?? issued.id, issued.customerSnapshot?.name);
-  window.setTimeout(() => {
-    window.print();
-    window.setTimeout(() => (document.title = previous), 1000);
-  }, 0);
+  try {
+    await printIssuedBill(issued, profile, notify, options);
+  } finally {
+    document.title = previous;
+  }
 }
 
 /**
@@ -40,8 +52,11 @@ export function useStudioIssue(options: {
   /** The template to freeze into the document, made at the moment of issue. */
   templateSnapshot: (at: string) => TemplateSnapshot;
   onInvoiceIssued: (document: SalesDocument, printed: boolean) => void;
+  profile: BoutiqueProfile;
+  /** How the bill's printout is built, as the preview builds it. */
+  printOptions: () => PrintModelOptions;
 }): (shouldPrint: boolean, payment?: PaymentAtIssue) => Promise<void> {
-  const { draft, build, quoteMode, templateSnapshot, onInvoiceIssued } = options;
+  const { draft, build, quoteMode, templateSnapshot, onInvoiceIssued, profile, printOptions } = options;
   const toast = useToast();
   return useCallback(
     async (shouldPrint: boolean, payment?: PaymentAtIssue) => {
@@ -58,10 +73,10 @@ export function useStudioIssue(options: {
         throw error;
       }
       toast(`${quoteMode ? "Quotation" : "Invoice"} issued: ${issued.number ?? ""}`);
-      if (shouldPrint) printIssued(issued);
+      if (shouldPrint) void printIssued(issued, profile, toast, printOptions());
       onInvoiceIssued(issued, shouldPrint);
       draft.dispatch({ type: "RESET_BILL" });
     },
-    [draft, build, quoteMode, templateSnapshot, onInvoiceIssued, toast],
+    [draft, build, quoteMode, templateSnapshot, onInvoiceIssued, profile, printOptions, toast],
   );
 }

@@ -1,0 +1,124 @@
+// The invoice studio's printouts in the browser preview: the share menu over the live preview saves
+// the bill as a PDF of its own paper size, and "Issue & print" prints the issued bill, alone, on
+// its template.
+import { expect, test, type Page } from "@playwright/test";
+import { readFileSync } from "node:fs";
+import { PDFDocument } from "pdf-lib";
+import { DocumentRepository } from "../../web/data/document-repository";
+import { runMigrations } from "../../web/data/schema/run-migrations";
+import { SettingsRepository } from "../../web/data/settings-repository";
+import { priceLine } from "../../web/engine/pricing";
+import type { BoutiqueProfile } from "../../web/model/boutique-profile";
+import { buildStudioDocument } from "../../web/studio/build-studio-document";
+import { createInvoiceDraft } from "../../web/studio/invoice-draft";
+import { databaseImage, storePreviewImage, waitForShell } from "./shell-fixtures";
+
+const SHOP: BoutiqueProfile = {
+  name: "Maison Aurum",
+  countryCode: "IN",
+  currency: "INR",
+  currencySymbol: "₹",
+  taxId: "27ABCDE1234F1Z5",
+  address: { line1: "1 MG Road", line2: "", city: "Pune", region: "27", postalCode: "411001", country: "IN" },
+};
+const MM_PER_POINT = 25.4 / 72;
+
+test.describe.configure({ timeout: 120_000 });
+
+const preview = (page: Page) => page.getByRole("region", { name: "Bill preview" });
+
+/** A set-up shop whose stored draft holds one fixed-price piece, resumed in the studio. */
+async function resumeDraft(page: Page): Promise<void> {
+  const draft = {
+    ...createInvoiceDraft(),
+    items: [
+      priceLine({ name: "Emerald Necklace", pricingMode: "fixed", fixedPrice: 125000 }, { currency: "INR" }),
+    ],
+  };
+  const image = await databaseImage(async (driver) => {
+    await runMigrations(driver);
+    const settings = new SettingsRepository(driver);
+    await settings.set("boutique_profile", SHOP);
+    await settings.set("onboarding_completed", true);
+    await new DocumentRepository(driver).saveDraft(
+      buildStudioDocument(draft, { profile: SHOP, quoteMode: false }),
+    );
+  });
+  await storePreviewImage(page, image);
+  await page.goto("/");
+  await waitForShell(page);
+  await page.getByRole("button", { name: "Resume" }).click({ timeout: 20_000 });
+  await expect(preview(page).locator(".invoice-pages[data-layout-state=ready]")).toBeAttached({
+    timeout: 30_000,
+  });
+}
+
+test("the preview's share menu saves the bill as a PDF on A4 pages, whatever the zoom", async ({ page }) => {
+  await resumeDraft(page);
+  await preview(page).getByRole("button", { name: "Zoom Out" }).click();
+  await preview(page).getByRole("button", { name: "Share" }).click();
+  const download = page.waitForEvent("download", { timeout: 60_000 });
+  await page.getByRole("menuitem", { name: /^Save as PDF/ }).click();
+  const file = await download;
+  expect(file.suggestedFilename()).toMatch(/\.pdf$/);
+  await expect(page.getByText(`PDF downloaded: ${file.suggestedFilename()}`)).toBeVisible({
+    timeout: 20_000,
+  });
+  const pdf = await PDFDocument.load(readFileSync(await file.path()));
+  expect(pdf.getPageCount()).toBe(await preview(page).locator(".invoice-page").count());
+  for (const sheet of pdf.getPages()) {
+    expect(sheet.getWidth() * MM_PER_POINT).toBeCloseTo(210, 0);
+    expect(sheet.getHeight() * MM_PER_POINT).toBeCloseTo(297, 0);
+  }
+});
+
+test("Issue & print prints the issued bill alone, on its template, and the ledger prints it again", async ({
+  page,
+}) => {
+  await resumeDraft(page);
+  // The browser's print dialog cannot be driven here: note what it would have printed instead.
+  await page.evaluate(() => {
+    const printed: string[] = [];
+    (window as unknown as { printed: string[] }).printed = printed;
+    window.print = () => {
+      const marked = document.querySelector<HTMLElement>("[data-printing]");
+      printed.push(marked ? `${marked.getAttribute("data-print-size")}|${marked.innerText}` : "");
+    };
+  });
+  await page.keyboard.press("Control+Enter");
+  const issue = page.getByRole("dialog", { name: "Issue this invoice?" });
+  await issue.getByRole("button", { name: "Issue & print" }).click({ timeout: 20_000 });
+  await expect(page.getByText(/^Invoice issued: /)).toBeVisible({ timeout: 20_000 });
+  const number = (await page.getByText(/^Invoice issued: /).innerText()).replace("Invoice issued: ", "");
+  const printed = await page.waitForFunction(
+    () => (window as unknown as { printed: string[] }).printed[0],
+    undefined,
+    { timeout: 30_000 },
+  );
+  const text = (await printed.jsonValue()) as string;
+  expect(text.startsWith("A4 portrait|")).toBe(true);
+  expect(text).toContain("Emerald Necklace");
+  expect(text).toContain(number);
+  // The drawing made for the printout is gone once the dialog closed.
+  await expect(page.locator(".bill-print-host")).toHaveCount(0);
+
+  // The sales ledger prints the same bill again on the template frozen into it.
+  await page
+    .getByRole("navigation", { name: "Main Navigation" })
+    .getByRole("button", { name: "Sales" })
+    .click();
+  await page.getByRole("row", { name: new RegExp(number.replace(/[/]/g, "\\/")) }).click({ timeout: 20_000 });
+  await page
+    .getByRole("dialog", { name: number })
+    .getByRole("button", { name: "Print", exact: true })
+    .click();
+  await expect
+    .poll(() => page.evaluate(() => (window as unknown as { printed: string[] }).printed.length), {
+      timeout: 30_000,
+    })
+    .toBe(2);
+  const reprinted = await page.evaluate(() => (window as unknown as { printed: string[] }).printed[1]);
+  expect(reprinted.startsWith("A4 portrait|")).toBe(true);
+  expect(reprinted).toContain("Emerald Necklace");
+  expect(reprinted).toContain(number);
+});
