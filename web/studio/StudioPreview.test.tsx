@@ -3,6 +3,7 @@ import { act, cleanup, render, screen } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { BoutiqueProfile } from "../model/boutique-profile";
 import { getBuiltinTemplate } from "../print/builtin-templates";
+import { ToastProvider } from "../shell/feedback/ToastProvider";
 import { buildStudioDocument } from "./build-studio-document";
 import { createInvoiceDraft } from "./invoice-draft";
 import { DEFAULT_TEMPLATE_SETTINGS } from "./studio-settings";
@@ -13,14 +14,17 @@ const TEMPLATE = getBuiltinTemplate("classic-gst");
 const draft = createInvoiceDraft();
 
 function preview(document: () => ReturnType<typeof buildStudioDocument>, changeKey: number) {
+  // The preview's share menu tells its outcomes in toasts, as in the app.
   return (
-    <StudioPreview
-      document={document}
-      profile={PROFILE}
-      templateSettings={DEFAULT_TEMPLATE_SETTINGS}
-      template={TEMPLATE}
-      changeKey={changeKey}
-    />
+    <ToastProvider>
+      <StudioPreview
+        document={document}
+        profile={PROFILE}
+        templateSettings={DEFAULT_TEMPLATE_SETTINGS}
+        template={TEMPLATE}
+        changeKey={changeKey}
+      />
+    </ToastProvider>
   );
 }
 
