@@ -29,11 +29,17 @@ interface Fingerprint {
 const sameState = (a: Fingerprint, b: Fingerprint) =>
   a.rows === b.rows && a.lastNumber === b.lastNumber && a.nextNumber === b.nextNumber;
 
-/** Whether the process has ended: it no longer exists or is a zombie waiting to be reaped. */
+/**
+ * Whether the process has ended: it no longer exists, or every thread of it is a zombie. The main
+ * thread turns zombie first while another may still sit in a disk sync, holding the files and
+ * the program's claim on its data folder.
+ */
 function isGone(pid: number): boolean {
   try {
-    const status = readFileSync(`/proc/${pid}/stat`, "utf8");
-    return status.slice(status.lastIndexOf(")") + 2).startsWith("Z");
+    return readdirSync(`/proc/${pid}/task`).every((thread) => {
+      const status = readFileSync(`/proc/${pid}/task/${thread}/stat`, "utf8");
+      return status.slice(status.lastIndexOf(")") + 2).startsWith("Z");
+    });
   } catch {
     return true;
   }
@@ -82,7 +88,7 @@ class KillableRun {
   }
 
   /**
-   * SIGKILL, then waits until the process is gone (a process killed inside a disk sync ends only
+   * SIGKILL, then waits until the process is gone (a thread killed inside a disk sync ends only
    * once the sync returns, and until then a new start would hand over to it); the driver is let
    * go after: its session died with the program.
    */
