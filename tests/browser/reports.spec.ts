@@ -188,7 +188,7 @@ test("an Indian shop's dashboard shows rupees and today against yesterday", asyn
   await page.getByRole("button", { name: /Sat, Mar 7: ₹250\.00/ }).focus();
   await expect(page.getByText("Sat, Mar 7: ₹250.00", { exact: true })).toBeVisible();
   await page.getByRole("button", { name: "Reports & Audit" }).click();
-  await expect(page.getByRole("heading", { name: "Financial & Inventory Reports" })).toBeVisible({
+  await expect(page.getByRole("heading", { level: 2, name: "Financial & Inventory Reports" })).toBeVisible({
     timeout: 20_000,
   });
 });
