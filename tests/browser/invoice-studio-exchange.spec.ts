@@ -196,6 +196,16 @@ test("old gold pays part of the bill and the issue is paid in full with the rest
   await issue.getByRole("button", { name: "Issue only" }).click();
   await expect(page.getByText(/^Invoice issued: /)).toBeVisible({ timeout: 20_000 });
 
+  // The issued row reaches the stored image a moment after the message.
+  await expect
+    .poll(
+      async () =>
+        (await storedRows(page, `SELECT status FROM documents WHERE id = '${draftId}';`))[0]?.status,
+      {
+        timeout: 20_000,
+      },
+    )
+    .toBe("PAID");
   const [row] = await storedRows(
     page,
     `SELECT status, balance_due_minor FROM documents WHERE id = '${draftId}';`,
@@ -317,10 +327,15 @@ test("the template follows the buyer until one is picked, which is stored and fr
   const issue = page.getByRole("dialog", { name: "Issue this invoice?" });
   await issue.getByRole("button", { name: "Issue only" }).click();
   await expect(page.getByText(/^Invoice issued: /)).toBeVisible({ timeout: 20_000 });
-  const [row] = await storedRows(page, `SELECT data FROM documents WHERE id = '${draftId}';`);
-  const { documentExtras } = JSON.parse(row.data as string);
-  const extras = typeof documentExtras === "string" ? JSON.parse(documentExtras) : documentExtras;
-  expect(extras.templateSnapshot.templateId).toBe("elegant-rose");
+  // The issued row reaches the stored image a moment after the message.
+  const frozenTemplate = async () => {
+    const [row] = await storedRows(page, `SELECT status, data FROM documents WHERE id = '${draftId}';`);
+    if (!row || row.status === "DRAFT") return null;
+    const { documentExtras } = JSON.parse(row.data as string);
+    const extras = typeof documentExtras === "string" ? JSON.parse(documentExtras) : documentExtras;
+    return extras?.templateSnapshot?.templateId ?? null;
+  };
+  await expect.poll(frozenTemplate, { timeout: 20_000 }).toBe("elegant-rose");
 });
 
 test("an Australian shop's GST panel starts closed and reads Intra-State", async ({ page }) => {

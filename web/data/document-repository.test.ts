@@ -2,7 +2,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { DocumentTotals } from "../engine/totals";
 import type { SalesDocument } from "../model/sales-document";
 import { AuditRepository } from "./audit-repository";
-import { DocumentRepository } from "./document-repository";
+import { DocumentRepository, monthBounds } from "./document-repository";
 import type { MemoryDriver } from "./memory-driver";
 import { StockRepository } from "./stock-repository";
 import { insertCustomer, insertDocument, migratedMemoryDriver, rowOf } from "./test-fixtures";
@@ -161,6 +161,13 @@ describe("DocumentRepository", () => {
       const page = await documents.list({ limit: "3" as unknown as number, offset: 6.7 });
       expect(page.total).toBe(8);
       expect(page.items.map((row) => row.id)).toEqual(["inv2", "inv1"]);
+      const whole = await ids({ limit: 100 });
+      const walked = [];
+      for (let offset = 0; offset < whole.length; offset += 3)
+        walked.push(...(await ids({ limit: 3, offset })));
+      expect(walked).toEqual(whole);
+      expect((await documents.listRows({ search: "kapoor" })).map((row) => row.id)).toEqual(["qt1", "inv1"]);
+      expect(await documents.count({ tab: "drafts" })).toBe(2);
       const [first] = (await documents.list({ customerId: "c1", tab: "invoices" })).items;
       expect(first).toMatchObject({
         customer_name: "Meera Kapoor",
@@ -168,6 +175,14 @@ describe("DocumentRepository", () => {
         paid_minor: 0,
       });
     });
+  });
+
+  it.each([
+    ["2026-05-05", "2026-05", "2026-06"],
+    ["2026-09-30", "2026-09", "2026-10"],
+    ["2026-12-31", "2026-12", "2027-01"],
+  ])("the month of %s lies from %s to before %s", (day, from, to) => {
+    expect(monthBounds(day)).toEqual({ from, to });
   });
 
   describe("getStats", () => {
@@ -185,6 +200,14 @@ describe("DocumentRepository", () => {
         { id: "a", date: "2026-05-01", due_date: "2026-05-04", total_minor: 1000, paid_minor: 400 },
         { id: "b", date: "2026-05-02", due_date: "2026-05-05", total_minor: 700 },
         { id: "c", date: "2026-04-30", due_date: "", total_minor: 300 },
+        {
+          id: "june",
+          date: "2026-06-01",
+          due_date: "2026-06-30",
+          total_minor: 80,
+          paid_minor: 80,
+          status: "PAID",
+        },
         {
           id: "d",
           date: "2026-05-03",
