@@ -62,8 +62,8 @@ import { DEFAULT_BUY_BACK_PERCENT, benchmarkOf } from "./trade-in";
 import { useBillTemplate } from "./use-bill-template";
 import { TotalsFooter } from "./TotalsFooter";
 import { AppraisalDialog } from "../oldgold/AppraisalDialog";
-import { useDraftAutosave, useStudioDraft } from "./useStudioDraft";
-import { receivedOnDraft, useStudioIssue } from "./useStudioIssue";
+import { useDraftAutosave, useStudioDraft } from "./use-studio-draft";
+import { receivedOnDraft, useStudioIssue } from "./use-studio-issue";
 
 export interface InvoiceStudioProps {
   profile: BoutiqueProfile;
