@@ -62,8 +62,8 @@ import { DEFAULT_BUY_BACK_PERCENT, benchmarkOf } from "./trade-in";
 import { useBillTemplate } from "./use-bill-template";
 import { TotalsFooter } from "./TotalsFooter";
 import { AppraisalDialog } from "../oldgold/AppraisalDialog";
-import { useDraftAutosave, useStudioDraft } from "./useStudioDraft";
-import { receivedOnDraft, useStudioIssue } from "./useStudioIssue";
+import { useDraftAutosave, useStudioDraft } from "./use-studio-draft";
+import { receivedOnDraft, useStudioIssue } from "./use-studio-issue";
 
 export interface InvoiceStudioProps {
   profile: BoutiqueProfile;
@@ -155,9 +155,23 @@ export function InvoiceStudio(props: InvoiceStudioProps) {
     setGst((g) => ({ ...g, invoiceKind: next.invoiceKind, placeOfSupply: next.placeOfSupply }));
   }
   const gstinError = buyerGstinError(buyerTaxId, pack.code);
+  // Only what prices the bill recomputes it: a key typed in the notes or a search does not.
+  const { discountType, discountValue, tradeIns, oldGoldExchange } = state;
   const totals = useMemo(
-    () => studioTotals(state, profile, gst.placeOfSupply),
-    [state, profile, gst.placeOfSupply],
+    () =>
+      studioTotals(
+        {
+          ...createInvoiceDraft(),
+          items: state.items,
+          discountType,
+          discountValue,
+          tradeIns,
+          oldGoldExchange,
+        },
+        profile,
+        gst.placeOfSupply,
+      ),
+    [state.items, discountType, discountValue, tradeIns, oldGoldExchange, profile, gst.placeOfSupply],
   );
 
   // The builder reads the latest values, also from keyboard handlers and timers.
@@ -242,22 +256,31 @@ export function InvoiceStudio(props: InvoiceStudioProps) {
     return () => window.removeEventListener("keydown", onKeyDown);
   }, [saveNow, openIssue]);
 
-  const deletePiece = (index: number) => {
-    const removed = state.items[index];
-    if (!removed) return;
-    const draftId = state.draftId;
-    dispatch({ type: "DELETE_ITEM", payload: index });
-    toast("Piece deleted", {
-      undoLabel: "Undo",
-      duration: 6000,
-      onUndo: () =>
-        void draft.pieces.restore(removed, draftId).then(({ line, relinked }) => {
-          dispatch({ type: "INSERT_ITEM", payload: { index, item: line } });
-          if (!relinked)
-            toast(`Piece restored without its stock link: ${removed.stockItemId} is no longer available.`);
-        }),
-    });
-  };
+  const { items, draftId } = state;
+  const draftPieces = draft.pieces;
+  const deletePiece = useCallback(
+    (index: number) => {
+      const removed = items[index];
+      if (!removed) return;
+      dispatch({ type: "DELETE_ITEM", payload: index });
+      toast("Piece deleted", {
+        undoLabel: "Undo",
+        duration: 6000,
+        onUndo: () =>
+          void draftPieces.restore(removed, draftId).then(({ line, relinked }) => {
+            dispatch({ type: "INSERT_ITEM", payload: { index, item: line } });
+            if (!relinked)
+              toast(`Piece restored without its stock link: ${removed.stockItemId} is no longer available.`);
+          }),
+      });
+    },
+    [items, draftId, draftPieces, dispatch, toast],
+  );
+  // The pieces panel is drawn again only when its pieces change, not on every key of another field.
+  const addPiece = useCallback(() => setEditing({ index: null }), []);
+  const addFromStock = useCallback(() => setStockOpen(true), []);
+  const editPiece = useCallback((index: number) => setEditing({ index }), []);
+  const appraisePiece = useCallback((index: number) => setAppraised(items[index] ?? null), [items]);
 
   const customerSaved = (saved: Customer, billing: AddressRecord, shipTo: AddressRecord | null) => {
     const hasBilling = Object.values(billing).some(
@@ -317,10 +340,10 @@ export function InvoiceStudio(props: InvoiceStudioProps) {
     setGst((g) => ({ ...g, documentTitle: title }));
   };
 
-  const flashPiece = (index: number) => {
+  const flashPiece = useCallback((index: number) => {
     setFlashedIndex(index);
     window.setTimeout(() => setFlashedIndex((current) => (current === index ? null : current)), 600);
-  };
+  }, []);
 
   // A scanner's burst while the studio has the focus must not press the focused button with its
   // Enter; pieces are scanned in "Add from stock".
@@ -469,12 +492,12 @@ export function InvoiceStudio(props: InvoiceStudioProps) {
                 items={state.items}
                 currency={currency}
                 readOnly={readOnly}
-                onAdd={() => setEditing({ index: null })}
-                onAddFromStock={() => setStockOpen(true)}
+                onAdd={addPiece}
+                onAddFromStock={addFromStock}
                 flashedIndex={flashedIndex}
-                onEdit={(index) => setEditing({ index })}
+                onEdit={editPiece}
                 onDelete={deletePiece}
-                onCreateAppraisal={(index) => setAppraised(state.items[index] ?? null)}
+                onCreateAppraisal={appraisePiece}
                 dispatch={dispatch}
               />
               <AdjustmentsPanel
@@ -489,7 +512,11 @@ export function InvoiceStudio(props: InvoiceStudioProps) {
           </div>
           <TotalsFooter totals={totals} currency={currency} />
         </div>
-        <section aria-label="Bill preview" className="min-w-0 flex-1 overflow-auto bg-[#EFECE4] p-6">
+        {/* Contained: a key typed in the left column never lays out the drawn bill again. */}
+        <section
+          aria-label="Bill preview"
+          className="min-w-0 flex-1 overflow-auto bg-[#EFECE4] p-6 [contain:strict]"
+        >
           {/* The Share menu joins the preview here. */}
           <StudioPreview
             document={previewDocument}

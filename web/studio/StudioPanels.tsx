@@ -1,5 +1,5 @@
 import { ChevronDown, Plus } from "lucide-react";
-import { type ReactNode, useEffect, useRef, useState } from "react";
+import { type ReactNode, memo, useEffect, useRef, useState } from "react";
 import { usePressOutside } from "./use-press-outside";
 import { formatMoney } from "../engine/money";
 import type { PricedLine } from "../engine/pricing";
@@ -85,7 +85,7 @@ export function DatesPanel(props: {
   );
 }
 
-export function PiecesPanel(props: {
+export const PiecesPanel = memo(function PiecesPanel(props: {
   items: PricedLine[];
   currency: string;
   onAdd: () => void;
@@ -122,7 +122,7 @@ export function PiecesPanel(props: {
           )}
         </div>
       ) : (
-        <div className="space-y-2">
+        <div className="space-y-2 [contain:content]">
           {items.map((item, index) => (
             <FlashFrame key={item.id} flashed={props.flashedIndex === index}>
               <InvoicePieceRow
@@ -147,7 +147,7 @@ export function PiecesPanel(props: {
       )}
     </section>
   );
-}
+});
 
 /** A piece's card, highlighted and scrolled into view while its row in the preview is flashed. */
 function FlashFrame({ flashed, children }: { flashed: boolean; children: ReactNode }) {

@@ -1,5 +1,5 @@
 import { Maximize2, ZoomIn, ZoomOut } from "lucide-react";
-import { Component, type ReactNode, useDeferredValue, useEffect, useRef, useState } from "react";
+import { Component, type ReactNode, memo, useDeferredValue, useEffect, useRef, useState } from "react";
 import { buildPrintModel, type PrintModel } from "../print/print-model";
 import { TemplateRenderer } from "../print/template-renderer";
 import type { SalesDocument } from "../model/sales-document";
@@ -106,7 +106,13 @@ export function StudioPreview(props: StudioPreviewProps) {
           style={{ transform: `scale(${zoom / 100})` }}
         >
           <DrawingBoundary model={model} template={props.template}>
-            <PreviewDrawing {...props} model={model} onFailure={setFailure} />
+            <PreviewDrawing
+              model={model}
+              template={props.template}
+              onRowClick={props.onRowClick}
+              flashedRowIndex={props.flashedRowIndex}
+              onFailure={setFailure}
+            />
           </DrawingBoundary>
         </div>
       )}
@@ -150,9 +156,14 @@ class DrawingBoundary extends Component<
   }
 }
 
-function PreviewDrawing(
-  props: StudioPreviewProps & { model: PrintModel; onFailure: (message: string) => void },
-) {
+/** Drawn again only for a new model, template or flashed row: a drawing of 200 rows is costly. */
+const PreviewDrawing = memo(function PreviewDrawing(props: {
+  model: PrintModel;
+  template: TemplateDefinition;
+  onRowClick?: (rowIndex: number) => void;
+  flashedRowIndex?: number | null;
+  onFailure: (message: string) => void;
+}) {
   return (
     <TemplateRenderer
       model={props.model}
@@ -162,4 +173,4 @@ function PreviewDrawing(
       onLayoutError={props.onFailure}
     />
   );
-}
+});
