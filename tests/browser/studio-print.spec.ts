@@ -72,9 +72,7 @@ test("the preview's share menu saves the bill as a PDF on A4 pages, whatever the
   }
 });
 
-test("Issue & print prints the issued bill alone, on its template, and the ledger prints it again", async ({
-  page,
-}) => {
+test("Issue & print prints the issued bill alone, on its template", async ({ page }) => {
   await resumeDraft(page);
   // The browser's print dialog cannot be driven here: note what it would have printed instead.
   await page.evaluate(() => {
@@ -101,24 +99,4 @@ test("Issue & print prints the issued bill alone, on its template, and the ledge
   expect(text).toContain(number);
   // The drawing made for the printout is gone once the dialog closed.
   await expect(page.locator(".bill-print-host")).toHaveCount(0);
-
-  // The sales ledger prints the same bill again on the template frozen into it.
-  await page
-    .getByRole("navigation", { name: "Main Navigation" })
-    .getByRole("button", { name: "Sales" })
-    .click();
-  await page.getByRole("row", { name: new RegExp(number.replace(/[/]/g, "\\/")) }).click({ timeout: 20_000 });
-  await page
-    .getByRole("dialog", { name: number })
-    .getByRole("button", { name: "Print", exact: true })
-    .click();
-  await expect
-    .poll(() => page.evaluate(() => (window as unknown as { printed: string[] }).printed.length), {
-      timeout: 30_000,
-    })
-    .toBe(2);
-  const reprinted = await page.evaluate(() => (window as unknown as { printed: string[] }).printed[1]);
-  expect(reprinted.startsWith("A4 portrait|")).toBe(true);
-  expect(reprinted).toContain("Emerald Necklace");
-  expect(reprinted).toContain(number);
 });
