@@ -31,6 +31,7 @@ import { usePreviousDataPrompt } from "./use-previous-data-prompt";
 import { useProfilePersistence } from "./use-profile-persistence";
 import { useSetupWizard } from "./use-setup-wizard";
 import { useStudioLaunch } from "./use-studio-launch";
+import { useUpdateOffer } from "./use-update-offer";
 
 // Screens load when first shown, so the start page carries none of them.
 const ClientDirectoryScreen = lazy(() => import("../customers/ClientDirectoryScreen"));
@@ -44,6 +45,9 @@ const AppraisalDialog = lazy(() =>
 );
 const SettingsScreen = lazy(() =>
   import("../settings/SettingsScreen").then((module) => ({ default: module.SettingsScreen })),
+);
+const UpdateDialog = lazy(() =>
+  import("../settings/UpdateDialog").then((module) => ({ default: module.UpdateDialog })),
 );
 const BoutiqueSetupWizard = lazy(() =>
   import("../settings/BoutiqueSetupWizard").then((module) => ({ default: module.BoutiqueSetupWizard })),
@@ -87,6 +91,8 @@ export function App() {
     setRateBoardOpen(false);
   }, [setRateBoardOpen]);
   const loadedProfile = useRef<BoutiqueProfile>(DEFAULT_BOUTIQUE_PROFILE);
+  const updateOffer = useUpdateOffer(status === "ready");
+  const { checkOnLoad: checkForUpdateOnLoad } = updateOffer;
   const loadData = useCallback(
     async (atStartUp: boolean) => {
       try {
@@ -95,11 +101,13 @@ export function App() {
         loadedProfile.current = loaded.profile;
         checkRatesAtStart(loaded.rates, loaded.profile);
         setDemoMode(await isDemoMode(driver));
+        // The update host may be slow or away: the load does not wait for it.
+        void checkForUpdateOnLoad(driver);
       } catch (error) {
         console.error("Failed to load data from DB:", error);
       }
     },
-    [setRates, checkRatesAtStart],
+    [setRates, checkRatesAtStart, checkForUpdateOnLoad],
   );
 
   // Reloads after start-up keep the current user: only the start and Retry decide who works.
@@ -306,6 +314,11 @@ export function App() {
         onRatesUpdated={adoptFetchedRates}
         onOpenManualEditor={() => setRateBoardOpen(true)}
       />
+      {updateOffer.open && updateOffer.info && !access.locked && (
+        <Suspense fallback={null}>
+          <UpdateDialog isOpen onClose={updateOffer.close} updateInfo={updateOffer.info} />
+        </Suspense>
+      )}
       {setupWizard.state.open && (
         <Suspense fallback={null}>
           <BoutiqueSetupWizard

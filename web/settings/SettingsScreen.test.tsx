@@ -76,6 +76,8 @@ describe("SettingsScreen", () => {
       expect.stringMatching(/^Item Catalog \(\d+\)$/),
       "Staff & Roles",
       "PIN Lock & Security",
+      "Vault & Backup",
+      "About",
     ]);
     const manager: StaffUser = { ...DEFAULT_OWNER_USER, id: "user_manager", role: "manager" };
     expect(isRouteAllowed("settings", manager)).toBe(false);

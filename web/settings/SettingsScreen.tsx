@@ -1,5 +1,5 @@
 import { Wand2 } from "lucide-react";
-import { Suspense, useMemo, useState, type ReactNode } from "react";
+import { Suspense, lazy, useMemo, useState, type ReactNode } from "react";
 import { StaffAccountsPanel } from "../access/StaffAccountsPanel";
 import type { StaffUser } from "../model/staff-user";
 import type { DbDriver } from "../data/driver";
@@ -27,8 +27,21 @@ export interface SettingsScreenProps {
   driverSource?: () => Promise<DbDriver>;
 }
 
+const VaultBackupPanel = lazy(() =>
+  import("./VaultBackupPanel").then((module) => ({ default: module.VaultBackupPanel })),
+);
+const AboutPanel = lazy(() => import("./AboutPanel").then((module) => ({ default: module.AboutPanel })));
+
 /** The tabs this build has; the activity log joins them once its screen exists. */
-const AVAILABLE_TABS = new Set<SettingsTab>(["tax", "profile", "catalog", "users", "security"]);
+const AVAILABLE_TABS = new Set<SettingsTab>([
+  "tax",
+  "profile",
+  "catalog",
+  "users",
+  "security",
+  "vault",
+  "about",
+]);
 
 /** The shop's identity, tax, catalogue, staff, security, vault and updates in one screen. */
 export function SettingsScreen({
@@ -57,8 +70,8 @@ export function SettingsScreen({
     catalog: () => <CatalogTab legacy={legacy} profile={draft.profile} onCountChange={setCatalogCount} />,
     users: () => <StaffAccountsPanel currentUser={currentUser} />,
     security: () => <SecurityTab onLockTerminal={onLockTerminal} onManageStaff={() => setTab("users")} />,
-    vault: () => null,
-    about: () => null,
+    vault: () => <VaultBackupPanel currentUser={currentUser} />,
+    about: () => <AboutPanel />,
     activity: () => null,
   };
 
