@@ -1,11 +1,20 @@
 // Issues invoices of five lines through the real host core (build/db_harness: the program's own
 // command dispatcher and SQLite) into a database that already holds many documents, and prints
-// the time per issue: median, 99th percentile, mean and the slowest.
+// the time per issue: median, 99th percentile, mean and the slowest. Then replays the very
+// statements each issue sent in bare SQLite (Node's binding, each text prepared once, the host's
+// PRAGMAs) on the same starting database, and prints that floor and the host's ratio to it.
 //
 // Run by hand: npx tsx bench/issue-bench.ts [issues, default 10000] [documents already there, default 100000]
 // Needs build/db_harness: cmake --build build --target db_harness
+import Database from "better-sqlite3";
+import { mkdtempSync, rmSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
 import { performance } from "node:perf_hooks";
+import type { HostBridge } from "../web/host/bridge";
+import type { DbDriver } from "../web/data/driver";
 import { HostDriver } from "../web/data/host-driver";
+import { MemoryDriver } from "../web/data/memory-driver";
 import { NumberSeriesRepository } from "../web/data/number-series-repository";
 import { runMigrations } from "../web/data/schema/run-migrations";
 import { getPack } from "../web/engine/packs";
@@ -74,7 +83,7 @@ function draft(bill: number): SalesDocument {
 }
 
 /** Fills the documents table with `count` issued rows in one statement, each with a record of about 2 KB. */
-async function seed(driver: HostDriver, count: number): Promise<void> {
+async function seed(driver: DbDriver, count: number): Promise<void> {
   // The rows refer to the invoice series, which a shop's first invoice creates.
   await new NumberSeriesRepository(driver).getSeries("INVOICE");
   const filler = JSON.stringify(draft(0)).slice(0, 2000).replaceAll("'", "");
@@ -90,6 +99,81 @@ async function seed(driver: HostDriver, count: number): Promise<void> {
   );
 }
 
+type SqlParam = null | number | string;
+interface HostCall {
+  command: string;
+  args: { sql?: string; params?: SqlParam[]; statements?: Array<{ sql: string; params: SqlParam[] }> };
+}
+
+/** Passes every call on to `bridge`, writing the database commands into `calls` while it is set. */
+function recordingBridge(bridge: HostBridge): { bridge: HostBridge; record(calls?: HostCall[]): void } {
+  let calls: HostCall[] | undefined;
+  return {
+    bridge: {
+      invoke: (command, args) => {
+        calls?.push({ command, args: structuredClone(args ?? {}) as HostCall["args"] });
+        return bridge.invoke(command, args);
+      },
+    },
+    record: (into) => (calls = into),
+  };
+}
+
+/**
+ * Replays each issue's calls in bare SQLite on a database migrated and seeded as the host's was,
+ * with the host's connection PRAGMAs; answers the time of each issue in milliseconds.
+ */
+async function bareReplay(issues: readonly HostCall[][]): Promise<number[]> {
+  const folder = mkdtempSync(join(tmpdir(), "orvelline-issue-floor-"));
+  const file = join(folder, "floor.db");
+  try {
+    const setUp = await MemoryDriver.open(file);
+    await runMigrations(setUp);
+    await seed(setUp, EXISTING);
+    setUp.close();
+    const db = new Database(file);
+    for (const pragma of [
+      "journal_mode = WAL",
+      "foreign_keys = ON",
+      "synchronous = FULL",
+      "busy_timeout = 5000",
+    ]) {
+      db.pragma(pragma);
+    }
+    const prepared = new Map<string, Database.Statement>();
+    const statement = (sql: string) => {
+      let found = prepared.get(sql);
+      if (!found) prepared.set(sql, (found = db.prepare(sql)));
+      return found;
+    };
+    const run = (sql: string, params: SqlParam[] = []) => {
+      const stmt = statement(sql);
+      if (stmt.reader) stmt.all(...params);
+      else stmt.run(...params);
+    };
+    const begin = db.prepare("BEGIN IMMEDIATE");
+    const commit = db.prepare("COMMIT");
+    const times: number[] = [];
+    for (const calls of issues) {
+      const before = performance.now();
+      for (const { command, args } of calls) {
+        if (command === "db_tx") {
+          begin.run();
+          for (const one of args.statements ?? []) run(one.sql, one.params);
+          commit.run();
+        } else if (args.sql !== undefined) {
+          run(args.sql, args.params);
+        }
+      }
+      times.push(performance.now() - before);
+    }
+    db.close();
+    return times;
+  } finally {
+    rmSync(folder, { recursive: true, force: true });
+  }
+}
+
 function percentile(sorted: readonly number[], p: number): number {
   return sorted[Math.min(sorted.length - 1, Math.ceil((p / 100) * sorted.length) - 1)];
 }
@@ -97,7 +181,8 @@ function percentile(sorted: readonly number[], p: number): number {
 async function main(): Promise<void> {
   const core = HostCore.start();
   try {
-    const driver = new HostDriver(core.bridge);
+    const recorder = recordingBridge(core.bridge);
+    const driver = new HostDriver(recorder.bridge);
     await runMigrations(driver);
     let started = performance.now();
     await seed(driver, EXISTING);
@@ -105,8 +190,11 @@ async function main(): Promise<void> {
 
     const drafts = Array.from({ length: ISSUES }, (_, bill) => draft(bill + 1));
     const times: number[] = [];
+    const calls: HostCall[][] = [];
     started = performance.now();
     for (const [bill, document] of drafts.entries()) {
+      calls.push([]);
+      recorder.record(calls[bill]);
       const before = performance.now();
       await issueDocument(
         document,
@@ -115,6 +203,7 @@ async function main(): Promise<void> {
       );
       times.push(performance.now() - before);
     }
+    recorder.record(undefined);
     const total = performance.now() - started;
     const sorted = [...times].sort((a, b) => a - b);
     const [row] = await driver.query<{ n: number }>("SELECT COUNT(*) AS n FROM documents;");
@@ -124,6 +213,20 @@ async function main(): Promise<void> {
     console.log(
       `per issue: median ${percentile(sorted, 50).toFixed(2)} ms, p99 ${percentile(sorted, 99).toFixed(2)} ms, ` +
         `mean ${(total / ISSUES).toFixed(2)} ms, slowest ${sorted[sorted.length - 1].toFixed(2)} ms`,
+    );
+    const floor = [...(await bareReplay(calls))].sort((a, b) => a - b);
+    const statements = calls.reduce(
+      (sum, issue) => sum + issue.reduce((n, call) => n + (call.args.statements?.length ?? 1), 0),
+      0,
+    );
+    const mean = (values: readonly number[]) => values.reduce((a, b) => a + b, 0) / values.length;
+    console.log(
+      `bare SQLite replay of the same ${statements} statements (${(statements / ISSUES).toFixed(1)} an issue): ` +
+        `median ${percentile(floor, 50).toFixed(2)} ms, p99 ${percentile(floor, 99).toFixed(2)} ms, mean ${mean(floor).toFixed(2)} ms`,
+    );
+    console.log(
+      `host / bare: median ${(percentile(sorted, 50) / percentile(floor, 50)).toFixed(2)}x, ` +
+        `mean ${(total / ISSUES / mean(floor)).toFixed(2)}x`,
     );
   } finally {
     await core.stop();

@@ -35,6 +35,14 @@ Result<std::string> decompress(const WebAssetTable& table, const WebAssetEntry& 
       entry.compressed_size > table.blob.size() - entry.offset) {
     return fail("its bytes lie outside the table");
   }
+  if (!entry.compressed) {
+    if (entry.compressed_size != entry.plain_size) {
+      return fail("it is stored as it is, yet its stored size " +
+                  std::to_string(entry.compressed_size) + " is not its size " +
+                  std::to_string(entry.plain_size));
+    }
+    return std::string(table.blob.substr(entry.offset, entry.plain_size));
+  }
   BrotliDecoder decoder(BrotliDecoderCreateInstance(nullptr, nullptr, nullptr));
   if (!decoder) return fail("out of memory");
   // One byte beyond the recorded size, so a file longer than recorded shows up as such.

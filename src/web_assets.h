@@ -1,4 +1,5 @@
-// The built page as a table of brotli-compressed files, and how a request path finds its file.
+// The built page as a table of files, brotli-compressed where that pays, and how a request path
+// finds its file.
 #pragma once
 
 #include <cstddef>
@@ -11,13 +12,22 @@
 namespace orvelline {
 
 // One file of the page: its path inside the built page ("/index.html", "/assets/app.js") and
-// where its compressed bytes lie in the table's blob.
+// where its stored bytes lie in the table's blob: brotli-compressed, or as they are when
+// `compressed` is false (then `compressed_size` is the stored size, equal to `plain_size`).
 struct WebAssetEntry {
   std::string_view path;
   std::size_t offset = 0;
   std::size_t compressed_size = 0;
   std::size_t plain_size = 0;
+  bool compressed = true;
 };
+
+// Whether a file is stored compressed: only when brotli saves at least a 32nd of it. Fonts,
+// images and other files that are compressed already gain next to nothing, and storing them as
+// they are saves decompressing them on every load.
+inline bool worth_compressing(std::size_t plain_size, std::size_t compressed_size) {
+  return compressed_size + plain_size / 32 <= plain_size && compressed_size < plain_size;
+}
 
 struct WebAssetTable {
   // Sorted by path in byte order, paths unique.

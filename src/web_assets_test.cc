@@ -37,6 +37,13 @@ class PackedPage {
     std::sort(entries_.begin(), entries_.end(),
               [](const WebAssetEntry& a, const WebAssetEntry& b) { return a.path < b.path; });
   }
+  // An entry stored as it is, which the packer keeps for files brotli would not shrink.
+  void store(const std::string& path, std::string_view stored, std::size_t plain_size) {
+    add(path, std::string(plain_size, '\0'), stored);
+    for (auto& entry : entries_) {
+      if (entry.path == path) entry.compressed = false;
+    }
+  }
   WebAssetTable table() const { return {entries_, blob_, {}}; }
 
  private:
@@ -128,6 +135,10 @@ TEST(WebAssetsTest, BrokenTablesAnswerWhatFailed) {
       {"longer than recorded",
        [](PackedPage& page) { page.add("/long.js", "01234", brotli("0123456789")); }, "/long.js",
        "Failed to decompress web file /long.js: the data does not hold 5 bytes"},
+      {"stored with a size that disagrees",
+       [](PackedPage& page) { page.store("/font.woff2", "wOF2abc", 9); }, "/font.woff2",
+       "Failed to decompress web file /font.woff2: it is stored as it is, yet its stored size 7 "
+       "is not its size 9"},
       {"cut short",
        [](PackedPage& page) {
          const std::string whole = brotli(std::string(1000, 'x') + "tail");
@@ -142,6 +153,41 @@ TEST(WebAssetsTest, BrokenTablesAnswerWhatFailed) {
     auto asset = serve_web_asset(page.table(), c.request);
     ASSERT_FALSE(asset.ok());
     EXPECT_TRUE(asset.error().starts_with(c.expected)) << asset.error();
+  }
+}
+
+// Files already compressed are stored as they are and served byte for byte beside compressed ones.
+TEST(WebAssetsTest, StoredFilesAreServedAsTheyAre) {
+  const std::string font("wOF2\0\x01\xff binary", 14);
+  PackedPage page(kPage);
+  page.store("/assets/inter-latin.woff2", font, font.size());
+  page.store("/assets/none.bin", "", 0);
+  auto asset = serve_web_asset(page.table(), "/assets/inter-latin.woff2");
+  ASSERT_TRUE(asset.ok()) << asset.error();
+  EXPECT_EQ(asset->bytes, font);
+  EXPECT_EQ(asset->content_type, "font/woff2");
+  auto empty = serve_web_asset(page.table(), "/assets/none.bin");
+  ASSERT_TRUE(empty.ok()) << empty.error();
+  EXPECT_EQ(empty->bytes, "");
+  auto script = serve_web_asset(page.table(), "/assets/index-1a2b.js");
+  ASSERT_TRUE(script.ok()) << script.error();
+  EXPECT_EQ(script->bytes, "console.log('bundle');");
+}
+
+// Compressed only when brotli saves at least a 32nd of the file.
+TEST(WebAssetsTest, CompressionIsKeptOnlyWhereItPays) {
+  const struct {
+    std::size_t plain;
+    std::size_t compressed;
+    bool kept;
+  } cases[] = {
+      {0, 1, false},           {10, 10, false},           {10, 9, true},
+      {3200, 3100, true},      {3200, 3101, false},       {100'000, 99'990, false},
+      {100'000, 20'000, true}, {100'000, 100'004, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(worth_compressing(c.plain, c.compressed), c.kept)
+        << c.plain << " -> " << c.compressed;
   }
 }
 

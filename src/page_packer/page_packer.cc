@@ -1,4 +1,5 @@
-// Packs the built page (dist/) into the program: every file brotli-compressed into one blob, and
+// Packs the built page (dist/) into the program: every file into one blob, brotli-compressed
+// where that pays, and
 // a C++ source holding the sorted index over the blob, the script hashes for the content
 // security policy, and the `.incbin` that places the blob in the executable's read-only data.
 //
@@ -20,6 +21,8 @@
 #include <thread>
 #include <vector>
 
+#include "web_assets.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -29,6 +32,7 @@ struct PackedFile {
   std::size_t offset = 0;
   std::size_t compressed_size = 0;
   std::size_t plain_size = 0;
+  bool compressed = true;
   std::string script_hash;  // empty unless a script
 };
 
@@ -52,8 +56,7 @@ void write_file(const fs::path& file, const std::string& bytes) {
   fs::rename(partial, file);
 }
 
-// Every file is compressed, also where that gains nothing (WOFF2 fonts), so the lookup has one
-// road. The window is the default 4 MiB, which the decoder's memory need follows.
+// The window is the default 4 MiB, which the decoder's memory need follows.
 std::string brotli(const std::string& plain, const std::string& path) {
   std::string out(BrotliEncoderMaxCompressedSize(plain.size()), '\0');
   size_t size = out.size();
@@ -172,8 +175,10 @@ std::vector<PackedFile> pack(const fs::path& page_folder, std::string& blob) {
   const auto compressed = compress_all(plains, packed);
   for (std::size_t i = 0; i < packed.size(); ++i) {
     packed[i].offset = blob.size();
-    packed[i].compressed_size = compressed[i].size();
-    blob += compressed[i];
+    packed[i].compressed = orvelline::worth_compressing(plains[i].size(), compressed[i].size());
+    const std::string& stored = packed[i].compressed ? compressed[i] : plains[i];
+    packed[i].compressed_size = stored.size();
+    blob += stored;
   }
   return packed;
 }
@@ -199,7 +204,7 @@ std::string index_source(const std::vector<PackedFile>& files, const fs::path& b
       << "constexpr WebAssetEntry kEntries[] = {\n";
   for (const auto& file : files) {
     out << "    {" << cpp_literal(file.path) << ", " << file.offset << "u, " << file.compressed_size
-        << "u, " << file.plain_size << "u},\n";
+        << "u, " << file.plain_size << "u, " << (file.compressed ? "true" : "false") << "},\n";
   }
   out << "};\n\n";
   std::vector<std::string> hashes;
@@ -244,8 +249,10 @@ int main(int argc, char** argv) {
     const auto files = pack(page_folder, blob);
     write_file(blob_file, blob);
     write_file(index_file, index_source(files, blob_file));
+    const auto stored = std::count_if(files.begin(), files.end(),
+                                      [](const PackedFile& file) { return !file.compressed; });
     std::cout << "Packed " << files.size() << " files of the page into " << blob.size()
-              << " bytes\n";
+              << " bytes (" << stored << " stored as they are)\n";
     return 0;
   } catch (const Failure& failure) {
     std::cerr << "page_packer: " << failure.text << "\n";

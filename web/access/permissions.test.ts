@@ -12,7 +12,6 @@ import {
   type PermissionContext,
   type PermissionResult,
 } from "../model/permissions";
-import { isRouteAllowed } from "./route-access";
 import type { StaffRole, StaffUser } from "../model/staff-user";
 
 function staff(role: StaffRole, changes: Partial<StaffUser> = {}): StaffUser {
@@ -148,13 +147,5 @@ describe("isAllowed and requirePermission", () => {
     expect(() => requirePermission("editRates", null)).toThrow(
       "Not allowed: no staff member is signed in to change the metal rates.",
     );
-  });
-
-  it("close Settings and the Bill Designer to a cashier, Settings alone to a manager", () => {
-    const open = (user: StaffUser) =>
-      ["dashboard", "sales", "templates", "settings"].filter((route) => isRouteAllowed(route, user));
-    expect(open(staff("owner"))).toEqual(["dashboard", "sales", "templates", "settings"]);
-    expect(open(staff("manager"))).toEqual(["dashboard", "sales", "templates"]);
-    expect(open(staff("cashier"))).toEqual(["dashboard", "sales"]);
   });
 });

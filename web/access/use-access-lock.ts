@@ -3,7 +3,6 @@ import type { ShortcutAction } from "../shell/shortcuts";
 import { readAutolockSetting } from "./idle-timeout";
 import type { UnlockMethod } from "./LockScreen";
 import { getCurrentUser, setCurrentUser } from "../model/permissions";
-import { isRouteAllowed } from "./route-access";
 import type { StaffUser } from "../model/staff-user";
 import { useIdleAutoLock } from "./use-idle-auto-lock";
 import { UserRepository } from "../data/user-repository";
@@ -41,7 +40,6 @@ export interface AccessLock {
   unlock(user: StaffUser, method?: UnlockMethod): void;
   /** While locked only Ctrl/Cmd+L still acts. */
   allowsShortcut(action: ShortcutAction): boolean;
-  isRouteAllowed(route: string): boolean;
   /** The owner came in with the recovery code and must choose a new PIN. */
   ownerNeedsPin: boolean;
   ownerPinSet(): void;
@@ -138,7 +136,6 @@ export function useAccessLock({
     lock,
     unlock,
     allowsShortcut: (action) => shownPhase === "open" || action === "lockTerminal",
-    isRouteAllowed: (route) => isRouteAllowed(route, currentUser),
     ownerNeedsPin,
     ownerPinSet: () => setOwnerNeedsPin(false),
     profile,

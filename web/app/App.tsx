@@ -20,7 +20,7 @@ import { KeyboardShortcutsDialog } from "./nav/KeyboardShortcutsDialog";
 import { PreviousDataPrompt } from "./PreviousDataPrompt";
 import { recordSearchSource } from "./nav/record-search-source";
 import { Sidebar } from "./nav/Sidebar";
-import { headerTitle, type AppRoute } from "./routes";
+import { headerTitle, isRouteOpen, routeEntry, type AppRoute, type ScreenContext } from "./routes";
 import { loadShellData } from "./app-data";
 import type { ShortcutAction } from "../shell/shortcuts";
 import { runStartUp } from "./startup";
@@ -33,18 +33,9 @@ import { useSetupWizard } from "./use-setup-wizard";
 import { useStudioLaunch } from "./use-studio-launch";
 import { useUpdateOffer } from "./use-update-offer";
 
-// Screens load when first shown, so the start page carries none of them.
-const ClientDirectoryScreen = lazy(() => import("../customers/ClientDirectoryScreen"));
-const SalesLedgerScreen = lazy(() => import("../sales/SalesLedgerScreen"));
-const StockPiecesScreen = lazy(() => import("../inventory/StockPiecesScreen"));
-const InvoiceStudio = lazy(() =>
-  import("../studio/InvoiceStudio").then((m) => ({ default: m.InvoiceStudio })),
-);
+// Overlays load when first opened, like the screens of the route table.
 const AppraisalDialog = lazy(() =>
   import("../oldgold/AppraisalDialog").then((m) => ({ default: m.AppraisalDialog })),
-);
-const SettingsScreen = lazy(() =>
-  import("../settings/SettingsScreen").then((module) => ({ default: module.SettingsScreen })),
 );
 const UpdateDialog = lazy(() =>
   import("../settings/UpdateDialog").then((module) => ({ default: module.UpdateDialog })),
@@ -62,6 +53,10 @@ function messageOf(error: unknown): string {
 // The palette reads invoices, customers and pieces through the repositories, which ask the
 // page's one driver on every search.
 const paletteSearchSource = recordSearchSource();
+
+function ScreenLoading() {
+  return <p className="p-6 text-[12.5px] text-muted-3">Loading...</p>;
+}
 
 /** The application root: start-up, the shared state of every screen, the shell and its overlays. */
 export function App() {
@@ -126,10 +121,11 @@ export function App() {
     wizardOpen: setupWizard.state.open,
     onLock: closeOverlays,
   });
+  const isRouteAllowed = (candidate: AppRoute) => isRouteOpen(candidate, access.currentUser);
   const navigate = (next: AppRoute) => {
-    if (access.isRouteAllowed(next)) setRoute(next);
+    if (isRouteAllowed(next)) setRoute(next);
   };
-  const shownRoute = access.isRouteAllowed(route) ? route : "dashboard";
+  const shownRoute = isRouteAllowed(route) ? route : "dashboard";
   const previousData = usePreviousDataPrompt({ onImported: reloadData });
   const confirmRemoveDemoData = useDemoRemoval({
     onRemoved: async () => {
@@ -199,6 +195,22 @@ export function App() {
   if (status === "loading") return <LoadingCard />;
   if (status === "error") return <StartupErrorCard message={errorMessage} onRetry={() => void startUp()} />;
 
+  const Screen = routeEntry(shownRoute).screen;
+  const screenContext: ScreenContext = {
+    profile,
+    rates,
+    currentUser: access.currentUser,
+    held: access.locked,
+    navigate,
+    studioLaunch: { initialDocument: studio.initialDocument, launchKey: studio.launchKey },
+    openDocument,
+    reloadData,
+    saveShopRates,
+    setProfile,
+    lockTerminal: access.lock,
+    openOnboarding: setupWizard.openForRerun,
+  };
+
   return (
     <div className="flex h-full">
       <a
@@ -213,7 +225,7 @@ export function App() {
         profile={profile}
         rates={rates}
         currentUser={access.currentUser}
-        isRouteAllowed={access.isRouteAllowed}
+        isRouteAllowed={isRouteAllowed}
         onOpenRateEditor={() => setRateBoardOpen(true)}
         onLockTerminal={access.lock}
       />
@@ -226,46 +238,7 @@ export function App() {
           onNewInvoice={openNewInvoice}
         />
         <main id="main-content" tabIndex={-1} className="min-h-0 flex-1 overflow-auto outline-none">
-          <Suspense fallback={<p className="p-6 text-[12.5px] text-muted-3">Loading...</p>}>
-            {shownRoute === "customers" && <ClientDirectoryScreen profile={profile} />}
-            {shownRoute === "sales" && (
-              <SalesLedgerScreen
-                profile={profile}
-                onOpenDraft={studio.openDocument}
-                onDuplicateToEditor={studio.openDocument}
-              />
-            )}
-            {shownRoute === "stock" && <StockPiecesScreen rates={rates} profile={profile} />}
-            {shownRoute === "create" && (
-              <InvoiceStudio
-                key={studio.launchKey}
-                profile={profile}
-                rates={rates}
-                currentUser={access.currentUser}
-                initialInvoice={studio.initialDocument}
-                held={access.locked}
-                onInvoiceIssued={() => {
-                  void reloadData();
-                  navigate("sales");
-                }}
-                onRatesUpdated={(next) => void saveShopRates(next)}
-                onNavigateToTemplates={() => navigate("templates")}
-                onOpenDocument={openDocument}
-              />
-            )}
-          </Suspense>
-          {shownRoute === "settings" && (
-            <Suspense fallback={null}>
-              <SettingsScreen
-                profile={profile}
-                currentUser={access.currentUser}
-                onProfileSaved={setProfile}
-                onLockTerminal={access.lock}
-                onOpenOnboarding={setupWizard.openForRerun}
-                onNavigateToTemplates={() => navigate("templates")}
-              />
-            </Suspense>
-          )}
+          <Suspense fallback={<ScreenLoading />}>{Screen && <Screen {...screenContext} />}</Suspense>
         </main>
       </div>
       <CommandPalette

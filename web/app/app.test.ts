@@ -1,6 +1,16 @@
 import { describe, expect, it } from "vitest";
 import { APP_VERSION } from "../model/app-version";
-import { headerTitle, isDestinationActive, SIDEBAR_DESTINATIONS } from "./routes";
+import { DEFAULT_OWNER_USER } from "../model/permissions";
+import type { StaffRole } from "../model/staff-user";
+import {
+  APP_ROUTES,
+  headerTitle,
+  isDestinationActive,
+  isRouteOpen,
+  ROUTES,
+  SIDEBAR_DESTINATIONS,
+  type AppRoute,
+} from "./routes";
 import { cancelsDefault, isTypingTarget, matchShortcut } from "../shell/shortcuts";
 
 describe("routes", () => {
@@ -36,6 +46,19 @@ describe("routes", () => {
       "Bill Designer",
       "Settings",
     ]);
+  });
+
+  it("has one entry per route", () => {
+    expect([...ROUTES.map((entry) => entry.path)].sort()).toEqual([...APP_ROUTES].sort());
+  });
+
+  it("closes Settings and the Bill Designer to a cashier, Settings alone to a manager", () => {
+    const routes: AppRoute[] = ["dashboard", "sales", "templates", "settings"];
+    const open = (role: StaffRole) =>
+      routes.filter((route) => isRouteOpen(route, { ...DEFAULT_OWNER_USER, id: `user_${role}`, role }));
+    expect(open("owner")).toEqual(["dashboard", "sales", "templates", "settings"]);
+    expect(open("manager")).toEqual(["dashboard", "sales", "templates"]);
+    expect(open("cashier")).toEqual(["dashboard", "sales"]);
   });
 
   it("knows the program's version", () => {

@@ -174,6 +174,8 @@ export interface BusinessSnapshot {
  * (see `readTradeIn`).
  */
 export interface TradeInEntry {
+  /** "ti_" + epoch ms + "_" + four base-36 characters. */
+  id?: string;
   description: string;
   metalType?: string;
   purity?: string;
@@ -181,11 +183,16 @@ export interface TradeInEntry {
   netWeight?: number;
   grossGrams?: number;
   grossWeight?: number;
+  /** Melting loss and impurities deducted from the gross, grams. */
+  impurityDeductionGrams?: number;
+  meltingLossWeight?: number;
   ratePerGram?: number;
   rateApplied?: number;
   valuation?: number;
   totalValuation?: number;
   testMethod?: string;
+  /** A photo carried over from a loaded item. */
+  photo?: string;
 }
 
 export interface TradeInValues {

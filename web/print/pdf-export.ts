@@ -83,13 +83,25 @@ async function exportOnDesktop(
     filters: [{ name: "PDF Document", extensions: ["pdf"] }],
   });
   if (!path) return { fileName, savedToFile: false, cancelled: true };
-  setPrintPageSize(paperOf(root, model.paperSize));
+  await printPagesIntoFile(root, model.paperSize, path);
+  return { fileName, savedToFile: true, savedPath: path, cancelled: false };
+}
+
+/**
+ * Has the desktop host print the page into the PDF file at `path`, on the paper of the drawn
+ * pages under `root`; rejects with a `PdfSaveError` when the file could not be written.
+ */
+export async function printPagesIntoFile(
+  root: Element | null,
+  paperSize: PrintModel["paperSize"],
+  path: string,
+): Promise<void> {
+  setPrintPageSize(paperOf(root, paperSize));
   try {
     await printToPdf(path);
   } catch (error) {
     throw new PdfSaveError(errorText(error));
   }
-  return { fileName, savedToFile: true, savedPath: path, cancelled: false };
 }
 
 /**

@@ -216,7 +216,7 @@ function pageBoxStyle(template: TemplateDefinition, rollHeightMm: number | undef
     width: `${geometry.widthMm}mm`,
     ...(roll
       ? { minHeight: `${rollHeightMm ?? geometry.heightMm}mm` }
-      : { height: `${geometry.heightMm}mm` }),
+      : { height: `${geometry.heightMm}mm`, "--sheet-height": `${geometry.heightMm}mm` }),
     padding: `${m.top}mm ${m.right}mm ${m.bottom}mm ${m.left}mm`,
     background: theme.colors.pageBg || "#FFFFFF",
     color: theme.colors.text,
@@ -242,7 +242,12 @@ function Page({ template, model, page, ctx, className, rollHeightMm }: PageProps
   const roll = isRollPageSize(template.page.size);
   const blockInputs = { model, theme, columns, ctx };
   return (
-    <section className={className} data-page={page.pageNumber} style={pageBoxStyle(template, rollHeightMm)}>
+    <section
+      className={className}
+      data-page={page.pageNumber}
+      data-sheet={roll ? undefined : ""}
+      style={pageBoxStyle(template, rollHeightMm)}
+    >
       <PageFrame theme={theme} />
       {model.flags.isVoid && <VoidWatermark />}
       <div

@@ -1,8 +1,7 @@
 // @vitest-environment jsdom
 import { cleanup, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
-import { DEFAULT_OWNER_USER } from "../model/permissions";
-import { isRouteAllowed } from "../access/route-access";
+import { DEFAULT_OWNER_USER, isAllowed } from "../model/permissions";
 import type { StaffUser } from "../model/staff-user";
 import type { MemoryDriver } from "../data/memory-driver";
 import { SettingsRepository } from "../data/settings-repository";
@@ -78,9 +77,10 @@ describe("SettingsScreen", () => {
       "PIN Lock & Security",
       "Vault & Backup",
       "About",
+      "Activity Log",
     ]);
     const manager: StaffUser = { ...DEFAULT_OWNER_USER, id: "user_manager", role: "manager" };
-    expect(isRouteAllowed("settings", manager)).toBe(false);
+    expect(isAllowed(manager, "manageSettings")).toBe(false);
     expect(visibleSettingsTabs(manager).map((tab) => tab.id)).toEqual(["activity"]);
   });
 

@@ -31,17 +31,7 @@ const VaultBackupPanel = lazy(() =>
   import("./VaultBackupPanel").then((module) => ({ default: module.VaultBackupPanel })),
 );
 const AboutPanel = lazy(() => import("./AboutPanel").then((module) => ({ default: module.AboutPanel })));
-
-/** The tabs this build has; the activity log joins them once its screen exists. */
-const AVAILABLE_TABS = new Set<SettingsTab>([
-  "tax",
-  "profile",
-  "catalog",
-  "users",
-  "security",
-  "vault",
-  "about",
-]);
+const ActivityLogScreen = lazy(() => import("../reports/ActivityLogScreen"));
 
 /** The shop's identity, tax, catalogue, staff, security, vault and updates in one screen. */
 export function SettingsScreen({
@@ -54,7 +44,7 @@ export function SettingsScreen({
   onNavigateToTemplates,
   driverSource,
 }: SettingsScreenProps) {
-  const tabs = useMemo(() => visibleSettingsTabs(currentUser, AVAILABLE_TABS), [currentUser]);
+  const tabs = useMemo(() => visibleSettingsTabs(currentUser), [currentUser]);
   const [tab, setTab] = useState<SettingsTab>(() =>
     tabs.some((entry) => entry.id === initialTab) ? initialTab : (tabs[0]?.id ?? "tax"),
   );
@@ -72,7 +62,7 @@ export function SettingsScreen({
     security: () => <SecurityTab onLockTerminal={onLockTerminal} onManageStaff={() => setTab("users")} />,
     vault: () => <VaultBackupPanel currentUser={currentUser} />,
     about: () => <AboutPanel />,
-    activity: () => null,
+    activity: () => <ActivityLogScreen />,
   };
 
   return (

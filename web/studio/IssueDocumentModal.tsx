@@ -26,6 +26,10 @@ export interface IssueDocumentModalProps {
   total: number;
   /** Deposits already recorded on the draft, major units; shown when above 0. */
   alreadyReceived?: number;
+  /** Trade-in credit beyond the bill, owed back to the customer, major units. */
+  shopOwes?: number;
+  /** A caution shown above the buttons that does not stop the issue. */
+  warning?: string | null;
   currency: string;
   cashThreshold: number;
   isQuote?: boolean;
@@ -133,7 +137,18 @@ function OpenIssueDialog(props: IssueDocumentModalProps) {
         <dd className="text-end font-serif text-lg font-bold" data-testid="issue-total">
           {formatMoney(total, currency)}
         </dd>
+        {(props.shopOwes ?? 0) > 0 && (
+          <>
+            <dt className="text-muted">Shop owes customer:</dt>
+            <dd className="text-end font-semibold">{formatMoney(props.shopOwes ?? 0, currency)}</dd>
+          </>
+        )}
       </dl>
+      {props.warning && (
+        <p role="note" className="mt-3 rounded-lg bg-gold-mist p-3 text-[12px]">
+          {props.warning}
+        </p>
+      )}
       {!isQuote && <PaymentSection choice={choice} total={total} onChange={change} />}
       {alert && (
         <p

@@ -38,6 +38,9 @@ export function TotalsFooter({ totals, currency }: { totals: DocumentTotals; cur
             {totals.tradeInApplied > 0 && (
               <LedgerRow label="Trade-in Credit Applied:" value={`-${money(totals.tradeInApplied)}`} />
             )}
+            {totals.creditCarryOver > 0 && (
+              <LedgerRow label="Shop owes customer:" value={money(totals.creditCarryOver)} />
+            )}
             {totals.roundOff !== 0 && (
               <LedgerRow
                 label="Rounding Adjustment:"
@@ -65,6 +68,11 @@ export function TotalsFooter({ totals, currency }: { totals: DocumentTotals; cur
           {totals.tradeInApplied > 0 && (
             <span className="block text-[12px]">
               Amount Payable <strong data-testid="amount-payable">{money(totals.amountPayable)}</strong>
+            </span>
+          )}
+          {totals.creditCarryOver > 0 && (
+            <span className="block text-[12px]">
+              Shop owes customer: <strong data-testid="shop-owes">{money(totals.creditCarryOver)}</strong>
             </span>
           )}
         </span>

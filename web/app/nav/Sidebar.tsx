@@ -1,17 +1,4 @@
-import {
-  BarChart3,
-  Coins,
-  Gem,
-  Hammer,
-  LayoutDashboard,
-  Lock,
-  PanelLeftClose,
-  Palette,
-  Receipt,
-  Settings,
-  Users,
-  type LucideIcon,
-} from "lucide-react";
+import { Coins, Lock, PanelLeftClose } from "lucide-react";
 import { useState } from "react";
 import { APP_VERSION } from "../../model/app-version";
 import { isDestinationActive, SIDEBAR_DESTINATIONS, type AppRoute } from "../routes";
@@ -43,18 +30,6 @@ export interface SidebarProps {
   onOpenRateEditor: () => void;
   onLockTerminal: () => void;
 }
-
-const ROUTE_ICONS: Record<AppRoute, LucideIcon> = {
-  dashboard: LayoutDashboard,
-  create: Receipt,
-  sales: Receipt,
-  stock: Gem,
-  customers: Users,
-  orders: Hammer,
-  reports: BarChart3,
-  templates: Palette,
-  settings: Settings,
-};
 
 function browserStorage(): Storage | undefined {
   try {
@@ -135,8 +110,7 @@ export function Sidebar({
       </div>
 
       <ul className="flex-1 space-y-0.5 overflow-y-auto px-2.5 py-3">
-        {SIDEBAR_DESTINATIONS.map(({ route, label }) => {
-          const Icon = ROUTE_ICONS[route];
+        {SIDEBAR_DESTINATIONS.map(({ route, label, icon: Icon }) => {
           const allowed = isRouteAllowed ? isRouteAllowed(route) : true;
           const active = isDestinationActive(route, currentRoute);
           return (

@@ -8,9 +8,10 @@ import { fontFamilyCss } from "../theme-fonts";
 
 export const headingFont = (theme: TemplateTheme) => fontFamilyCss(theme.fonts.heading);
 export const bodyFont = (theme: TemplateTheme) => fontFamilyCss(theme.fonts.body);
+// Figures stay the font's own: tabular alternates are glyphs the font maps to no digit, so a saved
+// PDF's text would lose every amount drawn with them.
 export const numbersFont = (theme: TemplateTheme): CSSProperties => ({
   fontFamily: fontFamilyCss(theme.fonts.numbers),
-  fontVariantNumeric: "tabular-nums",
 });
 
 /** The small upper-case heading over a block's part (terms, ship-to, tax breakdown). */

@@ -1,0 +1,148 @@
+// Bills saved as PDF files by the real program: the page draws a sample bill, the host prints it
+// through WebKit into the file, and poppler's tools read the file back: page sizes, page count and
+// the text, which must hold every row of every copy.
+import { afterAll, beforeAll, describe, expect, test } from "vitest";
+import { execFile } from "node:child_process";
+import { existsSync, mkdirSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { promisify } from "node:util";
+import { sampleBill, samplePieceName } from "../../web/print/sample-bills";
+import { buildPrintFixtureScript } from "./print-fixture";
+import { DesktopDriver, type Json, programEnvironment, Session, waitFor } from "./webdriver";
+
+const run = promisify(execFile);
+const LINES = 60;
+const THREE_COPIES = ["original", "duplicate", "triplicate"];
+
+function makeHome(): { home: string; documents: string } {
+  const home = mkdtempSync(join(tmpdir(), "orvelline-print-"));
+  const documents = join(home, "Documents");
+  const data = join(home, ".local/share/com.orvelline.pos");
+  for (const folder of [documents, data, join(home, ".config"), join(home, "tmp")])
+    mkdirSync(folder, { recursive: true });
+  writeFileSync(join(home, ".config/user-dirs.dirs"), 'XDG_DOCUMENTS_DIR="$HOME/Documents"\n');
+  writeFileSync(join(data, ".field-key"), "c2VjcmV0LWtleS1zZWNyZXQta2V5LXNlY3JldC1rZXk=", { mode: 0o600 });
+  return { home, documents };
+}
+
+/** Every page's size in whole millimetres, as pdfinfo reports them. */
+async function pageSizesMm(file: string): Promise<number[][]> {
+  const { stdout } = await run("pdfinfo", ["-f", "1", "-l", "1000", file]);
+  return [...stdout.matchAll(/^Page\s+\d+ size:\s+([\d.]+) x ([\d.]+) pts/gm)].map((m) =>
+    [m[1], m[2]].map((points) => Math.round((Number(points) * 25.4) / 72)),
+  );
+}
+
+/** The file's text with every run of blanks and line ends as one blank. */
+async function pdfText(file: string): Promise<string> {
+  const { stdout } = await run("pdftotext", ["-enc", "UTF-8", file, "-"], { maxBuffer: 64 * 1024 * 1024 });
+  return stdout.replace(/\s+/g, " ");
+}
+
+const occurrences = (text: string, part: string) => text.split(part).length - 1;
+
+interface BillOptions {
+  template: string;
+  lines: number;
+  copies: string[];
+  bilingual?: boolean;
+}
+
+describe("saving bills as PDF files", () => {
+  let folders: ReturnType<typeof makeHome>;
+  let driver: DesktopDriver | undefined;
+  let session: Session | undefined;
+  const model = sampleBill({ lineCount: LINES });
+  const grandTotal = model.totalsRows.find((row) => row.emphasis)?.amountText ?? "";
+
+  const page = (): Session => {
+    if (!session) throw new Error("no WebDriver session");
+    return session;
+  };
+
+  /** Draws the bill, saves it into `file` once its pages are final, and answers the drawn page count. */
+  async function saveBill(options: BillOptions, file: string): Promise<number> {
+    await page().value("printFixture.mountBill(args[0]);", options as unknown as Json);
+    // As a person would: "Save as PDF" once the bill shows.
+    await waitFor("the bill drawn", async () =>
+      (await page().value<{ state: string | null }>("return printFixture.pagesState();")).state === "ready"
+        ? true
+        : undefined,
+    );
+    const saved = await page().run<Json>("await printFixture.saveBillInto(args[0]);", file);
+    expect(saved).toEqual({ value: null });
+    // The host answers once the file is whole: no partial file is left beside it.
+    expect(existsSync(`${file}.partial`)).toBe(false);
+    return page().value<number>("return printFixture.pagesState().pages;");
+  }
+
+  beforeAll(async () => {
+    folders = makeHome();
+    const script = await buildPrintFixtureScript();
+    driver = await DesktopDriver.start(
+      programEnvironment(folders.home, { TMPDIR: join(folders.home, "tmp") }),
+    );
+    session = await driver.newSession();
+    await page().navigate("orvelline://app/");
+    await waitFor("the bridge", () =>
+      page().value<boolean | undefined>("return window.__ORVELLINE__ ? true : undefined"),
+    );
+    await page().value(`${script}\nwindow.printFixture = printFixture;`);
+  }, 240_000);
+
+  afterAll(async () => {
+    await session?.end().catch(() => undefined);
+    await driver?.stop();
+    if (folders) rmSync(folders.home, { recursive: true, force: true });
+  });
+
+  test("a 60-line bill in three copies prints every row of every copy on A4 sheets", async () => {
+    const file = join(folders.documents, "classic.pdf");
+    const drawn = await saveBill({ template: "classic-gst", lines: LINES, copies: THREE_COPIES }, file);
+    const sizes = await pageSizesMm(file);
+    expect(drawn % 3).toBe(0);
+    expect(sizes).toEqual(Array.from({ length: drawn }, () => [210, 297]));
+    const text = await pdfText(file);
+    expect(occurrences(text, model.number)).toBeGreaterThanOrEqual(3);
+    expect(occurrences(text, grandTotal)).toBeGreaterThanOrEqual(3);
+    for (const label of ["Original for Recipient", "Duplicate for Transporter", "Triplicate for Supplier"])
+      expect(text).toContain(label);
+    for (let n = 1; n <= LINES; n += 1)
+      expect.soft(occurrences(text, samplePieceName(n)), samplePieceName(n)).toBe(3);
+  });
+
+  test("a 60-line receipt prints as one 80 mm roll page holding every row", async () => {
+    const file = join(folders.documents, "receipt.pdf");
+    await saveBill({ template: "thermal-receipt", lines: LINES, copies: [] }, file);
+    const sizes = await pageSizesMm(file);
+    expect(sizes).toHaveLength(1);
+    expect(sizes[0][0]).toBe(80);
+    const text = await pdfText(file);
+    expect(text).toContain(model.number);
+    expect(text).toContain(grandTotal);
+    for (let n = 1; n <= LINES; n += 1)
+      expect.soft(occurrences(text, samplePieceName(n)), samplePieceName(n)).toBe(1);
+  });
+
+  test("a bilingual bill keeps its Hindi labels as text", async () => {
+    const file = join(folders.documents, "bilingual.pdf");
+    await saveBill({ template: "classic-gst", lines: 3, copies: [], bilingual: true }, file);
+    const text = await pdfText(file);
+    // poppler maps a glyph back to one letter, so a vowel sign drawn before its consonant or a
+    // conjunct does not read back; labels of plain letters do, and only if they are text.
+    for (const label of ["एचएसएन", "चालान"]) expect(text).toContain(label);
+    expect(text.match(/[\u0900-\u097F]/g)?.length ?? 0).toBeGreaterThan(100);
+  });
+
+  test("a save the host refuses rejects with its reason and writes nothing", async () => {
+    const outside = join(folders.home, "outside.pdf");
+    await page().value("printFixture.mountBill(args[0]);", { template: "classic-gst", lines: 3, copies: [] });
+    const saved = await page().run<Json>("await printFixture.saveBillInto(args[0]);", outside);
+    expect(saved).toEqual({
+      thrown: `Error: forbidden path: ${outside} (outside the folders the page may use)`,
+      kind: "object",
+    });
+    expect(existsSync(outside)).toBe(false);
+  });
+});

@@ -1,0 +1,362 @@
+// The reads behind the reports, the day-end (Z) close and the dashboard. Every read is one query
+// over the stored rows; the folding into figures happens in the reports feature.
+//
+// A sales document counts only once it is numbered and standing (issued, paid or part paid): a row
+// without a number is a draft, whatever status a payment on it left behind.
+
+import { auditEntryStatement } from "./audit-repository";
+import type { DbDriver, StatementInput } from "./driver";
+
+/** A document row as the reports read it; amounts are stored hundredths. */
+export interface ReportDocumentRow {
+  id: string;
+  number: string | null;
+  type: string;
+  date: string;
+  due_date: string | null;
+  customer_id: string | null;
+  customer_snapshot: string | null;
+  subtotal_minor: number | null;
+  discount_minor: number | null;
+  tax_minor: number | null;
+  total_minor: number | null;
+  paid_minor: number | null;
+  balance_due_minor: number | null;
+  status: string;
+  pipeline_status: string | null;
+  items_json: string | null;
+  taxes_json: string | null;
+}
+
+export interface ReportPaymentRow {
+  id: string;
+  date: string;
+  document_id: string;
+  document_number: string | null;
+  customer_snapshot: string | null;
+  method: string | null;
+  kind: string | null;
+  reference: string | null;
+  notes: string | null;
+  amount_minor: number | null;
+  created_at: string;
+}
+
+/** An open invoice with what its credit notes still owe the customer back. */
+export interface OpenInvoiceRow extends ReportDocumentRow {
+  credited_minor: number;
+}
+
+export interface ReportScrapRow {
+  id: string;
+  seller_snapshot: string | null;
+  description: string | null;
+  metal_type: string | null;
+  purity: string | null;
+  gross_grams: number | null;
+  net_grams: number | null;
+  rate_per_gram: number | null;
+  valuation_minor: number | null;
+  source: string | null;
+  created_at: string;
+}
+
+export interface ReportStockRow {
+  id: string;
+  tag: string;
+  name: string;
+  category: string | null;
+  gross_grams: number | null;
+  net_grams: number | null;
+  cost_minor: number | null;
+  fixed_price_minor: number | null;
+  acquired_on: string | null;
+  created_at: string;
+}
+
+export interface DayEndRow {
+  id: string;
+  number: string | null;
+  issued_at: string | null;
+  notes: string | null;
+}
+
+export interface CustomerMilestoneRow {
+  id: string;
+  name: string;
+  phone: string | null;
+  data: string | null;
+}
+
+/** Inclusive "YYYY-MM-DD" bounds of a period. */
+export interface DateBounds {
+  from: string;
+  to: string;
+}
+
+/** Inclusive UTC timestamp bounds, for rows that carry only a creation time. */
+export interface TimeBounds {
+  start: string;
+  end: string;
+}
+
+const LIVE = `number IS NOT NULL AND number <> ''
+  AND UPPER(status) IN ('ISSUED', 'PAID', 'PARTIALLY_PAID')`;
+const OPEN_INVOICE = `type = 'INVOICE' AND number IS NOT NULL AND number <> ''
+  AND UPPER(status) IN ('ISSUED', 'PARTIALLY_PAID') AND balance_due_minor > 0`;
+const DOCUMENT_COLUMNS = `id, number, type, date, due_date, customer_id, customer_snapshot, subtotal_minor,
+  discount_minor, tax_minor, total_minor, paid_minor, balance_due_minor, status, pipeline_status, items_json, taxes_json`;
+
+// What an invoice's standing credit notes have not yet paid back in cash: the customer owes that
+// much less on it.
+const CREDITED = `COALESCE((SELECT SUM(MAX(0, COALESCE(cn.total_minor, 0) - COALESCE((SELECT SUM(r.amount_minor)
+    FROM payments r WHERE r.document_id = cn.id AND r.kind = 'refund'), 0)))
+  FROM documents cn WHERE cn.related_id = documents.id AND cn.type = 'CREDIT_NOTE'
+    AND cn.number IS NOT NULL AND cn.number <> '' AND UPPER(cn.status) IN ('ISSUED', 'PAID', 'PARTIALLY_PAID')), 0)`;
+
+/** Oldest first (then by number), or newest first (highest number first within a day). */
+export type SalesDocumentOrder = "oldest" | "newest";
+
+const ORDER_BY: Readonly<Record<SalesDocumentOrder, string>> = {
+  oldest: "date ASC, number ASC",
+  newest: "date DESC, number DESC",
+};
+
+function placeholders(values: readonly unknown[]): string {
+  return values.map(() => "?").join(", ");
+}
+
+export class ReportRepository {
+  constructor(private readonly driver: DbDriver) {}
+
+  /** Numbered, standing documents of the given types dated within the bounds. */
+  salesDocuments(
+    bounds: DateBounds,
+    types: readonly string[],
+    order: SalesDocumentOrder = "oldest",
+  ): Promise<ReportDocumentRow[]> {
+    return this.driver.query<ReportDocumentRow>(
+      `SELECT ${DOCUMENT_COLUMNS} FROM documents
+       WHERE date BETWEEN ? AND ? AND type IN (${placeholders(types)}) AND ${LIVE}
+       ORDER BY ${ORDER_BY[order]};`,
+      [bounds.from, bounds.to, ...types],
+    );
+  }
+
+  /** Invoices of the day that were voided or cancelled after issue. */
+  async voidedInvoices(date: string): Promise<{ count: number; totalMinor: number }> {
+    const [row] = await this.driver.query<{ count: number; total: number }>(
+      `SELECT COUNT(*) AS count, COALESCE(SUM(total_minor), 0) AS total FROM documents
+       WHERE date = ? AND type = 'INVOICE' AND number IS NOT NULL AND number <> ''
+         AND UPPER(status) IN ('VOID', 'CANCELLED');`,
+      [date],
+    );
+    return { count: Number(row?.count ?? 0), totalMinor: Number(row?.total ?? 0) };
+  }
+
+  /** Payment rows dated within the bounds with their document's number and buyer, newest first. */
+  payments(bounds: DateBounds): Promise<ReportPaymentRow[]> {
+    return this.driver.query<ReportPaymentRow>(
+      `SELECT p.id, p.date, p.document_id, d.number AS document_number, d.customer_snapshot, p.method, p.kind,
+         p.reference, p.notes, p.amount_minor, p.created_at
+       FROM payments p LEFT JOIN documents d ON d.id = p.document_id
+       WHERE p.date BETWEEN ? AND ? ORDER BY p.date DESC, p.created_at DESC, p.id DESC;`,
+      [bounds.from, bounds.to],
+    );
+  }
+
+  /** Invoices still owing, with their credit-note offsets; undated due dates first. */
+  openInvoices(): Promise<OpenInvoiceRow[]> {
+    return this.driver.query<OpenInvoiceRow>(
+      `SELECT ${DOCUMENT_COLUMNS}, ${CREDITED} AS credited_minor FROM documents
+       WHERE ${OPEN_INVOICE}
+       ORDER BY CASE WHEN due_date IS NULL OR due_date = '' THEN 0 ELSE 1 END, due_date, date, id;`,
+    );
+  }
+
+  /** The closed Z report of the day, if any. */
+  async closedDayEnd(date: string): Promise<DayEndRow | null> {
+    const [row] = await this.driver.query<DayEndRow>(
+      `SELECT id, number, issued_at, notes FROM documents
+       WHERE type = 'DAY_END' AND date = ? AND UPPER(status) IN ('ISSUED', 'PAID') ORDER BY issued_at LIMIT 1;`,
+      [date],
+    );
+    return row ?? null;
+  }
+
+  /**
+   * Unlocks a closed Z report so the day counts as open again, and logs why, in one transaction:
+   * a reopen without its log entry can never be stored.
+   */
+  reopenDayEnd(
+    row: DayEndRow,
+    payload: { date: string; number: string | null; reason: string },
+    userId: string,
+    now: string,
+  ): Promise<void> {
+    const statements: StatementInput[] = [
+      {
+        sql: "UPDATE documents SET is_locked = 0, status = 'draft', updated_at = ? WHERE id = ?;",
+        params: [now, row.id],
+      },
+      auditEntryStatement(
+        { entityType: "day_end", entityId: row.id, action: "day_end.reopened", payload, userId },
+        { at: now },
+      ),
+    ];
+    return this.driver.tx(statements);
+  }
+
+  scrapEntries(bounds: TimeBounds): Promise<ReportScrapRow[]> {
+    return this.driver.query<ReportScrapRow>(
+      `SELECT id, seller_snapshot, description, metal_type, purity, gross_grams, net_grams, rate_per_gram,
+         valuation_minor, source, created_at
+       FROM scrap_register WHERE created_at BETWEEN ? AND ? ORDER BY created_at DESC, id DESC;`,
+      [bounds.start, bounds.end],
+    );
+  }
+
+  async scrapTotals(bounds: TimeBounds): Promise<{ count: number; valuationMinor: number }> {
+    const [row] = await this.driver.query<{ count: number; total: number }>(
+      `SELECT COUNT(*) AS count, COALESCE(SUM(valuation_minor), 0) AS total FROM scrap_register
+       WHERE created_at BETWEEN ? AND ?;`,
+      [bounds.start, bounds.end],
+    );
+    return { count: Number(row?.count ?? 0), valuationMinor: Number(row?.total ?? 0) };
+  }
+
+  async customerCount(bounds?: TimeBounds): Promise<number> {
+    const [row] = bounds
+      ? await this.driver.query<{ count: number }>(
+          "SELECT COUNT(*) AS count FROM customers WHERE created_at BETWEEN ? AND ?;",
+          [bounds.start, bounds.end],
+        )
+      : await this.driver.query<{ count: number }>("SELECT COUNT(*) AS count FROM customers;");
+    return Number(row?.count ?? 0);
+  }
+
+  /** Creation times of the customers created within the bounds, oldest first. */
+  async customerCreationTimes(bounds: TimeBounds): Promise<string[]> {
+    const rows = await this.driver.query<{ created_at: string }>(
+      "SELECT created_at FROM customers WHERE created_at BETWEEN ? AND ? ORDER BY created_at;",
+      [bounds.start, bounds.end],
+    );
+    return rows.map((row) => row.created_at);
+  }
+
+  inStockPieces(): Promise<ReportStockRow[]> {
+    return this.driver.query<ReportStockRow>(
+      `SELECT id, tag, name, category, gross_grams, net_grams, cost_minor, fixed_price_minor, acquired_on, created_at
+       FROM stock_items WHERE status = 'in_stock';`,
+    );
+  }
+
+  /** Every piece's id, tag and cost, to price the lines sold from stock. */
+  pieceCosts(): Promise<{ id: string; tag: string; cost_minor: number | null }[]> {
+    return this.driver.query("SELECT id, tag, cost_minor FROM stock_items;");
+  }
+
+  // ---- The dashboard's reads ----------------------------------------------------------------
+
+  /** The open invoices' outstanding sum, less their credit notes, and their count. */
+  async outstanding(): Promise<{ outstandingMinor: number; count: number }> {
+    const [row] = await this.driver.query<{ owed: number; count: number }>(
+      `SELECT COALESCE(SUM(owed), 0) AS owed, COALESCE(SUM(owed > 0), 0) AS count FROM (
+         SELECT MAX(0, balance_due_minor - ${CREDITED}) AS owed FROM documents WHERE ${OPEN_INVOICE});`,
+    );
+    return { outstandingMinor: Number(row?.owed ?? 0), count: Number(row?.count ?? 0) };
+  }
+
+  /** Net revenue per date (invoices' totals less credit notes'), for the dates within the bounds. */
+  async revenueByDate(bounds: DateBounds): Promise<Map<string, number>> {
+    const rows = await this.driver.query<{ date: string; revenue: number }>(
+      `SELECT date, SUM(CASE WHEN type = 'CREDIT_NOTE' THEN -total_minor ELSE total_minor END) AS revenue
+       FROM documents WHERE date BETWEEN ? AND ? AND type IN ('INVOICE', 'CREDIT_NOTE') AND ${LIVE}
+       GROUP BY date;`,
+      [bounds.from, bounds.to],
+    );
+    return new Map(rows.map((row) => [row.date, Number(row.revenue ?? 0)]));
+  }
+
+  /** Money taken per date: refunds subtract, deposits moved onto a bill were counted when taken. */
+  async receiptsByDate(bounds: DateBounds): Promise<Map<string, number>> {
+    const rows = await this.driver.query<{ date: string; net: number }>(
+      `SELECT date, SUM(CASE WHEN kind = 'refund' THEN -amount_minor ELSE amount_minor END) AS net
+       FROM payments WHERE date BETWEEN ? AND ? AND COALESCE(kind, 'payment') <> 'deposit_applied'
+       GROUP BY date;`,
+      [bounds.from, bounds.to],
+    );
+    return new Map(rows.map((row) => [row.date, Number(row.net ?? 0)]));
+  }
+
+  /** The stored line lists of the invoices dated within the bounds. */
+  async invoiceLines(bounds: DateBounds): Promise<(string | null)[]> {
+    const rows = await this.driver.query<{ items_json: string | null }>(
+      `SELECT items_json FROM documents WHERE date BETWEEN ? AND ? AND type = 'INVOICE' AND ${LIVE};`,
+      [bounds.from, bounds.to],
+    );
+    return rows.map((row) => row.items_json);
+  }
+
+  overdueInvoices(today: string, limit: number): Promise<OpenInvoiceRow[]> {
+    return this.driver.query<OpenInvoiceRow>(
+      `SELECT * FROM (SELECT ${DOCUMENT_COLUMNS}, MAX(0, balance_due_minor - ${CREDITED}) AS owed_minor
+         FROM documents WHERE ${OPEN_INVOICE} AND due_date IS NOT NULL AND due_date <> '' AND due_date < ?)
+       WHERE owed_minor > 0 ORDER BY due_date, date LIMIT ?;`,
+      [today, limit],
+    );
+  }
+
+  /** Orders and repairs in progress due by `until`, overdue ones included. */
+  jobsDue(until: string, closedStatuses: readonly string[], limit: number): Promise<ReportDocumentRow[]> {
+    return this.driver.query<ReportDocumentRow>(
+      `SELECT ${DOCUMENT_COLUMNS} FROM documents
+       WHERE type IN ('ORDER', 'REPAIR') AND ${LIVE} AND due_date IS NOT NULL AND due_date <> '' AND due_date <= ?
+         AND LOWER(COALESCE(pipeline_status, '')) NOT IN (${placeholders(closedStatuses)})
+       ORDER BY due_date, date LIMIT ?;`,
+      [until, ...closedStatuses, limit],
+    );
+  }
+
+  expiringQuotes(until: string, limit: number): Promise<ReportDocumentRow[]> {
+    return this.driver.query<ReportDocumentRow>(
+      `SELECT ${DOCUMENT_COLUMNS} FROM documents
+       WHERE type = 'QUOTE' AND ${LIVE} AND due_date IS NOT NULL AND due_date <> '' AND due_date <= ?
+         AND LOWER(COALESCE(pipeline_status, '')) IN ('sent', '')
+       ORDER BY due_date, date LIMIT ?;`,
+      [until, limit],
+    );
+  }
+
+  piecesOnHold(limit: number): Promise<{ id: string; tag: string; name: string }[]> {
+    return this.driver.query("SELECT id, tag, name FROM stock_items WHERE status = 'on_hold' LIMIT ?;", [
+      limit,
+    ]);
+  }
+
+  customersWithData(limit: number): Promise<CustomerMilestoneRow[]> {
+    return this.driver.query<CustomerMilestoneRow>(
+      "SELECT id, name, phone, data FROM customers WHERE data IS NOT NULL AND data <> '' LIMIT ?;",
+      [limit],
+    );
+  }
+
+  /** In-stock pieces acquired on or before `acquiredBy` (else created by `createdBy`), dearest first. */
+  slowMovers(acquiredBy: string, createdBy: string, limit: number): Promise<ReportStockRow[]> {
+    return this.driver.query<ReportStockRow>(
+      `SELECT id, tag, name, category, gross_grams, net_grams, cost_minor, fixed_price_minor, acquired_on, created_at
+       FROM stock_items WHERE status = 'in_stock'
+         AND ((acquired_on IS NOT NULL AND acquired_on <> '' AND acquired_on <= ?)
+           OR ((acquired_on IS NULL OR acquired_on = '') AND created_at <= ?))
+       ORDER BY COALESCE(cost_minor, 0) DESC LIMIT ?;`,
+      [acquiredBy, createdBy, limit],
+    );
+  }
+
+  async latestRateSnapshot(): Promise<{ fetched_at: string; rates_json: string } | null> {
+    const [row] = await this.driver.query<{ fetched_at: string; rates_json: string }>(
+      "SELECT fetched_at, rates_json FROM rate_snapshots ORDER BY fetched_at DESC LIMIT 1;",
+    );
+    return row ?? null;
+  }
+}

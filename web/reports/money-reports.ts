@@ -1,0 +1,198 @@
+// The reports over money taken and money owed: the payments ledger of a period and the
+// receivables ageing as of today.
+
+import type { DbDriver } from "../data/driver";
+import { ReportRepository } from "../data/report-repository";
+import { requirePermission } from "../model/permissions";
+import { type DateRange, toLocalIsoDate } from "./periods";
+import { groupInto, stored, storedBuyer } from "./stored-rows";
+
+interface PaymentFigures {
+  count: number;
+  receivedMinor: number;
+  refundsMinor: number;
+  netMinor: number;
+}
+
+export interface PaymentsLedgerReport {
+  range: DateRange;
+  totals: { count: number; totalReceivedMinor: number; totalRefundsMinor: number; netReceivedMinor: number };
+  byMethod: (PaymentFigures & { method: string })[];
+  byDay: (PaymentFigures & { date: string })[];
+  ledger: {
+    id: string;
+    date: string;
+    documentId: string;
+    documentNumber: string;
+    customerName: string;
+    method: string;
+    kind: string;
+    reference: string | null;
+    amountMinor: number;
+    notes: string | null;
+  }[];
+}
+
+export type AgeingBucket = "current" | "1-30" | "31-60" | "61-90" | "90+";
+
+interface BucketSums {
+  currentMinor: number;
+  days1_30Minor: number;
+  days31_60Minor: number;
+  days61_90Minor: number;
+  days90PlusMinor: number;
+}
+
+export interface ReceivablesAgeingReport {
+  asOfDate: string;
+  totals: BucketSums & { totalOutstandingMinor: number; invoicesCount: number };
+  customers: (BucketSums & {
+    customerId: string | null;
+    customerName: string;
+    phone: string;
+    totalOutstandingMinor: number;
+    invoices: {
+      id: string;
+      number: string;
+      date: string;
+      dueDate: string | null;
+      totalMinor: number;
+      paidMinor: number;
+      balanceDueMinor: number;
+      daysOverdue: number;
+      bucket: AgeingBucket;
+    }[];
+  })[];
+}
+
+/** A deposit moved onto a bill: listed, but the money was counted on the day it was taken. */
+export const DEPOSIT_TRANSFER = "deposit_applied";
+
+export async function getPaymentsLedger(driver: DbDriver, range: DateRange): Promise<PaymentsLedgerReport> {
+  requirePermission("viewReports");
+  const rows = await new ReportRepository(driver).payments(range);
+  const totals = { count: 0, totalReceivedMinor: 0, totalRefundsMinor: 0, netReceivedMinor: 0 };
+  const methods = new Map<string, PaymentFigures & { method: string }>();
+  const days = new Map<string, PaymentFigures & { date: string }>();
+  const ledger: PaymentsLedgerReport["ledger"] = [];
+  for (const row of rows) {
+    const kind = row.kind || "payment";
+    const method = (row.method || "cash").toLowerCase();
+    const amount = stored(row.amount_minor);
+    const isRefund = kind === "refund";
+    totals.count += 1;
+    if (isRefund) totals.totalRefundsMinor += amount;
+    else if (kind !== DEPOSIT_TRANSFER) totals.totalReceivedMinor += amount;
+    const groups = [
+      groupInto(methods, method, () => ({ method, ...emptyPaymentFigures() })),
+      groupInto(days, row.date, () => ({ date: row.date, ...emptyPaymentFigures() })),
+    ];
+    for (const group of groups) {
+      group.count += 1;
+      if (isRefund) group.refundsMinor += amount;
+      else group.receivedMinor += amount;
+      group.netMinor = group.receivedMinor - group.refundsMinor;
+    }
+    ledger.push({
+      id: row.id,
+      date: row.date,
+      documentId: row.document_id,
+      documentNumber: row.document_number || "N/A",
+      customerName: storedBuyer(row.customer_snapshot).name,
+      method,
+      kind,
+      reference: row.reference,
+      amountMinor: amount,
+      notes: row.notes,
+    });
+  }
+  totals.netReceivedMinor = totals.totalReceivedMinor - totals.totalRefundsMinor;
+  return {
+    range,
+    totals,
+    byMethod: [...methods.values()].sort((a, b) => b.netMinor - a.netMinor),
+    byDay: [...days.values()].sort((a, b) => a.date.localeCompare(b.date)),
+    ledger,
+  };
+}
+
+function emptyPaymentFigures(): PaymentFigures {
+  return { count: 0, receivedMinor: 0, refundsMinor: 0, netMinor: 0 };
+}
+
+/** Whole calendar days from one "YYYY-MM-DD" to another. */
+export function daysBetween(from: string, to: string): number {
+  return Math.floor((Date.parse(`${to}T00:00:00Z`) - Date.parse(`${from}T00:00:00Z`)) / 86_400_000);
+}
+
+/** How late a bill due on `dueDate` is on the shop's today. */
+export function ageingBucket(
+  dueDate: string | null | undefined,
+  now: Date = new Date(),
+): { daysOverdue: number; bucket: AgeingBucket } {
+  if (!dueDate) return { daysOverdue: 0, bucket: "current" };
+  const days = daysBetween(dueDate.slice(0, 10), toLocalIsoDate(now));
+  if (!Number.isFinite(days) || days <= 0) return { daysOverdue: 0, bucket: "current" };
+  if (days <= 30) return { daysOverdue: days, bucket: "1-30" };
+  if (days <= 60) return { daysOverdue: days, bucket: "31-60" };
+  if (days <= 90) return { daysOverdue: days, bucket: "61-90" };
+  return { daysOverdue: days, bucket: "90+" };
+}
+
+const BUCKET_KEYS: Readonly<Record<AgeingBucket, keyof BucketSums>> = {
+  current: "currentMinor",
+  "1-30": "days1_30Minor",
+  "31-60": "days31_60Minor",
+  "61-90": "days61_90Minor",
+  "90+": "days90PlusMinor",
+};
+
+function emptyBuckets(): BucketSums {
+  return { currentMinor: 0, days1_30Minor: 0, days31_60Minor: 0, days61_90Minor: 0, days90PlusMinor: 0 };
+}
+
+/** What customers owe as of today: each open bill's balance less its credit notes, by lateness. */
+export async function getReceivablesAgeing(
+  driver: DbDriver,
+  now: Date = new Date(),
+): Promise<ReceivablesAgeingReport> {
+  requirePermission("viewReports");
+  const rows = await new ReportRepository(driver).openInvoices();
+  const totals = { totalOutstandingMinor: 0, invoicesCount: 0, ...emptyBuckets() };
+  const customers = new Map<string, ReceivablesAgeingReport["customers"][number]>();
+  for (const row of rows) {
+    const owed = Math.max(0, stored(row.balance_due_minor) - stored(row.credited_minor));
+    if (owed <= 0) continue;
+    const { daysOverdue, bucket } = ageingBucket(row.due_date, now);
+    const buyer = storedBuyer(row.customer_snapshot);
+    const customer = groupInto(customers, row.customer_id || `name:${buyer.name}`, () => ({
+      customerId: row.customer_id,
+      customerName: buyer.name,
+      phone: buyer.phone,
+      totalOutstandingMinor: 0,
+      ...emptyBuckets(),
+      invoices: [],
+    }));
+    for (const sums of [totals, customer]) {
+      sums.totalOutstandingMinor += owed;
+      sums[BUCKET_KEYS[bucket]] += owed;
+    }
+    totals.invoicesCount += 1;
+    customer.invoices.push({
+      id: row.id,
+      number: row.number || "N/A",
+      date: row.date,
+      dueDate: row.due_date || null,
+      totalMinor: stored(row.total_minor),
+      paidMinor: stored(row.paid_minor),
+      balanceDueMinor: owed,
+      daysOverdue,
+      bucket,
+    });
+  }
+  return {
+    asOfDate: toLocalIsoDate(now),
+    totals,
+    customers: [...customers.values()].sort((a, b) => b.totalOutstandingMinor - a.totalOutstandingMinor),
+  };
+}
