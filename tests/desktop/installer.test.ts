@@ -110,7 +110,8 @@ describe("launch_installer", () => {
   afterEach(async () => {
     await page.end().catch(() => undefined);
     await driver.stop();
-    rmSync(folders.home, { recursive: true, force: true });
+    // The program may still be writing its last files as it ends.
+    rmSync(folders.home, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
   });
 
   test("refuses a missing, altered, unsigned or re-signed package, starts nothing and keeps running", async () => {
