@@ -8,6 +8,7 @@ import { tmpdir } from "node:os";
 import { extname, join } from "node:path";
 import { fileURLToPath } from "node:url";
 import { build } from "vite";
+import { MIGRATIONS } from "../../web/data/schema/migrations";
 
 const FIXTURE_BASE = "/__data-driver__/";
 const fixtureRoot = fileURLToPath(new URL("./fixtures/data-driver", import.meta.url));
@@ -95,7 +96,7 @@ test("the preview migrates an empty store, saves it after the writes and reopens
       "SELECT (SELECT COUNT(*) FROM schema_migrations) AS migrations, (SELECT value FROM settings WHERE key = 'demo_mode') AS demo;",
     ),
   );
-  expect(rows).toEqual([{ migrations: 8, demo: "true" }]);
+  expect(rows).toEqual([{ migrations: MIGRATIONS.length, demo: "true" }]);
 });
 
 test("a pending save is written at once when the page is hidden", async ({ page }) => {

@@ -213,13 +213,19 @@ test("an inventory file of a thousand rows imports all but its three bad rows", 
 
   // A file whose tag is already in stock: that row is refused in the preview, by its number.
   await page.getByRole("button", { name: "Import CSV" }).click();
-  const file = "tag,name\nNEW-1,First\nheld-1,Second\n";
+  const file = "tag,name,category\nNEW-1,First,bangle\nheld-1,Second,Bangle\n";
   await wizard
     .getByLabel("CSV file")
     .setInputFiles({ name: "again.csv", mimeType: "text/csv", buffer: Buffer.from(file) });
   await wizard.getByRole("button", { name: "Continue to Preview" }).click();
   await expect(wizard.getByText("Row 2: Tag 'held-1' is already in stock")).toBeVisible({ timeout: 20_000 });
-  await expect(wizard.getByRole("button", { name: "Import 1 Items" })).toBeEnabled();
+  await wizard.getByRole("button", { name: "Import 1 Items" }).click();
+  await expect(page.getByText("Successfully imported 1 stock item(s)")).toBeVisible({ timeout: 60_000 });
+
+  // The file's "bangle" files under the screen's own "Bangles", the only piece there.
+  await page.getByLabel("Category").selectOption("Bangles");
+  await expect(page.locator("tbody tr")).toHaveCount(1, { timeout: 20_000 });
+  await expect(page.getByRole("cell", { name: "NEW-1" })).toBeVisible();
 });
 
 test("a stock take of 500 pieces: 497 scanned, one unknown tag, finished into the log", async ({ page }) => {

@@ -21,6 +21,7 @@ import { join } from "node:path";
 import { promisify } from "node:util";
 import { dataFolder, databasePath, setUpShopDatabase } from "./set-up-shop";
 import { DesktopDriver, type Json, programEnvironment, programPath, Session, waitFor } from "./webdriver";
+import { typeInto } from "./x-keyboard";
 
 const run = promisify(execFile);
 const PASSPHRASE = "counter key 2026";
@@ -42,24 +43,6 @@ async function makeHome(): Promise<{ home: string; documents: string; stick: str
 
 /** The environment of a run: the temporary folder, which the page may use, kept inside the home. */
 const environment = (home: string) => programEnvironment(home, { TMPDIR: join(home, "tmp") });
-
-/** Waits for a window titled `title`, then types into it as a person at the keyboard. */
-async function typeInto(title: string, ...steps: Array<{ text: string } | { key: string }>): Promise<void> {
-  const [window] = await waitFor(`a window titled ${title}`, async () => {
-    try {
-      const { stdout } = await run("xdotool", ["search", "--onlyvisible", "--name", `^${title}$`]);
-      const found = stdout.split("\n").filter(Boolean);
-      return found.length > 0 ? found : undefined;
-    } catch {
-      return undefined;
-    }
-  });
-  await run("xdotool", ["windowfocus", window]);
-  for (const step of steps) {
-    if ("text" in step) await run("xdotool", ["type", "--delay", "20", step.text]);
-    else await run("xdotool", ["key", step.key]);
-  }
-}
 
 async function openPage(session: Session): Promise<void> {
   await session.navigate("orvelline://app/");

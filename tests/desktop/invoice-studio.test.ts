@@ -1,5 +1,6 @@
 // The invoice studio in the real desktop program: a piece typed just before the window is
-// closed, before the autosave's pause is over, is on the real database file as a draft.
+// closed, before the autosave's pause is over, is on the real database file as a draft, and the
+// next start offers it again.
 import { afterEach, describe, expect, test } from "vitest";
 import { MemoryDriver } from "../../web/data/memory-driver";
 import { runMigrations } from "../../web/data/schema/run-migrations";
@@ -58,5 +59,13 @@ describe("the invoice studio in the desktop program", () => {
     run = undefined;
     expect(drafts).toHaveLength(1);
     expect(drafts[0].data).toContain("Desktop Ring");
+
+    // Started again, the program offers the draft, and "Resume" opens it with the piece.
+    run = await ProgramRun.start(home);
+    // The offer stays 8 s; the draft found on the database file is what it offers.
+    await run.clickButton("Resume", 60_000);
+    await waitFor("the resumed piece", async () =>
+      (await run!.text('section[aria-label="Pieces"]')).includes("Desktop Ring") ? true : undefined,
+    );
   });
 });

@@ -18,6 +18,7 @@ import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { promisify } from "node:util";
 import { DesktopDriver, type Json, programEnvironment, Session, waitFor } from "./webdriver";
+import { typeInto, windowsTitled } from "./x-keyboard";
 
 const run = promisify(execFile);
 
@@ -74,29 +75,6 @@ function installOpenRecorder(home: string): string {
     ),
   );
   return recorded;
-}
-
-/** The ids of the X windows titled exactly `title`. */
-async function windowsTitled(title: string): Promise<string[]> {
-  try {
-    const { stdout } = await run("xdotool", ["search", "--onlyvisible", "--name", `^${title}$`]);
-    return stdout.split("\n").filter(Boolean);
-  } catch {
-    return [];
-  }
-}
-
-/** Waits for a window titled `title` to show, then types into it as a person at the keyboard. */
-async function typeInto(title: string, ...steps: Array<{ text: string } | { key: string }>): Promise<void> {
-  const [window] = await waitFor(`a window titled ${title}`, async () => {
-    const found = await windowsTitled(title);
-    return found.length > 0 ? found : undefined;
-  });
-  await run("xdotool", ["windowfocus", window]);
-  for (const step of steps) {
-    if ("text" in step) await run("xdotool", ["type", "--delay", "20", step.text]);
-    else await run("xdotool", ["key", step.key]);
-  }
 }
 
 describe("the desktop platform layer", () => {

@@ -32,8 +32,9 @@ export class ProgramRun {
     readonly page: Session,
   ) {}
 
-  static async start(home: string): Promise<ProgramRun> {
-    const driver = await DesktopDriver.start(programEnvironment(home));
+  /** Starts the program; `env` adds settings such as where its automation prints go. */
+  static async start(home: string, env: NodeJS.ProcessEnv = {}): Promise<ProgramRun> {
+    const driver = await DesktopDriver.start(programEnvironment(home, env));
     const page = await driver.newSession();
     await page.navigate("orvelline://app/");
     return new ProgramRun(home, driver, page);
@@ -59,8 +60,11 @@ export class ProgramRun {
       `a button labelled ${label}`,
       async () =>
         (await this.page.execute<Record<string, string> | null>(
+          // textContent too: a label drawn in capitals by its style ("Resume" on a toast) has
+          // innerText "RESUME".
           `return [...document.querySelectorAll("button")].find(
-             (b) => b.innerText.trim() === arguments[0] || b.getAttribute("aria-label") === arguments[0]) ?? null;`,
+             (b) => b.innerText.trim() === arguments[0] || b.textContent.trim() === arguments[0] ||
+               b.getAttribute("aria-label") === arguments[0]) ?? null;`,
           label,
         )) ?? undefined,
       timeoutMs,
@@ -68,19 +72,36 @@ export class ProgramRun {
     await this.page.click(found[ELEMENT_KEY]);
   }
 
+  /** Waits until the page shows `text` somewhere. */
+  async waitForText(text: string, timeoutMs?: number): Promise<void> {
+    await waitFor(
+      `the text ${text}`,
+      async () =>
+        (await this.page.value<string>("return document.body.innerText")).includes(text) ? true : undefined,
+      timeoutMs,
+    );
+  }
+
   async screenshot(name: string): Promise<void> {
     mkdirSync(SCREENSHOT_DIR, { recursive: true });
     writeFileSync(join(SCREENSHOT_DIR, `${name}.png`), Buffer.from(await this.page.screenshot(), "base64"));
   }
 
-  /** Fills the field whose label starts with `label` by typing into it, as a person would. */
-  async type(label: string, text: string): Promise<void> {
-    const found = await this.page.execute<Record<string, string> | null>(
-      `const label = [...document.querySelectorAll("label")].find((l) => l.innerText.trim().startsWith(arguments[0]));
-       return label ? label.querySelector("input, textarea") : null;`,
-      label,
+  /** Fills the field whose label starts with `label` by typing into it, once it is shown, as a person would. */
+  async type(label: string, text: string, timeoutMs?: number): Promise<void> {
+    const found = await waitFor(
+      `a field labelled ${label}`,
+      async () =>
+        (await this.page.execute<Record<string, string> | null>(
+          // textContent as written: a label styled in capitals shows its innerText in capitals.
+          `const label = [...document.querySelectorAll("label")].find((l) =>
+             [l.innerText, l.textContent ?? ""].some((text) => text.trim().startsWith(arguments[0])));
+           if (!label) return null;
+           return label.querySelector("input, textarea") ?? (label.htmlFor ? document.getElementById(label.htmlFor) : null);`,
+          label,
+        )) ?? undefined,
+      timeoutMs,
     );
-    if (!found) throw new Error(`No field labelled ${label}`);
     await this.page.sendKeys(found[ELEMENT_KEY], text);
   }
 

@@ -3,7 +3,7 @@
 // statement that works in one place works in all of them. Framework-free, so it runs in a page.
 
 import type { DbDriver } from "../../web/data/driver";
-import { errorText } from "../../web/host/bridge";
+import { errorText } from "../../web/model/error-text";
 import { EXEC_RETURNED_ROWS, MORE_THAN_ONE_STATEMENT, compactJson } from "../../web/data/sql-values";
 
 export interface DriverUnderTest {

@@ -20,6 +20,7 @@ import {
   piecesToRelease,
 } from "../../web/studio/invoice-draft";
 import { issueStudioDocument } from "../../web/studio/issue-studio-document";
+import { getCurrentUser, setCurrentUser } from "../../web/model/permissions";
 import { type OpenedDriver, openDriver } from "./drivers";
 
 const SHOP: BoutiqueProfile = {
@@ -163,6 +164,31 @@ describe.each(["memory", "host"] as const)("the studio on the %s driver", (kind)
     expect(await db.query("SELECT * FROM documents;")).toEqual(documentsBefore);
     expect(await db.query("SELECT * FROM number_series;")).toEqual(seriesBefore);
     expect(await pieceStatus("TAG-1")).toEqual({ status: "in_stock", status_ref: null });
+  });
+
+  it("refuses, writing nothing, a cashier's discount above their limit, and takes one at it", async () => {
+    const cashier = { ...getCurrentUser(), id: "usr_cashier", name: "Asha", role: "cashier" as const };
+    const discounted = (percent: number) =>
+      build({
+        ...createInvoiceDraft(),
+        items: [stockLine("TAG-1", 100000)],
+        discountType: "percent",
+        discountValue: percent,
+      });
+    const owner = getCurrentUser();
+    setCurrentUser({ ...cashier, discountLimitPercent: 5 });
+    try {
+      const over = discounted(5.5);
+      await expect(issueStudioDocument(over, {}, db)).rejects.toThrow(
+        /Not allowed without approval: .* approval to give this discount\./,
+      );
+      expect(await rowOf(over.id)).toBeUndefined();
+      expect(await pieceStatus("TAG-1")).toEqual({ status: "in_stock", status_ref: null });
+      const atLimit = await issueStudioDocument(discounted(5), {}, db);
+      expect(atLimit.status).not.toBe("draft");
+    } finally {
+      setCurrentUser(owner);
+    }
   });
 
   it("sells the bill's pieces, reserving one still in stock, and takes the card payment", async () => {

@@ -344,7 +344,7 @@ describe.each(["memory", "host"] as const)("issuing on the %s driver", (kind) =>
       expect(await documentRow("draft_b")).toBeUndefined();
     });
 
-    it("sells a layaway's held piece and holds a layaway's pieces named only by its lines", async () => {
+    it("holds a layaway's pieces named only by its lines; only the layaway's own invoice sells them", async () => {
       const stock = new StockRepository(db);
       const piece = await stock.create({ name: "Pendant", tag: "TAG-9" });
       const layaway = await issueDocument(
@@ -358,11 +358,20 @@ describe.each(["memory", "host"] as const)("issuing on the %s driver", (kind) =>
       );
       expect(layaway).toMatchObject({ number: "LY-0001", pipelineStatus: "active" });
       expect(await stock.getByTag("TAG-9")).toMatchObject({ status: "on_hold", status_ref: "doc_ly_1" });
-      await issueDocument(
-        pricedDraft({ id: "draft_final", lines: [fixedLine("l1", 100, { stockItemId: "TAG-9" })] }),
-        { now: NOW },
-        db,
+      const sale = (id: string, relatedId?: string) =>
+        issueDocument(
+          pricedDraft({
+            id,
+            lines: [fixedLine("l1", 100, { stockItemId: "TAG-9" })],
+            extra: relatedId ? { relatedId } : {},
+          }),
+          { now: NOW },
+          db,
+        );
+      await expect(sale("draft_other")).rejects.toThrow(
+        "Item TAG-9 is held for layaway doc_ly_1; only the invoice of that layaway can sell it.",
       );
+      await sale("draft_final", "doc_ly_1");
       expect(await stock.getByTag("TAG-9")).toMatchObject({ status: "sold", status_ref: "INV/2026/0001" });
     });
   });

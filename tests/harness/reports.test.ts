@@ -9,6 +9,7 @@ import { DEFAULT_OWNER_USER, setCurrentUser } from "../../web/model/permissions"
 import type { StaffUser } from "../../web/model/staff-user";
 import { closeDay, computeDayEnd, reopenDay } from "../../web/reports/day-end";
 import { getCustomerInsights } from "../../web/reports/customer-insights";
+import { getDashboardMetrics } from "../../web/reports/dashboard-metrics";
 import { getPaymentsLedger, getReceivablesAgeing } from "../../web/reports/money-reports";
 import { getSalesSummary, getSoldItemsMargin, getTaxSummary } from "../../web/reports/sales-reports";
 import { getScrapRegisterReport, getStockValuation } from "../../web/reports/stock-reports";
@@ -471,6 +472,95 @@ describe.each([
       ["walkin_Meera", 1, 19570, 9570, DAY],
     ]);
     expect(report.acquisitionByMonth).toEqual([{ month: "2026-03", newCustomersCount: 2 }]);
+  });
+
+  it("answers the dashboard's figures, with credit notes and drafts kept out", async () => {
+    await db.exec(
+      "INSERT INTO rate_snapshots (id, fetched_at, rates_json, source) VALUES ('r1', ?, ?, 'MANUAL');",
+      [new Date(NOW.getTime() - 3_600_000).toISOString(), JSON.stringify({ rates: { "24K": 7100.5 } })],
+    );
+    const metrics = await getDashboardMetrics(db, NOW, "INR");
+    expect(metrics.stats).toEqual({
+      salesToday: { label: "SALES TODAY", valueMinor: 50470, deltaPercent: null, deltaDirection: "neutral" },
+      paymentsToday: {
+        label: "PAYMENTS RECEIVED TODAY",
+        valueMinor: 45900,
+        deltaPercent: null,
+        deltaDirection: "neutral",
+      },
+      outstanding: {
+        label: "OUTSTANDING",
+        valueMinor: 57070,
+        deltaPercent: null,
+        deltaText: "2 invoices with balance",
+        deltaDirection: "neutral",
+      },
+      piecesThisMonth: {
+        label: "PIECES SOLD THIS MONTH",
+        countValue: 5,
+        deltaPercent: null,
+        deltaText: "Current billing cycle",
+        deltaDirection: "neutral",
+      },
+    });
+    expect(metrics.sales30Days).toHaveLength(30);
+    expect(metrics.sales30Days.at(-1)).toEqual({
+      date: DAY,
+      dayLabel: "Sat, Mar 7",
+      amountMinor: 50470,
+      isToday: true,
+    });
+    expect(metrics.sales30Days.at(-3)).toMatchObject({ date: EARLIER, amountMinor: 46350, isToday: false });
+    expect(
+      metrics.attentionItems.map((item) => [item.type, item.title, item.subtitle, item.meta, item.route]),
+    ).toEqual([
+      [
+        "overdue_invoice",
+        "Invoice #INV-0003 Overdue",
+        "Ben Cole - Balance Due: ₹475.00",
+        "Due 2026-01-05",
+        "sales",
+      ],
+      [
+        "overdue_invoice",
+        "Invoice #INV-0002 Overdue",
+        "Meera - Balance Due: ₹95.70",
+        "Due 2026-03-01",
+        "sales",
+      ],
+      ["order_due", "Bespoke Order #OR-0001", "Asha Rao - design_approved", "Due 2026-03-10", "orders"],
+      ["expiring_quote", "Quote #QT-0001 Expiring", "Ben Cole", "Valid until 2026-03-12", "sales"],
+      ["item_on_hold", "Item on Hold: TAG-00005", "Necklace", "Reserved", "stock"],
+    ]);
+    expect(metrics.customerEvents).toEqual([
+      {
+        id: "cust_asha_bday",
+        name: "Asha Rao",
+        phone: "+91 90000 11111",
+        eventType: "birthday",
+        eventDate: "03-07",
+        daysUntil: 0,
+      },
+      {
+        id: "cust_ben_anniv",
+        name: "Ben Cole",
+        phone: "555-0100",
+        eventType: "anniversary",
+        eventDate: "03-10",
+        daysUntil: 3,
+      },
+    ]);
+    expect(metrics.slowMovers).toEqual([
+      {
+        id: "stk_3",
+        tag: "TAG-00003",
+        name: "Pendant",
+        category: "Pendants",
+        costMinor: 20000,
+        daysInStock: 200,
+      },
+    ]);
+    expect(metrics.backupAndRates).toMatchObject({ ratesFresh: true, gold24kRate: 7100.5 });
   });
 
   it("refuses reports, closing and cost to staff without the right", async () => {

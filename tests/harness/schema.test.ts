@@ -3,7 +3,7 @@
 
 import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it } from "vitest";
 import type { DbDriver } from "../../web/data/driver";
-import { errorText } from "../../web/host/bridge";
+import { errorText } from "../../web/model/error-text";
 import { MIGRATIONS } from "../../web/data/schema/migrations";
 import { runMigrations } from "../../web/data/schema/run-migrations";
 import { splitSqlStatements } from "../../web/data/schema/split-sql";
@@ -52,11 +52,17 @@ const INDEXES = [
   "idx_catalog_items_sku",
   "idx_customers_name",
   "idx_customers_phone",
+  "idx_customers_updated",
   "idx_documents_customer_due",
   "idx_documents_customer_id",
+  "idx_documents_customer_totals",
   "idx_documents_date_type_status",
+  "idx_documents_list",
+  "idx_documents_number_customer",
+  "idx_documents_open_balances",
   "idx_documents_status",
   "idx_documents_type_date",
+  "idx_documents_type_volume",
   "idx_payments_date_kind",
   "idx_payments_document_id",
   "idx_payments_method_date",
@@ -69,6 +75,7 @@ const INDEXES = [
   "idx_stock_items_status_acquired",
   "idx_stock_items_status_category",
   "idx_stock_items_tag",
+  "idx_stock_items_updated",
   "idx_stock_photos_stock_id",
   "idx_templates_archived",
   "idx_users_active_role",
@@ -128,6 +135,7 @@ it("splits each migration into the statements it is made of", () => {
     ["006_users_security_backups", 5],
     ["007_gst_extras_and_meta", 3],
     ["008_templates", 2],
+    ["009_list_and_search_indexes", 7],
   ]);
 });
 

@@ -1,5 +1,6 @@
 import { useState } from "react";
 import { Modal } from "../shell/feedback/Modal";
+import { useDialogSubmit } from "../shell/feedback/use-dialog-submit";
 import { useToast } from "../shell/feedback/ToastProvider";
 import { Button } from "../shell/ui/Button";
 import { PinField } from "./PinField";
@@ -38,7 +39,7 @@ export function AddStaffDialog({ isOpen, onClose, onAdded, users, actingUserId }
   const [role, setRole] = useState<AddableRole>("cashier");
   const [limit, setLimit] = useState(limitText("cashier"));
   const [pin, setPin] = useState("");
-  const [saving, setSaving] = useState(false);
+  const { busy: saving, submit } = useDialogSubmit({ onError: toast });
 
   const reset = () => {
     setName("");
@@ -51,8 +52,7 @@ export function AddStaffDialog({ isOpen, onClose, onAdded, users, actingUserId }
     const trimmed = name.trim();
     if (!trimmed) return toast("Please enter staff member name");
     if (pin && !/^[0-9]{4,8}$/.test(pin)) return toast("PIN must be 4 to 8 digits numeric");
-    setSaving(true);
-    try {
+    await submit(async () => {
       await users.create(
         { name: trimmed, role, pin: pin || null, discountLimitPercent: readDiscountLimit(limit) },
         actingUserId,
@@ -61,11 +61,7 @@ export function AddStaffDialog({ isOpen, onClose, onAdded, users, actingUserId }
       reset();
       onClose();
       onAdded();
-    } catch (error) {
-      toast(error instanceof Error && error.message ? error.message : "Failed to create user");
-    } finally {
-      setSaving(false);
-    }
+    }, "Failed to create user");
   };
 
   return (

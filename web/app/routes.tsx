@@ -69,6 +69,7 @@ export interface RouteEntry {
 const ClientDirectoryScreen = lazy(() => import("../customers/ClientDirectoryScreen"));
 const SalesLedgerScreen = lazy(() => import("../sales/SalesLedgerScreen"));
 const StockPiecesScreen = lazy(() => import("../inventory/StockPiecesScreen"));
+const OrdersPipelineScreen = lazy(() => import("../workshop/OrdersPipelineScreen"));
 const InvoiceStudio = lazy(() =>
   import("../studio/InvoiceStudio").then((m) => ({ default: m.InvoiceStudio })),
 );
@@ -128,7 +129,13 @@ export const ROUTES: readonly RouteEntry[] = [
     icon: Users,
     screen: (app) => <ClientDirectoryScreen profile={app.profile} />,
   },
-  { path: "orders", title: "Orders & Repairs Pipeline", label: "Orders & Repairs", icon: Hammer },
+  {
+    path: "orders",
+    title: "Orders & Repairs Pipeline",
+    label: "Orders & Repairs",
+    icon: Hammer,
+    screen: (app) => <OrdersPipelineScreen profile={app.profile} onOpenDraftInvoice={app.openDocument} />,
+  },
   { path: "reports", title: "Financial & Inventory Reports", label: "Reports", icon: BarChart3 },
   {
     path: "templates",

@@ -4,6 +4,7 @@ import type { DbDriver } from "../data/driver";
 import type { AddressRecord } from "../engine/doc-format";
 import { useConfirm } from "../shell/feedback/ConfirmProvider";
 import { Modal } from "../shell/feedback/Modal";
+import { useDialogSubmit } from "../shell/feedback/use-dialog-submit";
 import { useToast } from "../shell/feedback/ToastProvider";
 import { Button } from "../shell/ui/Button";
 import { Checkbox } from "../shell/ui/Checkbox";
@@ -54,8 +55,8 @@ function OpenCustomerEditor({
   driver,
 }: CustomerEditorDialogProps) {
   const [form, setForm] = useState<EditorForm>(() => editorFormOf(initialCustomer, defaultCountryCode));
-  const [saving, setSaving] = useState(false);
   const toast = useToast();
+  const { busy: saving, submit } = useDialogSubmit({ onError: toast });
   const confirm = useConfirm();
   const editing = Boolean(initialCustomer?.id);
   const set = (patch: Partial<EditorForm>) => setForm((current) => ({ ...current, ...patch }));
@@ -63,8 +64,7 @@ function OpenCustomerEditor({
   const save = async () => {
     const plan = editorSaveOf(form, initialCustomer);
     if (typeof plan === "string") return toast(plan);
-    setSaving(true);
-    try {
+    await submit(async () => {
       const customers = new CustomerRepository(driver);
       if (!editing) {
         const match = await customers.checkDuplicate(plan.input.phone, plan.input.email);
@@ -74,11 +74,7 @@ function OpenCustomerEditor({
       toast(editing ? "Customer updated." : `Customer added: ${saved.name}`);
       onCustomerSaved(saved, plan.billing, plan.shipTo);
       onClose();
-    } catch (failure) {
-      toast(failure instanceof Error && failure.message ? failure.message : "Failed to save customer.");
-    } finally {
-      setSaving(false);
-    }
+    }, "Failed to save customer.");
   };
 
   return (

@@ -12,6 +12,7 @@ import {
   PREVIEW_STORE_NAME,
 } from "./image-store";
 import { runMigrations } from "./schema/run-migrations";
+import { MIGRATIONS } from "./schema/migrations";
 
 /** Counts the images written through a real (fake-IndexedDB) store. */
 class CountingStore implements DatabaseImageStore {
@@ -102,7 +103,9 @@ describe("BrowserSqlDriver", () => {
     expect(await second.query("SELECT value FROM settings WHERE key = 'demo_mode';")).toEqual([
       { value: "true" },
     ]);
-    expect(await second.query("SELECT COUNT(*) AS n FROM schema_migrations;")).toEqual([{ n: 8 }]);
+    expect(await second.query("SELECT COUNT(*) AS n FROM schema_migrations;")).toEqual([
+      { n: MIGRATIONS.length },
+    ]);
   });
 
   it("shares one initialisation between concurrent first calls", async () => {

@@ -5,7 +5,7 @@
 import type { Database, SqlJsStatic } from "sql.js";
 import type { DbDriver, ExecOutcome, Row, SqlParams, StatementInput } from "./driver";
 import { type DatabaseImageStore, IndexedDbImageStore } from "./image-store";
-import { errorText } from "../host/bridge";
+import { errorText } from "../model/error-text";
 import { execStatement, queryRows, runTransaction } from "./sqljs-statements";
 
 /** The engine's WebAssembly module, one of the page's own files. */

@@ -138,14 +138,17 @@ const ANONYMISED_NOTE =
 
 /** Locked documents of the customer that are neither void nor cancelled. */
 const STANDING = "d.customer_id = c.id AND d.is_locked = 1 AND UPPER(d.status) NOT IN ('VOID', 'CANCELLED')";
+// The unary + keeps the type out of the index choice: SQLite would otherwise read MAX(date) down
+// the (type, date) index and walk every invoice of the shop for a customer who has none. By
+// customer, the few documents of one customer are read from an index that covers the sums.
 /**
  * Purchases are invoices only: a quotation sells nothing, a credit note gives money back and a
  * day-end report repeats the day's bills, so counting them would inflate what a customer spent.
  */
-const PURCHASE = `${STANDING} AND d.type = 'INVOICE'`;
+const PURCHASE = `${STANDING} AND +d.type = 'INVOICE'`;
 /** What the customer still owes: unpaid invoices and the open balances of work taken in. */
 export const RECEIVABLE_TYPES = ["INVOICE", "ORDER", "REPAIR", "LAYAWAY"] as const;
-const RECEIVABLE = `${STANDING} AND d.type IN (${RECEIVABLE_TYPES.map((type) => `'${type}'`).join(", ")})`;
+const RECEIVABLE = `${STANDING} AND +d.type IN (${RECEIVABLE_TYPES.map((type) => `'${type}'`).join(", ")})`;
 
 const LIST_ROW = `SELECT c.*,
   (SELECT MAX(d.date) FROM documents d WHERE ${PURCHASE}) AS last_purchase_date,
@@ -265,30 +268,47 @@ export function customerDossierFileName(name: string, id: string): string {
   return `customer_export_${fileNamePart(name) || "customer"}_${fileNamePart(id) || "unknown"}.json`;
 }
 
+function customerConditions(filter: CustomerListFilter): { where: string; params: unknown[] } {
+  const conditions: string[] = [];
+  const params: unknown[] = [];
+  if (typeof filter.isDemo === "boolean") {
+    conditions.push("c.is_demo = ?");
+    params.push(filter.isDemo ? 1 : 0);
+  }
+  const pattern = likePattern(filter.search);
+  if (pattern) {
+    conditions.push("(c.name LIKE ? OR c.phone LIKE ? OR c.email LIKE ? OR c.tax_id LIKE ?)");
+    params.push(pattern, pattern, pattern, pattern);
+  }
+  return { where: whereClause(conditions), params };
+}
+
 export class CustomerRepository {
   constructor(private readonly driver?: DbDriver) {}
 
+  /** One page of the list and the count of every customer that matches. */
   async list(filter: CustomerListFilter = {}): Promise<ListPage<CustomerListRow>> {
+    const [items, total] = await Promise.all([this.listRows(filter), this.count(filter)]);
+    return { items, total };
+  }
+
+  /** One page of the list without the count, for callers that show no total. */
+  async listRows(filter: CustomerListFilter = {}): Promise<CustomerListRow[]> {
     const driver = await getActiveDriver(this.driver);
-    const conditions: string[] = [];
-    const params: unknown[] = [];
-    if (typeof filter.isDemo === "boolean") {
-      conditions.push("c.is_demo = ?");
-      params.push(filter.isDemo ? 1 : 0);
-    }
-    const pattern = likePattern(filter.search);
-    if (pattern) {
-      conditions.push("(c.name LIKE ? OR c.phone LIKE ? OR c.email LIKE ? OR c.tax_id LIKE ?)");
-      params.push(pattern, pattern, pattern, pattern);
-    }
-    const where = whereClause(conditions);
+    const { where, params } = customerConditions(filter);
     const { limit, offset } = pageWindow(filter.limit, filter.offset);
-    const total = countOf(await driver.query(`SELECT COUNT(*) AS count FROM customers c${where};`, params));
     const rows = await driver.query(
       `${LIST_ROW}${where} ORDER BY c.updated_at DESC, c.id LIMIT ? OFFSET ?;`,
       [...params, limit, offset],
     );
-    return { items: rows.map(asListRow), total };
+    return rows.map(asListRow);
+  }
+
+  /** How many customers the list's conditions match. */
+  async count(filter: CustomerListFilter = {}): Promise<number> {
+    const driver = await getActiveDriver(this.driver);
+    const { where, params } = customerConditions(filter);
+    return countOf(await driver.query(`SELECT COUNT(*) AS count FROM customers c${where};`, params));
   }
 
   async getById(id: string): Promise<CustomerListRow | null> {

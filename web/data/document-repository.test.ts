@@ -2,7 +2,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { DocumentTotals } from "../engine/totals";
 import type { SalesDocument } from "../model/sales-document";
 import { AuditRepository } from "./audit-repository";
-import { DocumentRepository } from "./document-repository";
+import { DocumentRepository, monthBounds } from "./document-repository";
 import type { MemoryDriver } from "./memory-driver";
 import { StockRepository } from "./stock-repository";
 import { insertCustomer, insertDocument, migratedMemoryDriver, rowOf } from "./test-fixtures";
@@ -161,6 +161,13 @@ describe("DocumentRepository", () => {
       const page = await documents.list({ limit: "3" as unknown as number, offset: 6.7 });
       expect(page.total).toBe(8);
       expect(page.items.map((row) => row.id)).toEqual(["inv2", "inv1"]);
+      const whole = await ids({ limit: 100 });
+      const walked = [];
+      for (let offset = 0; offset < whole.length; offset += 3)
+        walked.push(...(await ids({ limit: 3, offset })));
+      expect(walked).toEqual(whole);
+      expect((await documents.listRows({ search: "kapoor" })).map((row) => row.id)).toEqual(["qt1", "inv1"]);
+      expect(await documents.count({ tab: "drafts" })).toBe(2);
       const [first] = (await documents.list({ customerId: "c1", tab: "invoices" })).items;
       expect(first).toMatchObject({
         customer_name: "Meera Kapoor",
@@ -168,6 +175,14 @@ describe("DocumentRepository", () => {
         paid_minor: 0,
       });
     });
+  });
+
+  it.each([
+    ["2026-05-05", "2026-05", "2026-06"],
+    ["2026-09-30", "2026-09", "2026-10"],
+    ["2026-12-31", "2026-12", "2027-01"],
+  ])("the month of %s lies from %s to before %s", (day, from, to) => {
+    expect(monthBounds(day)).toEqual({ from, to });
   });
 
   describe("getStats", () => {
@@ -185,6 +200,14 @@ describe("DocumentRepository", () => {
         { id: "a", date: "2026-05-01", due_date: "2026-05-04", total_minor: 1000, paid_minor: 400 },
         { id: "b", date: "2026-05-02", due_date: "2026-05-05", total_minor: 700 },
         { id: "c", date: "2026-04-30", due_date: "", total_minor: 300 },
+        {
+          id: "june",
+          date: "2026-06-01",
+          due_date: "2026-06-30",
+          total_minor: 80,
+          paid_minor: 80,
+          status: "PAID",
+        },
         {
           id: "d",
           date: "2026-05-03",
@@ -253,7 +276,7 @@ describe("DocumentRepository", () => {
       expect(await documents.getInvoiceDoc("draft_1")).toMatchObject({ id: "draft_1", docType: "repair" });
     });
 
-    it("keeps creation time, payments, status and demo flag on a second save and resets the balance", async () => {
+    it("keeps creation time, payments, status and demo flag on a second save, the balance net of the payments", async () => {
       await documents.saveDraft(draft());
       await driver.exec(
         "UPDATE documents SET paid_minor = 100, status = 'PARTIALLY_PAID', is_demo = 1, created_at = 'first';",
@@ -265,7 +288,7 @@ describe("DocumentRepository", () => {
         status: "PARTIALLY_PAID",
         is_demo: 1,
         total_minor: 200000,
-        balance_due_minor: 200000,
+        balance_due_minor: 199900,
       });
     });
 
@@ -524,7 +547,9 @@ describe("DocumentRepository", () => {
         note: "Released from cancelled layaway #LY-0001",
       });
 
-      await driver.exec("UPDATE stock_items SET status = 'on_hold' WHERE id = ?;", [held.id]);
+      await driver.exec("UPDATE stock_items SET status = 'on_hold', status_ref = 'ly' WHERE id = ?;", [
+        held.id,
+      ]);
       await documents.updatePipelineStatus("ly", "completed");
       expect((await stock.getById(held.id))?.item).toMatchObject({ status: "sold", status_ref: "ly" });
     });

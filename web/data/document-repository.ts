@@ -159,7 +159,16 @@ function listConditions(filter: DocumentListFilter): { where: string; params: un
   if (filter.dateRange?.from) add("d.date >= ?", filter.dateRange.from);
   if (filter.dateRange?.to) add("d.date <= ?", filter.dateRange.to);
   const pattern = likePattern(filter.search);
-  if (pattern) add("(d.number LIKE ? OR c.name LIKE ? OR c.phone LIKE ?)", pattern, pattern, pattern);
+  // The customers are matched on their own (a few thousand short rows) and the documents by
+  // their customer id, so neither the count nor the page needs the join.
+  if (pattern) {
+    add(
+      "(d.number LIKE ? OR d.customer_id IN (SELECT id FROM customers WHERE name LIKE ? OR phone LIKE ?))",
+      pattern,
+      pattern,
+      pattern,
+    );
+  }
   return { where: whereClause(conditions), params };
 }
 
@@ -307,13 +316,23 @@ export function recordColumnValues(document: SalesDocument) {
 }
 
 /** One insert-or-update that changes an existing row only while it is unlocked. */
-function guardedUpsert(columns: readonly string[], replaced: readonly string[]): string {
+function guardedUpsert(
+  columns: readonly string[],
+  replaced: readonly string[],
+  assignment: (column: string) => string = (column) => `${column} = excluded.${column}`,
+): string {
   return `INSERT INTO documents (${columns.join(", ")}) VALUES (${columns.map(() => "?").join(", ")})
-  ON CONFLICT(id) DO UPDATE SET ${replaced.map((column) => `${column} = excluded.${column}`).join(", ")}
+  ON CONFLICT(id) DO UPDATE SET ${replaced.map(assignment).join(", ")}
   WHERE COALESCE(documents.is_locked, 0) = 0;`;
 }
 
-const UPSERT_DRAFT = guardedUpsert(DRAFT_COLUMNS, DRAFT_REPLACED);
+// A saved draft keeps what was paid on it (deposits carried from an order or repair), so its
+// balance is the new total less that, never the bare total.
+const UPSERT_DRAFT = guardedUpsert(DRAFT_COLUMNS, DRAFT_REPLACED, (column) =>
+  column === "balance_due_minor"
+    ? "balance_due_minor = MAX(0, excluded.total_minor - COALESCE(documents.paid_minor, 0))"
+    : `${column} = excluded.${column}`,
+);
 const UPSERT_ROW = guardedUpsert(
   ROW_COLUMNS,
   ROW_COLUMNS.filter((column) => column !== "id" && column !== "created_at"),
@@ -408,6 +427,17 @@ export function customerFromSnapshotStatement(
   };
 }
 
+/**
+ * The text bounds of the calendar month of `day` ("2026-05-05" gives "2026-05" and "2026-06"):
+ * every date of the month sorts at or after the first and before the second.
+ */
+export function monthBounds(day: string): { from: string; to: string } {
+  const year = Number(day.slice(0, 4));
+  const month = Number(day.slice(5, 7));
+  const next = month === 12 ? `${year + 1}-01` : `${day.slice(0, 4)}-${String(month + 1).padStart(2, "0")}`;
+  return { from: day.slice(0, 7), to: next };
+}
+
 const REPAIR_ENDS = new Set(["collected", "declined", "cancelled"]);
 
 export const DEFAULT_DOCUMENT_ACTOR = "owner";
@@ -416,16 +446,35 @@ export const DEFAULT_EXTRAS_ACTOR = "system";
 export class DocumentRepository {
   constructor(private readonly driver?: DbDriver) {}
 
+  /** One page of the list and the count of every document that matches. */
   async list(filter: DocumentListFilter = {}): Promise<ListPage<DocumentListRow>> {
+    const [items, total] = await Promise.all([this.listRows(filter), this.count(filter)]);
+    return { items, total };
+  }
+
+  /**
+   * One page of the list without the count, for callers that show no total. The page is chosen
+   * in the list index alone and only its rows are read from the table, so a deep page skips index
+   * entries rather than whole records.
+   */
+  async listRows(filter: DocumentListFilter = {}): Promise<DocumentListRow[]> {
     const driver = await getActiveDriver(this.driver);
     const { where, params } = listConditions(filter);
     const { limit, offset } = pageWindow(filter.limit, filter.offset);
-    const total = countOf(await driver.query(`SELECT COUNT(*) AS count ${LIST_FROM}${where};`, params));
-    const items = await driver.query<DocumentListRow>(
-      `SELECT ${LIST_COLUMNS} ${LIST_FROM}${where} ORDER BY ${orderBy(filter.sortBy, filter.sortOrder)} LIMIT ? OFFSET ?;`,
+    const order = orderBy(filter.sortBy, filter.sortOrder);
+    return driver.query<DocumentListRow>(
+      `SELECT ${LIST_COLUMNS} ${LIST_FROM}
+       WHERE d.rowid IN (SELECT d.rowid FROM documents d${where} ORDER BY ${order} LIMIT ? OFFSET ?)
+       ORDER BY ${order};`,
       [...params, limit, offset],
     );
-    return { items, total };
+  }
+
+  /** How many documents the list's conditions match. */
+  async count(filter: DocumentListFilter = {}): Promise<number> {
+    const driver = await getActiveDriver(this.driver);
+    const { where, params } = listConditions(filter);
+    return countOf(await driver.query(`SELECT COUNT(*) AS count FROM documents d${where};`, params));
   }
 
   /**
@@ -436,14 +485,21 @@ export class DocumentRepository {
    */
   async getStats(day: string = today()): Promise<DocumentStats> {
     const driver = await getActiveDriver(this.driver);
+    const types = RECEIVABLE_TYPES.map(() => "?").join(", ");
+    const standing = `is_locked = 1 AND UPPER(status) NOT IN ('VOID', 'CANCELLED', 'DRAFT') AND type IN (${types})`;
+    const month = monthBounds(day);
+    // Only documents with money still open add to what is owed, and only the month's invoices to
+    // its volume: each sum reads its own small slice of an index instead of every document.
     const [row] = await driver.query<Record<string, number>>(
-      `SELECT COALESCE(SUM(balance_due_minor), 0) AS outstanding,
-         COALESCE(SUM(CASE WHEN due_date IS NOT NULL AND due_date != '' AND due_date < ? AND balance_due_minor > 0
-           THEN balance_due_minor ELSE 0 END), 0) AS overdue,
-         COALESCE(SUM(CASE WHEN type = 'INVOICE' AND substr(date, 1, 7) = ? THEN total_minor ELSE 0 END), 0) AS this_month
-       FROM documents WHERE is_locked = 1 AND UPPER(status) NOT IN ('VOID', 'CANCELLED', 'DRAFT')
-         AND type IN (${RECEIVABLE_TYPES.map(() => "?").join(", ")});`,
-      [day, day.slice(0, 7), ...RECEIVABLE_TYPES],
+      `SELECT
+         (SELECT COALESCE(SUM(balance_due_minor), 0) FROM documents
+           WHERE balance_due_minor != 0 AND ${standing}) AS outstanding,
+         (SELECT COALESCE(SUM(balance_due_minor), 0) FROM documents
+           WHERE balance_due_minor != 0 AND balance_due_minor > 0 AND due_date IS NOT NULL AND due_date != ''
+             AND due_date < ? AND ${standing}) AS overdue,
+         (SELECT COALESCE(SUM(total_minor), 0) FROM documents
+           WHERE type = 'INVOICE' AND date >= ? AND date < ? AND ${standing}) AS this_month;`,
+      [...RECEIVABLE_TYPES, day, ...RECEIVABLE_TYPES, month.from, month.to, ...RECEIVABLE_TYPES],
     );
     return {
       outstandingMinor: Number(row?.outstanding ?? 0),
@@ -669,11 +725,22 @@ export class DocumentRepository {
     ];
     const moves = this.pipelineMoves(document, status, id, row.number || id);
     await this.warnAboutPiecesElsewhere(driver, moves);
+    // Only pieces this job holds move: a piece held, sold or repaired for another document
+    // since is not this job's to release or sell.
     for (const { pieceId, move, statusRef, note: eventNote } of moves) {
       statements.push(
         ...stockMoveStatements(
           move,
-          { pieceId, statusRef, note: eventNote, actor: userId, at: now, eventId: timedId("ev_", 4) },
+          {
+            pieceId,
+            statusRef,
+            note: eventNote,
+            actor: userId,
+            at: now,
+            eventId: timedId("ev_", 4),
+            currentRef: id,
+            orInStock: move === "repairStep",
+          },
           "lenient",
         ),
       );

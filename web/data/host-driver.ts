@@ -2,7 +2,8 @@
 // the host's single connection.
 
 import type { DbDriver, ExecOutcome, Row, SqlParams, StatementInput } from "./driver";
-import { type HostBridge, errorText, invokeHost } from "../host/bridge";
+import { type HostBridge, invokeHost } from "../host/bridge";
+import { errorText } from "../model/error-text";
 import { normaliseParams, toBridgeParam } from "./sql-values";
 
 interface HostExecResult {

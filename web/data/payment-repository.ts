@@ -103,9 +103,14 @@ export function settle(
   return { paidMinor, balanceMinor, status: settledStatus(document, paidMinor, balanceMinor) };
 }
 
-/** A void or cancelled document keeps its status whatever is paid or refunded on it. */
+/**
+ * A void or cancelled document keeps its status whatever is paid or refunded on it, and so does
+ * an unlocked draft: deposits carried onto it count toward its balance, but it stays a draft (in
+ * the drafts list, not read as a sale) until it is issued.
+ */
 function settledStatus(document: PayableDocument, paidMinor: number, balanceMinor: number): string {
   if (isVoidRowStatus(document.status)) return document.status;
+  if (document.is_locked !== 1 && (document.status ?? "").toUpperCase() === "DRAFT") return "DRAFT";
   if (balanceMinor === 0 && document.total_minor > 0) return "PAID";
   if (paidMinor > 0) return "PARTIALLY_PAID";
   return document.is_locked === 1 ? "ISSUED" : "DRAFT";

@@ -298,8 +298,9 @@ export class ReportRepository {
     return rows.map((row) => row.items_json);
   }
 
-  overdueInvoices(today: string, limit: number): Promise<OpenInvoiceRow[]> {
-    return this.driver.query<OpenInvoiceRow>(
+  /** Open invoices past their due date, with what is still owed after credit notes. */
+  overdueInvoices(today: string, limit: number): Promise<(ReportDocumentRow & { owed_minor: number })[]> {
+    return this.driver.query<ReportDocumentRow & { owed_minor: number }>(
       `SELECT * FROM (SELECT ${DOCUMENT_COLUMNS}, MAX(0, balance_due_minor - ${CREDITED}) AS owed_minor
          FROM documents WHERE ${OPEN_INVOICE} AND due_date IS NOT NULL AND due_date <> '' AND due_date < ?)
        WHERE owed_minor > 0 ORDER BY due_date, date LIMIT ?;`,

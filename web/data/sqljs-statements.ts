@@ -3,7 +3,7 @@
 
 import type { Database, Statement } from "sql.js";
 import type { ExecOutcome, Row, SqlParams, StatementInput } from "./driver";
-import { errorText } from "../host/bridge";
+import { errorText } from "../model/error-text";
 import {
   EXEC_RETURNED_ROWS,
   MORE_THAN_ONE_STATEMENT,

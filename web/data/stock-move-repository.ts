@@ -153,6 +153,8 @@ export interface StockMoveDetails {
    * only pieces still pointing at the document that moved them.
    */
   currentRef?: string;
+  /** With `currentRef`: a piece in stock (which points at nothing) may move as well. */
+  orInStock?: boolean;
 }
 
 /**
@@ -179,7 +181,9 @@ export function stockMoveStatements(
         }
       : {
           sql: `UPDATE stock_items SET status = ?, status_ref = ?, updated_at = ? WHERE id = ? AND status IN (${from})${
-            details.currentRef === undefined ? "" : " AND status_ref = ?"
+            details.currentRef === undefined
+              ? ""
+              : ` AND (status_ref = ?${details.orInStock ? " OR status = 'in_stock'" : ""})`
           };`,
           params: [
             rule.to,

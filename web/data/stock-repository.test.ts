@@ -52,7 +52,7 @@ describe("StockRepository", () => {
         certificate: { lab: "IGI" },
       });
       expect(row).toMatchObject({
-        category: "Ring",
+        category: "Rings",
         metal_type: "gold",
         purity: "18K",
         display_unit: "g",

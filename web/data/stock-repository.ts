@@ -201,7 +201,8 @@ function pieceRow(piece: StockPieceInput, id: string, tag: string, now: string):
     id,
     tag,
     name: piece.name ?? "",
-    category: piece.category ?? "Ring",
+    // The stock screens' first category, so a piece made without one still shows under a filter.
+    category: piece.category ?? "Rings",
     metal_type: piece.metal_type ?? "gold",
     purity: piece.purity ?? "18K",
     gross_grams: gross,
@@ -248,37 +249,53 @@ const eventId = () => timedId("ev_", 4);
 /** Tags looked up per query: well under SQLite's limit of bound parameters. */
 const TAG_LOOKUP_BATCH = 500;
 
+function stockConditions(filter: StockListFilter): { where: string; params: unknown[] } {
+  const conditions: string[] = [];
+  const params: unknown[] = [];
+  const equal = (column: string, value: string | undefined, collation = "") => {
+    if (value && value !== "all") {
+      conditions.push(`s.${column} = ?${collation}`);
+      params.push(value);
+    }
+  };
+  equal("status", filter.status);
+  const pattern = likePattern(filter.search);
+  if (pattern) {
+    conditions.push("(s.tag LIKE ? OR s.name LIKE ? OR s.certificate LIKE ?)");
+    params.push(pattern, pattern, pattern);
+  }
+  // Imported rows carry their file's spelling ("gold", "RINGS"): the filters ignore case.
+  equal("category", filter.category, " COLLATE NOCASE");
+  equal("metal_type", filter.metal_type, " COLLATE NOCASE");
+  equal("purity", filter.purity);
+  return { where: whereClause(conditions), params };
+}
+
 export class StockRepository {
   constructor(private readonly driver?: DbDriver) {}
 
+  /** One page of the list and the count of every piece that matches. */
   async list(filter: StockListFilter = {}): Promise<ListPage<StockListItem>> {
+    const [items, total] = await Promise.all([this.listRows(filter), this.count(filter)]);
+    return { items, total };
+  }
+
+  /** One page of the list without the count, for callers that show no total. */
+  async listRows(filter: StockListFilter = {}): Promise<StockListItem[]> {
     const driver = await getActiveDriver(this.driver);
-    const conditions: string[] = [];
-    const params: unknown[] = [];
-    const equal = (column: string, value: string | undefined, collation = "") => {
-      if (value && value !== "all") {
-        conditions.push(`s.${column} = ?${collation}`);
-        params.push(value);
-      }
-    };
-    equal("status", filter.status);
-    const pattern = likePattern(filter.search);
-    if (pattern) {
-      conditions.push("(s.tag LIKE ? OR s.name LIKE ? OR s.certificate LIKE ?)");
-      params.push(pattern, pattern, pattern);
-    }
-    // Imported rows carry their file's spelling ("gold", "RINGS"): the filters ignore case.
-    equal("category", filter.category, " COLLATE NOCASE");
-    equal("metal_type", filter.metal_type, " COLLATE NOCASE");
-    equal("purity", filter.purity);
-    const where = whereClause(conditions);
+    const { where, params } = stockConditions(filter);
     const { limit, offset } = pageWindow(filter.limit, filter.offset);
-    const total = countOf(await driver.query(`SELECT COUNT(*) AS count FROM stock_items s${where};`, params));
-    const items = await driver.query<StockListItem>(
+    return driver.query<StockListItem>(
       `${WITH_THUMB}${where} ORDER BY s.updated_at DESC, s.id LIMIT ? OFFSET ?;`,
       [...params, limit, offset],
     );
-    return { items, total };
+  }
+
+  /** How many pieces the list's conditions match. */
+  async count(filter: StockListFilter = {}): Promise<number> {
+    const driver = await getActiveDriver(this.driver);
+    const { where, params } = stockConditions(filter);
+    return countOf(await driver.query(`SELECT COUNT(*) AS count FROM stock_items s${where};`, params));
   }
 
   /** The piece with its photos in order and its history newest first. */

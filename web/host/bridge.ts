@@ -29,10 +29,3 @@ export function invokeHost<T = unknown>(command: string, args: Record<string, un
   if (!bridge) return Promise.reject(new Error(`The desktop host is not present to run ${command}`));
   return bridge.invoke<T>(command, args);
 }
-
-/** The text of anything a host call or a driver threw. */
-export function errorText(error: unknown): string {
-  if (typeof error === "string") return error;
-  if (error instanceof Error) return error.message;
-  return String(error);
-}

@@ -35,7 +35,8 @@ describe("labels", () => {
   it("writes only numbers into the print rules", () => {
     const css = labelPrintCss(50.8, 25.4);
     expect(css).toContain("@page { size: 50.8mm 25.4mm; margin: 0; }");
-    expect(css).toContain(".print-label-item { width: 50.8mm; height: 25.4mm;");
+    // A hair shorter than the page, so no label spills onto a blank page.
+    expect(css).toContain(".print-label-item { width: 50.8mm; height: calc(25.4mm - 0.5mm);");
     expect(labelPrintCss(Number.NaN, 1e9)).toContain("size: 10mm 200mm");
   });
 

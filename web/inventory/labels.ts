@@ -69,6 +69,13 @@ export function labelDetails(
   return parts.join(" ");
 }
 
+/**
+ * How much shorter than its page a printed label is drawn. The printer lays pages out in whole
+ * points and pixels, so a label exactly as tall as the paper spills a sliver onto a blank page
+ * after every label; half a millimetre is more than that rounding and less than any print shows.
+ */
+export const LABEL_PRINT_SHORTFALL_MM = 0.5;
+
 export const LABEL_STYLE_ELEMENT_ID = "print-label-size-style";
 
 /**
@@ -88,7 +95,7 @@ export function labelPrintCss(widthMm: number, heightMm: number): string {
   body > :not(.print-label-sheet) { display: none !important; }
   .no-print { display: none !important; }
   .print-label-sheet { display: block !important; }
-  .print-label-item { width: ${w}mm; height: ${h}mm; padding: 1.5mm; box-sizing: border-box; overflow: hidden; display: flex; flex-direction: column; justify-content: space-between; break-inside: avoid; }
+  .print-label-item { width: ${w}mm; height: calc(${h}mm - ${LABEL_PRINT_SHORTFALL_MM}mm); padding: 1.5mm; box-sizing: border-box; overflow: hidden; display: flex; flex-direction: column; justify-content: space-between; break-inside: avoid; }
   .print-label-item + .print-label-item { break-before: page; page-break-before: always; }
 }`;
 }

@@ -8,6 +8,7 @@ import {
   parseStockCsv,
   readCsvNumber,
 } from "./stock-csv";
+import { STOCK_CATEGORIES, stockCategoryOf } from "./stock-vocabularies";
 
 const ALL_FIELDS = Object.fromEntries(STOCK_CSV_FIELDS.map((field) => [field.key, field.key]));
 
@@ -86,7 +87,7 @@ describe("convertStockCsvRows", () => {
     expect(valid[0]).toEqual({
       tag: "TAG-00101",
       name: "Classic Solitaire Ring",
-      category: "Ring",
+      category: "Rings",
       metal_type: "gold",
       purity: "18K",
       gross_grams: 4.5,
@@ -105,7 +106,7 @@ describe("convertStockCsvRows", () => {
     [
       "defaults with only a name",
       { name: " Band " },
-      { name: "Band", category: "Ring", metal_type: "gold", purity: "18K", location: null },
+      { name: "Band", category: "Rings", metal_type: "gold", purity: "18K", location: null },
     ],
     [
       "net from gross less stone",
@@ -130,6 +131,7 @@ describe("convertStockCsvRows", () => {
     ],
     ["metal in capitals", { name: "A", metal_type: "GOLD" }, { metal_type: "gold" }],
     ["purity in lower case", { name: "A", purity: "22k" }, { purity: "22K" }],
+    ["category in the singular", { name: "A", category: "Bangle" }, { category: "Bangles" }],
   ])("%s", (_case, row, expected) => {
     const { valid, invalid } = convertStockCsvRows([row], ALL_FIELDS);
     expect(invalid).toEqual([]);
@@ -168,5 +170,24 @@ describe("convertStockCsvRows", () => {
   it("takes nothing from unmapped fields", () => {
     const { valid } = convertStockCsvRows([{ Name: "A", Metal: "silver" }], { name: "Name" });
     expect(valid[0]).toMatchObject({ name: "A", metal_type: "gold" });
+  });
+});
+
+describe("stockCategoryOf", () => {
+  it.each([
+    ["Ring", "Rings"],
+    ["rings", "Rings"],
+    [" EARRING ", "Earrings"],
+    ["Loose Stone", "Loose stones"],
+    ["coin", "Coins/Bars"],
+    ["Bars", "Coins/Bars"],
+    ["", "Rings"],
+    ["Brooch", "Brooch"],
+  ])("%j files under %j", (typed, category) => {
+    expect(stockCategoryOf(typed)).toBe(category);
+  });
+
+  it("answers every category for itself, so the filter finds what the editor and the import store", () => {
+    for (const category of STOCK_CATEGORIES) expect(stockCategoryOf(category)).toBe(category);
   });
 });

@@ -4,7 +4,7 @@
 import Papa from "papaparse";
 import { toMinor } from "../engine/money";
 import type { StockPieceInput } from "../data/stock-repository";
-import { STOCK_PURITY_CODES } from "./stock-vocabularies";
+import { STOCK_PURITY_CODES, stockCategoryOf } from "./stock-vocabularies";
 
 export const STOCK_CSV_FIELDS = [
   { key: "name", label: "Item Name *", required: true },
@@ -133,7 +133,7 @@ function convertRow(row: StockCsvRow, mapping: StockCsvMapping, n: number): Stoc
   const cost = number("cost");
   const piece: StockPieceInput = {
     name,
-    category: value("category") || "Ring",
+    category: stockCategoryOf(value("category")),
     metal_type: metal,
     purity: purity as string,
     gross_grams: gross,

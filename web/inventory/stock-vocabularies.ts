@@ -16,6 +16,29 @@ export const STOCK_CATEGORIES = [
   "Other",
 ] as const;
 
+/** A category's letters in lower case without a plural "s", so "Ring", "rings" and "RINGS" meet. */
+const categoryKey = (text: string) =>
+  text
+    .toLowerCase()
+    .replace(/[^a-z]/g, "")
+    .replace(/s$/, "");
+
+/**
+ * The stock category a typed text names (singular or plural, any case; either half of
+ * "Coins/Bars"), so an imported "Ring" files under "Rings" like the editor's pieces. Empty text is
+ * the first category; a text that names none is kept as typed rather than lost.
+ */
+export function stockCategoryOf(text: string): string {
+  const typed = text.trim();
+  if (!typed) return STOCK_CATEGORIES[0];
+  const key = categoryKey(typed);
+  const found = STOCK_CATEGORIES.find(
+    (category) =>
+      categoryKey(category) === key || category.split("/").some((part) => categoryKey(part) === key),
+  );
+  return found ?? typed;
+}
+
 export const STOCK_METALS = ["Gold", "Silver", "Platinum"] as const;
 
 /** The priced purities, 999 silver before 925. */

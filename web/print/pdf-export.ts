@@ -3,7 +3,8 @@
 // preview has no such printer: each page becomes a picture placed on a PDF page of its own size.
 
 import { PDFDocument } from "pdf-lib";
-import { errorText, isDesktopHost } from "../host/bridge";
+import { isDesktopHost } from "../host/bridge";
+import { errorText } from "../model/error-text";
 import { save } from "../host/dialog";
 import { printToPdf } from "../host/host-commands";
 import { buildPdfFileName } from "./document-files";

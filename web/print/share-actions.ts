@@ -1,7 +1,7 @@
 // What the share menu does, apart from how it looks: print, export, e-mail, each ending in the one
 // toast that says what really happened.
 
-import { errorText } from "../host/bridge";
+import { errorText } from "../model/error-text";
 import { revealItemInDir } from "../host/opener";
 import { emailDocument } from "./document-files";
 import { type PdfExportResult, PdfSaveError, exportDocumentPdf } from "./pdf-export";

@@ -34,6 +34,7 @@ import {
   readPieces,
   soldTwiceRefusal,
   stockEffectStatements,
+  unavailablePieceRefusal,
 } from "./stock-effects";
 import { currentTemplate, templateSnapshotOf } from "./template-choice";
 
@@ -241,7 +242,8 @@ export async function issueDocument(
           db,
           effects.map((effect) => effect.reference),
         );
-        const refusal = soldTwiceRefusal(effects, pieces);
+        const refusal =
+          soldTwiceRefusal(effects, pieces) ?? unavailablePieceRefusal(effects, pieces, issued.relatedId);
         if (refusal) throw new Error(refusal);
 
         const ids = new IdBatch(nowDate.getTime());

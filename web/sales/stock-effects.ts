@@ -4,7 +4,7 @@
 // it, so a piece sold again since stays sold.
 
 import type { DbDriver, StatementInput } from "../data/driver";
-import { type StockMove, stockMoveStatements } from "../data/stock-move-repository";
+import { STOCK_MOVES, type StockMove, canMove, stockMoveStatements } from "../data/stock-move-repository";
 import type { SalesDocument, SalesDocumentLine } from "../model/sales-document";
 import type { IdBatch } from "./statement-ids";
 
@@ -67,7 +67,8 @@ export function issueStockEffects(
           statusRef: issued.id,
           note: `Held for Layaway Agreement #${number}`,
           documentId: issued.id,
-          mode: "lenient",
+          // A piece held or sold meanwhile must fail the agreement, never be held twice.
+          mode: "strict",
         }),
       );
     case "repair":
@@ -167,6 +168,29 @@ export function soldTwiceRefusal(
     if (piece?.status === "sold") {
       const where = piece.status_ref ? ` on ${piece.status_ref}` : "";
       return `Item ${piece.tag} is already sold${where}; it cannot be sold again.`;
+    }
+  }
+  return null;
+}
+
+/**
+ * Refuses a piece the document may not take: one no longer in stock for a new layaway, and a
+ * piece on hold for a layaway sold by any invoice but the one made from that layaway
+ * (`relatedId`). Answers the text of the refusal, or null.
+ */
+export function unavailablePieceRefusal(
+  effects: readonly StockEffect[],
+  pieces: ReadonlyMap<string, PieceState>,
+  relatedId: string | undefined,
+): string | null {
+  for (const effect of effects) {
+    const piece = pieces.get(effect.reference);
+    if (!piece) continue;
+    if (effect.move === "holdForLayaway" && !canMove("holdForLayaway", piece.status)) {
+      return STOCK_MOVES.holdForLayaway.refusal(piece.tag, piece.status);
+    }
+    if (effect.move === "sellOnInvoice" && piece.status === "on_hold" && piece.status_ref !== relatedId) {
+      return `Item ${piece.tag} is held for layaway ${piece.status_ref ?? ""}; only the invoice of that layaway can sell it.`;
     }
   }
   return null;

@@ -2,7 +2,7 @@ import { isValidIfsc } from "../engine/lookups/banks";
 import { isValidUpiVpa } from "../engine/upi";
 import { Toggle } from "../shell/ui/Toggle";
 import { ChoiceField, FieldShell, inputClasses, Section, TextField } from "./FormFields";
-import type { SettingsDraft } from "./useSettingsDraft";
+import type { SettingsDraft } from "./use-settings-draft";
 
 const ACCOUNT_TYPES: { value: "Current" | "Savings"; label: string }[] = [
   { value: "Current", label: "Current Account" },

@@ -16,7 +16,7 @@ import { Section, TextField } from "./FormFields";
 import { ImagePicker } from "./ImagePicker";
 import { InvoiceSeriesEditor } from "./InvoiceSeriesEditor";
 import { ShopDetailsSection } from "./ShopDetailsSection";
-import type { SettingsDraft } from "./useSettingsDraft";
+import type { SettingsDraft } from "./use-settings-draft";
 
 const SETTINGS_IMAGE_TOO_LARGE = "Image file is too large. Please select an image under 2MB.";
 const MAX_REGISTRATIONS = 4;

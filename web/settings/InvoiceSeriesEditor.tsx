@@ -2,7 +2,7 @@ import { previewNumberPattern, type ResetFrequency } from "../data/number-patter
 import { cn } from "../shell/ui/class-names";
 import { ChoiceField, FieldShell, inputClasses, Section, TextField } from "./FormFields";
 import { typedPadding } from "./series-padding";
-import type { SettingsDraft } from "./useSettingsDraft";
+import type { SettingsDraft } from "./use-settings-draft";
 
 const RESET_POLICIES: { value: ResetFrequency; label: string }[] = [
   { value: "FINANCIAL_YEAR", label: "Per Financial Year (April 1st)" },

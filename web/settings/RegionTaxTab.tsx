@@ -9,7 +9,7 @@ import { Toggle } from "../shell/ui/Toggle";
 import { complianceSheet, complianceSheetFileName, type TaxOptions } from "./compliance-sheet";
 import { ChoiceField, Section, TextField } from "./FormFields";
 import { TaxCodesTable } from "./TaxCodesTable";
-import type { SettingsDraft } from "./useSettingsDraft";
+import type { SettingsDraft } from "./use-settings-draft";
 
 const LANGUAGES = [
   { value: "en", label: "English (US / International)" },

@@ -10,7 +10,7 @@ import type { BoutiqueProfile } from "../model/boutique-profile";
 import { CatalogTab } from "./CatalogTab";
 import { SecurityTab } from "./SecurityTab";
 import { visibleSettingsTabs, type SettingsTab } from "./settings-tabs";
-import { useSettingsDraft } from "./useSettingsDraft";
+import { useSettingsDraft } from "./use-settings-draft";
 import { IdentityTab } from "./IdentityTab";
 import { RegionTaxTab } from "./RegionTaxTab";
 

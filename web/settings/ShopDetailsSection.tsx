@@ -1,6 +1,6 @@
 import type { ShopAddress } from "../model/boutique-profile";
 import { Section, TextField } from "./FormFields";
-import type { SettingsDraft } from "./useSettingsDraft";
+import type { SettingsDraft } from "./use-settings-draft";
 
 /** The shop's name, address, contacts and tax id, as the bills print them. */
 export function ShopDetailsSection({ draft }: { draft: SettingsDraft }) {

@@ -5,7 +5,7 @@ import { useToast } from "../shell/feedback/ToastProvider";
 import { Button } from "../shell/ui/Button";
 import { ChoiceField, Section, TextField } from "./FormFields";
 import { newTaxCode, TAX_TREATMENTS, typedRate, type NewTaxCodeForm } from "./tax-codes";
-import type { SettingsDraft } from "./useSettingsDraft";
+import type { SettingsDraft } from "./use-settings-draft";
 
 const EMPTY_FORM: NewTaxCodeForm = { code: "", name: "", rate: "0", treatment: "standard" };
 

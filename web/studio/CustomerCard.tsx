@@ -17,6 +17,8 @@ export interface CustomerCardProps {
   onClear: () => void;
   /** Opens the customer editor with this name (a new customer) or on the chosen one; absent while there is none. */
   onOpenEditor?: (name: string, existing?: DraftCustomer) => void;
+  /** Why the buyer's tax id cannot be taken as a GSTIN, when it cannot. */
+  taxIdError?: string | null;
 }
 
 function addressText(address: Address | undefined | null): string {
@@ -49,6 +51,11 @@ export function CustomerCard(props: CustomerCardProps) {
             <p className="text-[14px] font-semibold">{customer.name}</p>
             {contactLine(customer) && <p className="text-muted">{contactLine(customer)}</p>}
             {(customer.taxId || customer.gstin) && <p>Tax ID: {customer.taxId || customer.gstin}</p>}
+            {props.taxIdError && (
+              <p role="alert" className="text-[12px] font-semibold text-gold-dark">
+                {props.taxIdError}
+              </p>
+            )}
           </div>
           <div className="flex gap-2 text-[12px] font-semibold text-gold-deep">
             {props.onOpenEditor && (

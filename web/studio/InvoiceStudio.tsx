@@ -32,21 +32,38 @@ import { IssueDocumentModal } from "./IssueDocumentModal";
 import { PieceEditorDrawer } from "./PieceEditorDrawer";
 import { CustomerCard } from "./CustomerCard";
 import { AdjustmentsPanel, DatesPanel, PiecesPanel } from "./StudioPanels";
+import { type StudioGstValues, gstValuesOf, initialGstValues } from "./studio-settings";
 import {
-  type StudioGstValues,
-  type TemplateSettings,
-  DEFAULT_TEMPLATE_SETTINGS,
-  gstValuesOf,
-  initialGstValues,
-  templateSettingsFrom,
-} from "./studio-settings";
-import { requestedDiscount, studioCurrency, studioPack, studioTotals } from "./studio-totals";
+  requestedDiscount,
+  studioCurrency,
+  studioPack,
+  studioSupplyType,
+  studioTotals,
+} from "./studio-totals";
 import { StudioPreview } from "./StudioPreview";
-import { studioTemplateSnapshot } from "./studio-template";
+import { studioTemplateSnapshot, templateInUse } from "./studio-template";
+import { useBarcodeScan } from "../shell/scan/use-barcode-scan";
+import { templateKindOf } from "./bill-template-rules";
+import { DocumentNatureMenu } from "./DocumentNatureMenu";
+import {
+  BILL_OF_SUPPLY_QUESTION,
+  automaticInvoiceKind,
+  buyerGstinError,
+  exemptItems,
+  needsExemption,
+  placeOptions,
+  showsGstPanel,
+} from "./gst-details";
+import { GstDetailsPanel } from "./GstDetailsPanel";
+import { StockPickerModal } from "./StockPickerModal";
+import { ComplianceChip, TemplatePicker } from "./TemplatePicker";
+import { TradeInModal } from "./TradeInModal";
+import { DEFAULT_BUY_BACK_PERCENT, benchmarkOf } from "./trade-in";
+import { useBillTemplate } from "./use-bill-template";
 import { TotalsFooter } from "./TotalsFooter";
 import { AppraisalDialog } from "../oldgold/AppraisalDialog";
-import { useDraftAutosave, useStudioDraft } from "./useStudioDraft";
-import { receivedOnDraft, useStudioIssue } from "./useStudioIssue";
+import { useDraftAutosave, useStudioDraft } from "./use-studio-draft";
+import { receivedOnDraft, useStudioIssue } from "./use-studio-issue";
 
 export interface InvoiceStudioProps {
   profile: BoutiqueProfile;
@@ -83,9 +100,7 @@ export function InvoiceStudio(props: InvoiceStudioProps) {
   const [gst, setGst] = useState<StudioGstValues>(() =>
     base ? gstValuesOf(base, state.customerState) : initialGstValues(state.customerState),
   );
-  const [templateSettings, setTemplateSettings] = useState<TemplateSettings>({
-    ...DEFAULT_TEMPLATE_SETTINGS,
-  });
+  const [kindAutomatic, setKindAutomatic] = useState(true);
   const [validUntil, setValidUntil] = useState(() => base?.validUntil || quoteValidUntil());
   const [lockMetalPrices, setLockMetalPrices] = useState(() => base?.lockMetalPrices ?? true);
   const [rates, setRates] = useState(props.rates);
@@ -102,25 +117,73 @@ export function InvoiceStudio(props: InvoiceStudioProps) {
   const [editorFor, setEditorFor] = useState<EditorCustomer | null>(null);
   const [issuedTo, setIssuedTo] = useState<SalesDocument["customerSnapshot"]>(undefined);
   const [appraised, setAppraised] = useState<PricedLine | null>(null);
+  const [tradeInOpen, setTradeInOpen] = useState(false);
+  const [stockOpen, setStockOpen] = useState(false);
+  const [benchmark, setBenchmark] = useState(DEFAULT_BUY_BACK_PERCENT);
+  const [flashedIndex, setFlashedIndex] = useState<number | null>(null);
 
+  // The buy-back benchmark is read once for the life of the screen.
   useEffect(() => {
     new SettingsRepository()
-      .get(SETTING_KEYS.templateSettings)
-      .then((stored) => stored !== null && setTemplateSettings(templateSettingsFrom(stored)))
-      .catch((error: unknown) => console.warn("Failed to load template settings:", error));
+      .get(SETTING_KEYS.buyBackPercent)
+      .then((stored) => stored !== null && setBenchmark(benchmarkOf(stored)))
+      .catch((error: unknown) => console.warn("Failed to load the buy-back benchmark:", error));
   }, []);
 
   const currency = studioCurrency(profile);
   const pack = studioPack(profile);
+  const buyerTaxId = state.customer.taxId || state.customer.gstin || "";
+  const templateKind = templateKindOf(gst.documentTitle, quoteMode);
+  const billTemplate = useBillTemplate({ kind: templateKind, taxId: buyerTaxId, packCode: pack.code });
+  const templateSettings = billTemplate.settings;
+  const currentTemplate = billTemplate.current;
+  const previewTemplate = useMemo(
+    () => templateInUse(currentTemplate, templateSettings),
+    [currentTemplate, templateSettings],
+  );
+
+  // The kind follows the buyer's tax id as it changes; a stored document's own values win at opening.
+  const [kindTaxId, setKindTaxId] = useState(buyerTaxId);
+  if (kindTaxId !== buyerTaxId) {
+    setKindTaxId(buyerTaxId);
+    const next = automaticInvoiceKind(
+      { invoiceKind: gst.invoiceKind, placeOfSupply: gst.placeOfSupply, automatic: kindAutomatic },
+      buyerTaxId,
+      pack.code,
+    );
+    setKindAutomatic(next.automatic);
+    setGst((g) => ({ ...g, invoiceKind: next.invoiceKind, placeOfSupply: next.placeOfSupply }));
+  }
+  const gstinError = buyerGstinError(buyerTaxId, pack.code);
+  // Only what prices the bill recomputes it: a key typed in the notes or a search does not.
+  const { discountType, discountValue, tradeIns, oldGoldExchange } = state;
   const totals = useMemo(
-    () => studioTotals(state, profile, gst.placeOfSupply),
-    [state, profile, gst.placeOfSupply],
+    () =>
+      studioTotals(
+        {
+          ...createInvoiceDraft(),
+          items: state.items,
+          discountType,
+          discountValue,
+          tradeIns,
+          oldGoldExchange,
+        },
+        profile,
+        gst.placeOfSupply,
+      ),
+    [state.items, discountType, discountValue, tradeIns, oldGoldExchange, profile, gst.placeOfSupply],
   );
 
   // The builder reads the latest values, also from keyboard handlers and timers.
-  const values = useRef({ gst, templateSettings, validUntil, lockMetalPrices });
+  const values = useRef({
+    gst,
+    templateSettings,
+    validUntil,
+    lockMetalPrices,
+    template: billTemplate.current,
+  });
   useLayoutEffect(() => {
-    values.current = { gst, templateSettings, validUntil, lockMetalPrices };
+    values.current = { gst, templateSettings, validUntil, lockMetalPrices, template: billTemplate.current };
   });
   const build = useCallback(
     () =>
@@ -152,7 +215,8 @@ export function InvoiceStudio(props: InvoiceStudioProps) {
     draft,
     build,
     quoteMode,
-    templateSnapshot: (at) => studioTemplateSnapshot(values.current.templateSettings, at),
+    templateSnapshot: (at) =>
+      studioTemplateSnapshot(values.current.templateSettings, at, values.current.template),
     onInvoiceIssued: props.onInvoiceIssued,
   });
 
@@ -192,22 +256,31 @@ export function InvoiceStudio(props: InvoiceStudioProps) {
     return () => window.removeEventListener("keydown", onKeyDown);
   }, [saveNow, openIssue]);
 
-  const deletePiece = (index: number) => {
-    const removed = state.items[index];
-    if (!removed) return;
-    const draftId = state.draftId;
-    dispatch({ type: "DELETE_ITEM", payload: index });
-    toast("Piece deleted", {
-      undoLabel: "Undo",
-      duration: 6000,
-      onUndo: () =>
-        void draft.pieces.restore(removed, draftId).then(({ line, relinked }) => {
-          dispatch({ type: "INSERT_ITEM", payload: { index, item: line } });
-          if (!relinked)
-            toast(`Piece restored without its stock link: ${removed.stockItemId} is no longer available.`);
-        }),
-    });
-  };
+  const { items, draftId } = state;
+  const draftPieces = draft.pieces;
+  const deletePiece = useCallback(
+    (index: number) => {
+      const removed = items[index];
+      if (!removed) return;
+      dispatch({ type: "DELETE_ITEM", payload: index });
+      toast("Piece deleted", {
+        undoLabel: "Undo",
+        duration: 6000,
+        onUndo: () =>
+          void draftPieces.restore(removed, draftId).then(({ line, relinked }) => {
+            dispatch({ type: "INSERT_ITEM", payload: { index, item: line } });
+            if (!relinked)
+              toast(`Piece restored without its stock link: ${removed.stockItemId} is no longer available.`);
+          }),
+      });
+    },
+    [items, draftId, draftPieces, dispatch, toast],
+  );
+  // The pieces panel is drawn again only when its pieces change, not on every key of another field.
+  const addPiece = useCallback(() => setEditing({ index: null }), []);
+  const addFromStock = useCallback(() => setStockOpen(true), []);
+  const editPiece = useCallback((index: number) => setEditing({ index }), []);
+  const appraisePiece = useCallback((index: number) => setAppraised(items[index] ?? null), [items]);
 
   const customerSaved = (saved: Customer, billing: AddressRecord, shipTo: AddressRecord | null) => {
     const hasBilling = Object.values(billing).some(
@@ -248,6 +321,34 @@ export function InvoiceStudio(props: InvoiceStudioProps) {
     dispatch({ type: "RESET_BILL" });
   };
 
+  // The bill-of-supply title switches the template; leaving it puts back the one used before.
+  const rememberedTemplate = useRef<string | null>(null);
+  const chooseTitle = async (title: string) => {
+    if (title === gst.documentTitle) return;
+    if (title === "BILL OF SUPPLY") {
+      const exempting = needsExemption(state.items);
+      if (exempting && !(await confirm(BILL_OF_SUPPLY_QUESTION))) return;
+      rememberedTemplate.current = billTemplate.current.id;
+      billTemplate.use(billTemplate.defaults.bill_of_supply || "bill-of-supply");
+      if (exempting) dispatch({ type: "SET_ITEMS", payload: exemptItems(state.items) });
+      setGst((g) => ({ ...g, documentTitle: title, compositionDeclaration: true }));
+      return;
+    }
+    if (gst.documentTitle === "BILL OF SUPPLY" && rememberedTemplate.current) {
+      billTemplate.use(rememberedTemplate.current);
+    }
+    setGst((g) => ({ ...g, documentTitle: title }));
+  };
+
+  const flashPiece = useCallback((index: number) => {
+    setFlashedIndex(index);
+    window.setTimeout(() => setFlashedIndex((current) => (current === index ? null : current)), 600);
+  }, []);
+
+  // A scanner's burst while the studio has the focus must not press the focused button with its
+  // Enter; pieces are scanned in "Add from stock".
+  useBarcodeScan(() => undefined, { enabled: !readOnly && !stockOpen });
+
   const choosesPlace = pack.code === "IN" && !state.customer.taxId && !state.customer.gstin;
   const what = quoteMode ? "quotation" : "invoice";
 
@@ -260,11 +361,33 @@ export function InvoiceStudio(props: InvoiceStudioProps) {
           <span className="rounded-full bg-gold-mist px-2 py-0.5 text-[11px] font-bold text-gold-dark">
             {readOnly ? (base?.number ?? "Issued") : quoteMode ? "Quote Draft" : "Draft"}
           </span>
-          {/* The document nature menu joins here. */}
+          {!quoteMode && !readOnly && (
+            <DocumentNatureMenu
+              title={gst.documentTitle}
+              onChoose={(title) => void chooseTitle(title)}
+              compositionDeclaration={gst.compositionDeclaration}
+              onCompositionDeclaration={(on) => setGst((g) => ({ ...g, compositionDeclaration: on }))}
+              originalInvoiceNumber={gst.originalInvoiceNumber}
+              originalInvoiceDate={gst.originalInvoiceDate}
+              onOriginalInvoice={(change) => setGst((g) => ({ ...g, ...change }))}
+            />
+          )}
           {state.lastSavedAt && <span className="text-[12px] text-muted">{state.lastSavedAt}</span>}
         </div>
         <div className="flex items-center gap-2">
-          {/* The template picker and the compliance warning join here; Share sits with the preview. */}
+          <ComplianceChip template={billTemplate.current} packCode={pack.code} kind={templateKind} />
+          {!readOnly && (
+            <TemplatePicker
+              list={billTemplate.list}
+              current={billTemplate.current}
+              kind={templateKind}
+              packCode={pack.code}
+              defaultId={billTemplate.defaults[templateKind]}
+              onPick={billTemplate.pick}
+              onCustomize={() => props.onNavigateToTemplates(billTemplate.current.id, build())}
+              onOpenDesigner={() => props.onNavigateToTemplates()}
+            />
+          )}
           {readOnly ? (
             <Button
               variant="accent"
@@ -317,6 +440,7 @@ export function InvoiceStudio(props: InvoiceStudioProps) {
             <fieldset disabled={readOnly} className="space-y-3">
               <CustomerCard
                 customer={state.customer}
+                taxIdError={gstinError}
                 shippingAddress={state.shippingAddress}
                 onPick={(customer) => dispatch({ type: "SET_CUSTOMER", payload: customer })}
                 onOpenEditor={(name, existing) =>
@@ -349,15 +473,31 @@ export function InvoiceStudio(props: InvoiceStudioProps) {
                 choosesPlace={choosesPlace}
                 onPlaceOfSupply={(placeOfSupply) => setGst((g) => ({ ...g, placeOfSupply }))}
               />
-              {/* The GST & Delivery Details panel joins here. */}
+              {showsGstPanel(pack) && (
+                <GstDetailsPanel
+                  values={gst}
+                  onChange={(change) => setGst((g) => ({ ...g, ...change }))}
+                  kindAutomatic={kindAutomatic}
+                  onPickKind={(invoiceKind) => {
+                    setKindAutomatic(false);
+                    setGst((g) => ({ ...g, invoiceKind }));
+                  }}
+                  supplyType={studioSupplyType(profile, gst.placeOfSupply)}
+                  placeOptions={placeOptions(pack)}
+                  initiallyOpen={pack.code === "IN"}
+                  gstinError={gstinError}
+                />
+              )}
               <PiecesPanel
                 items={state.items}
                 currency={currency}
                 readOnly={readOnly}
-                onAdd={() => setEditing({ index: null })}
-                onEdit={(index) => setEditing({ index })}
+                onAdd={addPiece}
+                onAddFromStock={addFromStock}
+                flashedIndex={flashedIndex}
+                onEdit={editPiece}
                 onDelete={deletePiece}
-                onCreateAppraisal={(index) => setAppraised(state.items[index] ?? null)}
+                onCreateAppraisal={appraisePiece}
                 dispatch={dispatch}
               />
               <AdjustmentsPanel
@@ -366,18 +506,26 @@ export function InvoiceStudio(props: InvoiceStudioProps) {
                 dispatch={dispatch}
                 currency={currency}
                 discountAmount={requestedDiscount(state)}
+                onOpenTradeIn={() => setTradeInOpen(true)}
               />
             </fieldset>
           </div>
           <TotalsFooter totals={totals} currency={currency} />
         </div>
-        <section aria-label="Bill preview" className="min-w-0 flex-1 overflow-auto bg-[#EFECE4] p-6">
+        {/* Contained: a key typed in the left column never lays out the drawn bill again. */}
+        <section
+          aria-label="Bill preview"
+          className="min-w-0 flex-1 overflow-auto bg-[#EFECE4] p-6 [contain:strict]"
+        >
           {/* The Share menu joins the preview here. */}
           <StudioPreview
             document={previewDocument}
             profile={profile}
             templateSettings={templateSettings}
+            template={previewTemplate}
             changeKey={previewKey}
+            onRowClick={flashPiece}
+            flashedRowIndex={flashedIndex}
           />
         </section>
       </div>
@@ -400,10 +548,38 @@ export function InvoiceStudio(props: InvoiceStudioProps) {
         itemsCount={state.items.length}
         total={amountToCollect(totals.amountPayable, alreadyReceived)}
         alreadyReceived={alreadyReceived / 100}
+        shopOwes={totals.creditCarryOver}
+        warning={
+          gst.invoiceKind === "B2B" && gstinError
+            ? `This B2B bill's buyer GSTIN looks wrong: ${gstinError}`
+            : null
+        }
         currency={currency}
         cashThreshold={cashThresholdOf(profile as { cashAlertAmount?: number }, pack, currency)}
         isQuote={quoteMode}
         onConfirmIssue={issue}
+      />
+      <TradeInModal
+        isOpen={tradeInOpen}
+        onClose={() => setTradeInOpen(false)}
+        onSave={(entries) => dispatch({ type: "SET_TRADE_INS", payload: entries })}
+        existingTradeIns={state.tradeIns}
+        rates={rates}
+        currency={currency}
+        benchmark={benchmark}
+        onSaveBenchmark={async (percent) => {
+          await new SettingsRepository().set(SETTING_KEYS.buyBackPercent, percent);
+          setBenchmark(percent);
+        }}
+      />
+      <StockPickerModal
+        isOpen={stockOpen}
+        onClose={() => setStockOpen(false)}
+        draftId={state.draftId}
+        rates={rates}
+        currency={currency}
+        lines={state.items}
+        onSelectStockItem={(line) => dispatch({ type: "ADD_ITEM", payload: line })}
       />
       <CustomerEditorDialog
         isOpen={editorFor !== null}

@@ -4,6 +4,7 @@ import { formatMoney } from "../engine/money";
 import type { CustomerSnapshot } from "../model/sales-document";
 import type { PaymentAtIssue } from "../sales/issue-settlement";
 import { Modal } from "../shell/feedback/Modal";
+import { useDialogSubmit } from "../shell/feedback/use-dialog-submit";
 import { Button } from "../shell/ui/Button";
 import { cn } from "../shell/ui/class-names";
 import { WALK_IN_NAME } from "./build-studio-document";
@@ -50,16 +51,10 @@ export function IssueDocumentModal(props: IssueDocumentModalProps) {
   return props.isOpen ? <OpenIssueDialog key={props.total} {...props} /> : null;
 }
 
-function messageOf(error: unknown, fallback: string): string {
-  if (error instanceof Error) return error.message || fallback;
-  return typeof error === "string" && error ? error : fallback;
-}
-
 function OpenIssueDialog(props: IssueDocumentModalProps) {
   const { total, currency, isQuote = false, customerSnapshot } = props;
   const [choice, setChoice] = useState<PaymentChoice>(() => initialPaymentChoice(total));
-  const [busy, setBusy] = useState(false);
-  const [error, setError] = useState<string | null>(null);
+  const { busy, error, setError, submit } = useDialogSubmit();
   const issueAndPrint = useRef<HTMLButtonElement>(null);
   const change = (changes: Partial<PaymentChoice>) => setChoice((c) => ({ ...c, ...changes }));
 
@@ -71,16 +66,13 @@ function OpenIssueDialog(props: IssueDocumentModalProps) {
       if ("error" in outcome) return setError(outcome.error);
       payment = outcome.payment;
     }
-    setBusy(true);
-    setError(null);
-    try {
-      await props.onConfirmIssue(shouldPrint, payment);
-      props.onClose();
-    } catch (failure) {
-      setError(messageOf(failure, isQuote ? "Failed to issue quotation." : String(failure)));
-    } finally {
-      setBusy(false);
-    }
+    await submit(
+      async () => {
+        await props.onConfirmIssue(shouldPrint, payment);
+        props.onClose();
+      },
+      isQuote ? "Failed to issue quotation." : undefined,
+    );
   };
 
   const alert = showsCashAlert(choice, {

@@ -150,7 +150,12 @@ function OpenPieceEditor(props: PieceEditorDrawerProps) {
           </button>
         </header>
         <div className="min-h-0 flex-1 space-y-3 overflow-y-auto px-6 py-4">
-          <BasicsSection form={form} change={change} hallmark={pack.fields.hallmarkId} />
+          <BasicsSection
+            form={form}
+            change={change}
+            hallmark={pack.fields.hallmarkId}
+            fromStock={Boolean(context.initialItem?.stockItemId)}
+          />
           <MetalSection
             form={form}
             change={change}
@@ -231,7 +236,12 @@ function Section({ number, title, children }: { number: number; title: ReactNode
   );
 }
 
-function BasicsSection({ form, change, hallmark }: SectionProps & { hallmark: boolean }) {
+function BasicsSection({
+  form,
+  change,
+  hallmark,
+  fromStock,
+}: SectionProps & { hallmark: boolean; fromStock: boolean }) {
   return (
     <Section number={1} title="Article Basics & Classification">
       <StudioInput
@@ -255,6 +265,7 @@ function BasicsSection({ form, change, hallmark }: SectionProps & { hallmark: bo
         step={1}
         value={form.quantity}
         onText={(quantity) => change({ quantity })}
+        readOnly={fromStock}
         enterMovesOn
       />
       <StudioInput

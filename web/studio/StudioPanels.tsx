@@ -1,9 +1,11 @@
 import { ChevronDown, Plus } from "lucide-react";
-import { useEffect, useRef, useState } from "react";
+import { type ReactNode, memo, useEffect, useRef, useState } from "react";
+import { usePressOutside } from "./use-press-outside";
 import { formatMoney } from "../engine/money";
 import type { PricedLine } from "../engine/pricing";
 import { Button } from "../shell/ui/Button";
 import { cn } from "../shell/ui/class-names";
+import { type TradeInEntry, readTradeIn } from "../model/sales-document";
 import { InvoicePieceRow } from "./InvoicePieceRow";
 import type { InvoiceDraftAction, InvoiceDraftState } from "./invoice-draft";
 import { GST_STATE_CODES } from "./studio-settings";
@@ -83,10 +85,13 @@ export function DatesPanel(props: {
   );
 }
 
-export function PiecesPanel(props: {
+export const PiecesPanel = memo(function PiecesPanel(props: {
   items: PricedLine[];
   currency: string;
   onAdd: () => void;
+  onAddFromStock: () => void;
+  /** The card flashed by a click on its row in the preview. */
+  flashedIndex?: number | null;
   onEdit: (index: number) => void;
   onDelete: (index: number) => void;
   /** Opens a valuation certificate for the piece. */
@@ -101,7 +106,7 @@ export function PiecesPanel(props: {
         <h2 className="text-[13px] font-bold">
           Pieces <span className="ms-1 rounded-full bg-gold-mist px-2 text-[11px]">{items.length}</span>
         </h2>
-        {!props.readOnly && <AddPieceButtons onAdd={props.onAdd} />}
+        {!props.readOnly && <AddPieceButtons onAdd={props.onAdd} onAddFromStock={props.onAddFromStock} />}
       </div>
       {items.length === 0 ? (
         <div className="rounded-lg border border-dashed border-line-strong p-6 text-center text-[12.5px] text-muted">
@@ -117,44 +122,54 @@ export function PiecesPanel(props: {
           )}
         </div>
       ) : (
-        <div className="space-y-2">
+        <div className="space-y-2 [contain:content]">
           {items.map((item, index) => (
-            <InvoicePieceRow
-              key={item.id}
-              item={item}
-              index={index}
-              totalCount={items.length}
-              currency={props.currency}
-              onEdit={() => !props.readOnly && props.onEdit(index)}
-              onDuplicate={() => dispatch({ type: "DUPLICATE_ITEM", payload: index })}
-              onMoveUp={() =>
-                dispatch({ type: "MOVE_ITEM", payload: { fromIndex: index, toIndex: index - 1 } })
-              }
-              onMoveDown={() =>
-                dispatch({ type: "MOVE_ITEM", payload: { fromIndex: index, toIndex: index + 1 } })
-              }
-              onDelete={() => props.onDelete(index)}
-              onCreateAppraisal={props.onCreateAppraisal && (() => props.onCreateAppraisal?.(index))}
-            />
+            <FlashFrame key={item.id} flashed={props.flashedIndex === index}>
+              <InvoicePieceRow
+                item={item}
+                index={index}
+                totalCount={items.length}
+                currency={props.currency}
+                onEdit={() => !props.readOnly && props.onEdit(index)}
+                onDuplicate={() => dispatch({ type: "DUPLICATE_ITEM", payload: index })}
+                onMoveUp={() =>
+                  dispatch({ type: "MOVE_ITEM", payload: { fromIndex: index, toIndex: index - 1 } })
+                }
+                onMoveDown={() =>
+                  dispatch({ type: "MOVE_ITEM", payload: { fromIndex: index, toIndex: index + 1 } })
+                }
+                onDelete={() => props.onDelete(index)}
+                onCreateAppraisal={props.onCreateAppraisal && (() => props.onCreateAppraisal?.(index))}
+              />
+            </FlashFrame>
           ))}
         </div>
       )}
     </section>
   );
+});
+
+/** A piece's card, highlighted and scrolled into view while its row in the preview is flashed. */
+function FlashFrame({ flashed, children }: { flashed: boolean; children: ReactNode }) {
+  const frame = useRef<HTMLDivElement>(null);
+  useEffect(() => {
+    if (flashed) frame.current?.scrollIntoView({ behavior: "smooth", block: "nearest" });
+  }, [flashed]);
+  return (
+    <div
+      ref={frame}
+      data-flashed={flashed || undefined}
+      className={cn("rounded-lg transition-shadow", flashed && "ring-2 ring-gold")}
+    >
+      {children}
+    </div>
+  );
 }
 
-/** "Add piece", and a menu whose "Add from stock" waits for the stock picker. */
-function AddPieceButtons({ onAdd }: { onAdd: () => void }) {
+/** "Add piece", and a menu with the other ways: a custom piece, or one from stock. */
+function AddPieceButtons({ onAdd, onAddFromStock }: { onAdd: () => void; onAddFromStock: () => void }) {
   const [menuOpen, setMenuOpen] = useState(false);
-  const box = useRef<HTMLDivElement>(null);
-  useEffect(() => {
-    if (!menuOpen) return;
-    const onPress = (event: MouseEvent) => {
-      if (!box.current?.contains(event.target as Node)) setMenuOpen(false);
-    };
-    document.addEventListener("mousedown", onPress);
-    return () => document.removeEventListener("mousedown", onPress);
-  }, [menuOpen]);
+  const box = usePressOutside(menuOpen, () => setMenuOpen(false));
   return (
     <div ref={box} className="relative flex">
       <Button
@@ -191,6 +206,17 @@ function AddPieceButtons({ onAdd }: { onAdd: () => void }) {
           >
             Add custom piece
           </button>
+          <button
+            type="button"
+            role="menuitem"
+            className="block w-full px-3 py-1.5 text-start text-[12.5px] hover:bg-canvas"
+            onClick={() => {
+              setMenuOpen(false);
+              onAddFromStock();
+            }}
+          >
+            Add from stock
+          </button>
         </div>
       )}
     </div>
@@ -202,6 +228,7 @@ export function AdjustmentsPanel(props: {
   dispatch: (action: InvoiceDraftAction) => void;
   currency: string;
   discountAmount: number;
+  onOpenTradeIn: () => void;
 }) {
   const { draft, dispatch, currency } = props;
   const percent = draft.discountType === "percent";
@@ -242,7 +269,12 @@ export function AdjustmentsPanel(props: {
           {percent && <span className="text-[12px]">= {formatMoney(props.discountAmount, currency)}</span>}
         </div>
       </div>
-      {/* The trade-in panel joins here, between the discount and the notes. */}
+      <TradeInSummary
+        tradeIns={draft.tradeIns}
+        currency={currency}
+        onOpen={props.onOpenTradeIn}
+        onRemove={() => dispatch({ type: "SET_TRADE_INS", payload: [] })}
+      />
       <label className="block text-[12px] font-semibold text-ink-soft">
         Invoice Notes &amp; Terms
         <textarea
@@ -254,5 +286,44 @@ export function AdjustmentsPanel(props: {
         />
       </label>
     </section>
+  );
+}
+
+/** The old gold set against the bill, and the way to value it. */
+function TradeInSummary(props: {
+  tradeIns: readonly TradeInEntry[];
+  currency: string;
+  onOpen: () => void;
+  onRemove: () => void;
+}) {
+  const entries = props.tradeIns.map(readTradeIn);
+  return (
+    <div>
+      <div className="flex items-center justify-between">
+        <p className="text-[12px] font-semibold text-ink-soft">Trade-In / Old Gold</p>
+        <div className="flex gap-2">
+          {entries.length > 0 && (
+            <Button size="sm" variant="ghost" onClick={props.onRemove}>
+              Remove trade-in
+            </Button>
+          )}
+          <Button size="sm" variant="secondary" onClick={props.onOpen}>
+            {entries.length > 0 ? "Edit trade-in" : "Add trade-in"}
+          </Button>
+        </div>
+      </div>
+      {entries.length > 0 && (
+        <ul aria-label="Trade-in items" className="mt-1 space-y-0.5 text-[12px]">
+          {entries.map((entry, index) => (
+            <li key={index} className="flex justify-between gap-2">
+              <span>
+                {entry.description} · {entry.purity ?? entry.metalType} · {entry.netGrams.toFixed(3)}g net
+              </span>
+              <span className="font-semibold">-{formatMoney(entry.valuation, props.currency)}</span>
+            </li>
+          ))}
+        </ul>
+      )}
+    </div>
   );
 }

@@ -1,10 +1,13 @@
-import { useEffect, useState } from "react";
+import { Maximize2, ZoomIn, ZoomOut } from "lucide-react";
+import { Component, type ReactNode, memo, useDeferredValue, useEffect, useRef, useState } from "react";
 import { buildPrintModel, type PrintModel } from "../print/print-model";
 import { TemplateRenderer } from "../print/template-renderer";
 import type { SalesDocument } from "../model/sales-document";
 import type { BoutiqueProfile } from "../model/boutique-profile";
+import type { TemplateDefinition } from "../model/template-definition";
+import { Button } from "../shell/ui/Button";
+import { INITIAL_ZOOM, fitToWidthZoom, zoomIn, zoomOut } from "./bill-template-rules";
 import type { TemplateSettings } from "./studio-settings";
-import { rendererOptionsOf } from "./studio-template";
 
 /** The preview is rebuilt this long after the last change, off the path of each keystroke. */
 export const PREVIEW_PAUSE_MS = 120;
@@ -14,13 +17,31 @@ export interface StudioPreviewProps {
   document: () => SalesDocument;
   profile: BoutiqueProfile;
   templateSettings: TemplateSettings;
+  /** The template in use with the shop's overrides: what prints is what is drawn. */
+  template: TemplateDefinition;
   /** Changes whenever the document does. */
   changeKey: unknown;
+  /** A click on a piece's row in the drawing. */
+  onRowClick?: (rowIndex: number) => void;
+  flashedRowIndex?: number | null;
 }
 
-/** The printed bill as it stands, drawn with the template in use. */
-export function StudioPreview({ document, profile, templateSettings, changeKey }: StudioPreviewProps) {
+function messageOf(error: unknown): string {
+  return error instanceof Error && error.message ? error.message : String(error);
+}
+
+/**
+ * The printed bill as it stands. The change is taken as a deferred value, so React finishes the
+ * keystroke's own update first; the model is built once the typing pauses.
+ */
+export function StudioPreview(props: StudioPreviewProps) {
+  const { document, profile, templateSettings } = props;
+  const changeKey = useDeferredValue(props.changeKey);
   const [model, setModel] = useState<PrintModel | null>(null);
+  const [failure, setFailure] = useState<string | null>(null);
+  const [zoom, setZoom] = useState(INITIAL_ZOOM);
+  const area = useRef<HTMLDivElement>(null);
+
   useEffect(() => {
     const timer = window.setTimeout(() => {
       try {
@@ -31,17 +52,125 @@ export function StudioPreview({ document, profile, templateSettings, changeKey }
             ...(templateSettings.accentColor ? { accentColor: templateSettings.accentColor } : {}),
           }),
         );
+        setFailure(null);
       } catch (error) {
         console.warn("Failed to build the bill preview:", error);
+        setFailure(messageOf(error));
       }
     }, PREVIEW_PAUSE_MS);
     return () => window.clearTimeout(timer);
   }, [document, profile, templateSettings, changeKey]);
 
-  if (!model) return null;
   return (
-    <div className="origin-top" style={{ zoom: 0.85 }}>
-      <TemplateRenderer model={model} options={rendererOptionsOf(templateSettings)} />
+    <div ref={area} className="min-w-0">
+      <div role="toolbar" aria-label="Preview zoom" className="mb-3 flex items-center justify-end gap-1">
+        <Button
+          size="sm"
+          variant="ghost"
+          aria-label="Zoom Out"
+          title="Zoom Out"
+          onClick={() => setZoom(zoomOut)}
+        >
+          <ZoomOut aria-hidden="true" className="size-4" />
+        </Button>
+        <span className="w-12 text-center text-[12px] font-semibold" data-testid="preview-zoom">
+          {zoom}%
+        </span>
+        <Button
+          size="sm"
+          variant="ghost"
+          aria-label="Zoom In"
+          title="Zoom In"
+          onClick={() => setZoom(zoomIn)}
+        >
+          <ZoomIn aria-hidden="true" className="size-4" />
+        </Button>
+        <Button
+          size="sm"
+          variant="ghost"
+          icon={<Maximize2 aria-hidden="true" className="size-3.5" />}
+          onClick={() => setZoom(fitToWidthZoom(area.current?.parentElement?.clientWidth ?? 0))}
+        >
+          Fit to Width
+        </Button>
+      </div>
+      {failure && (
+        <p role="alert" className="mb-3 rounded-lg bg-gold-mist p-3 text-[12.5px]">
+          Preview unavailable: {failure}
+        </p>
+      )}
+      {model && (
+        <div
+          data-testid="bill-preview"
+          className="origin-top transition-transform duration-100"
+          style={{ transform: `scale(${zoom / 100})` }}
+        >
+          <DrawingBoundary model={model} template={props.template}>
+            <PreviewDrawing
+              model={model}
+              template={props.template}
+              onRowClick={props.onRowClick}
+              flashedRowIndex={props.flashedRowIndex}
+              onFailure={setFailure}
+            />
+          </DrawingBoundary>
+        </div>
+      )}
     </div>
   );
 }
+
+/** A drawing that throws shows its message in the preview; the next model draws afresh. */
+class DrawingBoundary extends Component<
+  { model: PrintModel; template: TemplateDefinition; children: ReactNode },
+  { failure: string | null; drawn: { model: PrintModel; template: TemplateDefinition } | null }
+> {
+  override state = {
+    failure: null as string | null,
+    drawn: null as { model: PrintModel; template: TemplateDefinition } | null,
+  };
+
+  static getDerivedStateFromError(thrown: unknown) {
+    return { failure: messageOf(thrown) };
+  }
+
+  static getDerivedStateFromProps(
+    props: { model: PrintModel; template: TemplateDefinition },
+    state: { drawn: { model: PrintModel; template: TemplateDefinition } | null },
+  ) {
+    const changed = state.drawn?.model !== props.model || state.drawn?.template !== props.template;
+    return changed ? { failure: null, drawn: { model: props.model, template: props.template } } : null;
+  }
+
+  override componentDidCatch(thrown: unknown): void {
+    console.warn("Failed to draw the bill preview:", thrown);
+  }
+
+  override render(): ReactNode {
+    if (this.state.failure === null) return this.props.children;
+    return (
+      <p role="alert" className="rounded-lg bg-gold-mist p-3 text-[12.5px]">
+        Preview unavailable: {this.state.failure}
+      </p>
+    );
+  }
+}
+
+/** Drawn again only for a new model, template or flashed row: a drawing of 200 rows is costly. */
+const PreviewDrawing = memo(function PreviewDrawing(props: {
+  model: PrintModel;
+  template: TemplateDefinition;
+  onRowClick?: (rowIndex: number) => void;
+  flashedRowIndex?: number | null;
+  onFailure: (message: string) => void;
+}) {
+  return (
+    <TemplateRenderer
+      model={props.model}
+      template={props.template}
+      onRowClick={props.onRowClick}
+      flashedRowIndex={props.flashedRowIndex ?? undefined}
+      onLayoutError={props.onFailure}
+    />
+  );
+});

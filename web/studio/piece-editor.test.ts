@@ -62,8 +62,8 @@ describe("pricing the piece as typed", () => {
       fixedPrice: 125000,
     });
     const context = { ...NEW, initialItem: stockPiece };
-    const line = pricePieceForm({ ...pieceFormFor(context), grossGrams: "9" }, context);
-    expect(line).toMatchObject({ stockItemId: "TAG-7", lineBase: 125000, pricingMode: "fixed" });
+    const line = pricePieceForm({ ...pieceFormFor(context), grossGrams: "9", quantity: "3" }, context);
+    expect(line).toMatchObject({ stockItemId: "TAG-7", lineBase: 125000, pricingMode: "fixed", qty: 1 });
   });
 
   it("gives two new pieces different ids", () => {

@@ -195,7 +195,8 @@ export function pricePieceForm(form: PieceForm, context: PieceContext): PricedLi
       ...(number
         ? { certificate: { ...(lab ? { lab } : {}), number } as { lab: string; number: string } }
         : {}),
-      qty: wholeNumber(form.quantity),
+      // A tagged piece from stock is one piece: a second one would be sold without its tag.
+      qty: item?.stockItemId ? 1 : wholeNumber(form.quantity),
       grossGrams: Math.max(0, fieldNumber(form.grossGrams)),
       stoneDeductionGrams: Math.max(0, fieldNumber(form.stoneDeductionGrams)),
       displayUnit: form.displayUnit,

@@ -1,6 +1,7 @@
 import { describe, expect, it } from "vitest";
 import { DEFAULT_TEMPLATE_SETTINGS, templateSettingsFrom } from "./studio-settings";
-import { rendererOptionsOf, studioTemplateSnapshot } from "./studio-template";
+import { getBuiltinTemplate } from "../print/builtin-templates";
+import { rendererOptionsOf, studioTemplateSnapshot, templateInUse } from "./studio-template";
 
 const AT = "2026-05-05T10:00:00.000Z";
 const headerLayout = (settings: Parameters<typeof studioTemplateSnapshot>[0]) =>
@@ -25,6 +26,20 @@ describe("the template frozen at issue", () => {
     expect(
       def.columns.filter((c) => ["making", "wastage", "stone"].includes(c.id)).every((c) => !c.visible),
     ).toBe(true);
+  });
+
+  it("freezes a shop's own template as the preview draws it, centre given as center", () => {
+    const own = {
+      ...structuredClone(getBuiltinTemplate("corporate-blue")),
+      id: "shop-own",
+      name: "Shop Own",
+    };
+    const settings = { templateId: "shop-own", accentColor: "#445566", logoPosition: "centre" };
+    const snapshot = studioTemplateSnapshot(settings, AT, own);
+    expect(snapshot.templateId).toBe("shop-own");
+    expect(snapshot.def).toEqual(templateInUse(own, settings));
+    expect(snapshot.def.theme.colors.primary).toBe("#445566");
+    expect(snapshot.def.blocks.find((block) => block.type === "header")?.props?.layout).toBe("center");
   });
 });
 

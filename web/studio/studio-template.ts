@@ -2,7 +2,7 @@
 // shop's accent colour, logo position and making-charge switch laid over it.
 
 import { getBuiltinTemplate } from "../print/builtin-templates";
-import type { TemplateSnapshot } from "../model/template-definition";
+import type { TemplateDefinition, TemplateSnapshot } from "../model/template-definition";
 import { applyTemplateOverrides } from "../print/template-overrides";
 import { type RendererOptions, rendererOverrides } from "../print/template-renderer";
 import type { TemplateSettings } from "./studio-settings";
@@ -20,12 +20,23 @@ export function rendererOptionsOf(settings: TemplateSettings): RendererOptions {
   return options;
 }
 
-/** The template frozen into the document at issue, so a reprint looks as the customer's copy did. */
-export function studioTemplateSnapshot(settings: TemplateSettings, at: string): TemplateSnapshot {
-  const template = getBuiltinTemplate(settings.templateId);
+/** The template in use with the shop's overrides laid over it: what the preview draws. */
+export function templateInUse(template: TemplateDefinition, settings: TemplateSettings): TemplateDefinition {
+  return applyTemplateOverrides(template, rendererOverrides(rendererOptionsOf(settings)));
+}
+
+/**
+ * The template frozen into the document at issue, so a reprint looks as the customer's copy did:
+ * the one the preview draws (a shop's own template too), else the built-in the settings name.
+ */
+export function studioTemplateSnapshot(
+  settings: TemplateSettings,
+  at: string,
+  template: TemplateDefinition = getBuiltinTemplate(settings.templateId),
+): TemplateSnapshot {
   return {
     templateId: template.id,
-    def: applyTemplateOverrides(template, rendererOverrides(rendererOptionsOf(settings))),
+    def: templateInUse(template, settings),
     designerVersion: 1,
     snapshotAt: at,
   };

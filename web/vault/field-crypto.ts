@@ -5,7 +5,8 @@
 // configuration values. Both kinds of envelope sit in the same columns and look alike.
 
 import pageCryptoConfig from "../../config/page-crypto.json" with { type: "json" };
-import { errorText, invokeHost, isDesktopHost } from "../host/bridge";
+import { invokeHost, isDesktopHost } from "../host/bridge";
+import { errorText } from "../model/error-text";
 import { bytesToBase64 } from "../engine/base64";
 
 /** Where the field key lives: the host's answer, the page's own key, or no answer at all. */

@@ -22,11 +22,13 @@ export interface PaletteSearchSource {
   stockPieces(search: string, limit: number): Promise<readonly PaletteStockPiece[]>;
 }
 
-/** Runs the three lists one after the other and builds the rows, invoices first. */
+/** Runs the three lists at once and builds the rows, invoices first. */
 export async function searchRecords(source: PaletteSearchSource, search: string): Promise<PaletteRow[]> {
-  const documents = await source.documents(search, PALETTE_KIND_LIMIT);
-  const customers = await source.customers(search, PALETTE_KIND_LIMIT);
-  const pieces = await source.stockPieces(search, PALETTE_KIND_LIMIT);
+  const [documents, customers, pieces] = await Promise.all([
+    source.documents(search, PALETTE_KIND_LIMIT),
+    source.customers(search, PALETTE_KIND_LIMIT),
+    source.stockPieces(search, PALETTE_KIND_LIMIT),
+  ]);
   return [
     ...documents.slice(0, PALETTE_KIND_LIMIT).map(invoiceRow),
     ...customers.slice(0, PALETTE_KIND_LIMIT).map(customerRow),

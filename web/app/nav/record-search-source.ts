@@ -1,4 +1,5 @@
-// The palette's records, read through the document, customer and stock repositories.
+// The palette's records, read through the document, customer and stock repositories; the palette
+// shows no totals, so none are counted.
 import type { DbDriver } from "../../data/driver";
 import { CustomerRepository } from "../../data/customer-repository";
 import { DocumentRepository } from "../../data/document-repository";
@@ -11,8 +12,8 @@ export function recordSearchSource(driver?: DbDriver): PaletteSearchSource {
   const customers = new CustomerRepository(driver);
   const stock = new StockRepository(driver);
   return {
-    documents: async (search, limit) => (await documents.list({ search, limit })).items,
-    customers: async (search, limit) => (await customers.list({ search, limit })).items,
-    stockPieces: async (search, limit) => (await stock.list({ search, limit })).items,
+    documents: (search, limit) => documents.listRows({ search, limit }),
+    customers: (search, limit) => customers.listRows({ search, limit }),
+    stockPieces: (search, limit) => stock.listRows({ search, limit }),
   };
 }

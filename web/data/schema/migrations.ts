@@ -364,6 +364,22 @@ CREATE TABLE IF NOT EXISTS templates (
 CREATE INDEX IF NOT EXISTS idx_templates_archived ON templates (archived);
 `;
 
+// Indexes the lists, searches and key figures read instead of the documents table itself, whose
+// rows carry the whole record (about 2 KB each). Each covers every column its reads touch, so a
+// count, a deep page or a search scans a few megabytes of index rather than the table.
+const LIST_AND_SEARCH_INDEXES = `
+CREATE INDEX IF NOT EXISTS idx_documents_list ON documents
+  (date, created_at, id, type, status, is_demo, customer_id, number);
+CREATE INDEX IF NOT EXISTS idx_documents_number_customer ON documents (number, customer_id);
+CREATE INDEX IF NOT EXISTS idx_documents_type_volume ON documents (type, date, status, is_locked, total_minor);
+CREATE INDEX IF NOT EXISTS idx_documents_open_balances ON documents
+  (type, status, is_locked, due_date, balance_due_minor) WHERE balance_due_minor != 0;
+CREATE INDEX IF NOT EXISTS idx_documents_customer_totals ON documents
+  (customer_id, type, is_locked, status, date, total_minor, balance_due_minor);
+CREATE INDEX IF NOT EXISTS idx_customers_updated ON customers (updated_at DESC, id);
+CREATE INDEX IF NOT EXISTS idx_stock_items_updated ON stock_items (updated_at DESC, id);
+`;
+
 export const MIGRATIONS: readonly SchemaMigration[] = [
   { version: 1, name: "001_initial_schema", sql: INITIAL_SCHEMA },
   { version: 2, name: "002_invoice_lifecycle", sql: INVOICE_LIFECYCLE },
@@ -373,4 +389,5 @@ export const MIGRATIONS: readonly SchemaMigration[] = [
   { version: 6, name: "006_users_security_backups", sql: USERS_SECURITY_BACKUPS },
   { version: 7, name: "007_gst_extras_and_meta", sql: GST_EXTRAS_AND_META },
   { version: 8, name: "008_templates", sql: TEMPLATES },
+  { version: 9, name: "009_list_and_search_indexes", sql: LIST_AND_SEARCH_INDEXES },
 ];

@@ -12,8 +12,8 @@ const outsideTextFields = (event: KeyboardEvent) => !isTextEntryTarget(event.tar
 
 /**
  * Feeds the window's key presses to one detector kept for the life of the component and calls
- * `onScan` with each scanned code. The scan's closing Enter has its default prevented, so it
- * never presses the focused button or submits the focused form.
+ * `onScan` with each scanned code. The scan's closing Enter is stopped here, so it never presses
+ * the focused button, submits the focused form or reaches another key handler of the page.
  */
 export function useBarcodeScan(onScan: (code: string) => void, options: BarcodeScanListenerOptions): void {
   const detector = useRef<BarcodeScanDetector | null>(null);
@@ -33,6 +33,7 @@ export function useBarcodeScan(onScan: (code: string) => void, options: BarcodeS
       const time = performance.timeOrigin + event.timeStamp;
       if (scanner.processKeyDown({ key: event.key, time }, (code) => (scanned = code))) {
         event.preventDefault();
+        event.stopPropagation();
         latest.current.onScan(scanned ?? "");
       }
     };

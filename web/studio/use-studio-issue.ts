@@ -7,7 +7,7 @@ import type { PaymentAtIssue } from "../sales/issue-settlement";
 import { useToast } from "../shell/feedback/ToastProvider";
 import { printWindowTitle } from "./issue-payment";
 import { issueStudioDocument } from "./issue-studio-document";
-import type { StudioDraft } from "./useStudioDraft";
+import type { StudioDraft } from "./use-studio-draft";
 
 /** What the draft already received (deposits moved onto it), in minor units. */
 export async function receivedOnDraft(draftId: string): Promise<number> {
