@@ -6,7 +6,7 @@ import { useToast } from "../shell/feedback/ToastProvider";
 import { Button } from "../shell/ui/Button";
 import { checkPassphrase } from "./backup-rules";
 import { BusyProgress } from "./BusyProgress";
-import { failureText } from "./failure-text";
+import { errorText } from "../model/error-text";
 import { TextField } from "./FormFields";
 import { createBackup } from "./use-vault-operations";
 
@@ -45,7 +45,7 @@ export function CreateBackupDialog({ isOpen, onClose, currentUser, onCreated }: 
       onClose();
       onCreated();
     } catch (error) {
-      toast(failureText(error, "Failed to create backup."));
+      toast(errorText(error, "Failed to create backup."));
     } finally {
       setBusy(false);
     }

@@ -8,7 +8,7 @@ import { useToast } from "../shell/feedback/ToastProvider";
 import { Button } from "../shell/ui/Button";
 import { isRestoreConfirmed } from "./backup-rules";
 import { BusyProgress } from "./BusyProgress";
-import { failureText } from "./failure-text";
+import { errorText } from "../model/error-text";
 import { TextField } from "./FormFields";
 import { chooseBackupFile, restoreBackup, verifyBackup } from "./use-vault-operations";
 
@@ -38,7 +38,7 @@ export function RestoreBackupDialog({ isOpen, onClose, currentUser }: RestoreBac
       const chosen = await chooseBackupFile();
       if (chosen) setPath(chosen);
     } catch (error) {
-      toast(failureText(error, "Could not open the file dialog."));
+      toast(errorText(error, "Could not open the file dialog."));
     }
   };
 
@@ -52,7 +52,7 @@ export function RestoreBackupDialog({ isOpen, onClose, currentUser }: RestoreBac
       setVerifiedAt(Date.now());
     } catch (error) {
       setVerification(null);
-      toast(failureText(error, "Verification failed: incorrect passphrase or corrupt file."));
+      toast(errorText(error, "Verification failed: incorrect passphrase or corrupt file."));
     } finally {
       setVerifying(false);
     }
@@ -71,7 +71,7 @@ export function RestoreBackupDialog({ isOpen, onClose, currentUser }: RestoreBac
       );
       window.setTimeout(() => window.location.reload(), RELOAD_DELAY_MS);
     } catch (error) {
-      toast(failureText(error, "Restore failed."));
+      toast(errorText(error, "Restore failed."));
     } finally {
       setRestoring(false);
     }

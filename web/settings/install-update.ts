@@ -3,7 +3,8 @@
 // host accepts, and handed to the host, which checks the digest again and the release signature
 // before the system's package installer gets it. The program then ends; the installer replaces it.
 
-import { errorText, isBrowserPreview } from "../host/bridge";
+import { isBrowserPreview } from "../host/bridge";
+import { errorText } from "../model/error-text";
 import { openForWriting } from "../host/fs";
 import { launchInstaller } from "../host/host-commands";
 import { downloadDir, join } from "../host/path";

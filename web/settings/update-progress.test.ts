@@ -1,5 +1,4 @@
 import { describe, expect, it } from "vitest";
-import { failureText } from "./failure-text";
 import { progressMegabytes, progressPercent } from "./update-progress";
 
 describe("download progress", () => {
@@ -13,18 +12,5 @@ describe("download progress", () => {
   ])("%o is %i %% and %s", (progress, percent, megabytes) => {
     expect(progressPercent(progress)).toBe(percent);
     expect(progressMegabytes(progress)).toBe(megabytes);
-  });
-
-  it.each([
-    [new Error("Failed to download installer (HTTP 404)"), "Failed to download installer (HTTP 404)"],
-    [
-      "Failed to launch installer: the package's signature does not verify",
-      "Failed to launch installer: the package's signature does not verify",
-    ],
-    [new Error(""), "fallback"],
-    ["  ", "fallback"],
-    [{ code: 1 }, "fallback"],
-  ])("a failure %o reads %s", (error, text) => {
-    expect(failureText(error, "fallback")).toBe(text);
   });
 });

@@ -1,7 +1,7 @@
 import { useCallback, useState } from "react";
 import { getDriver } from "../data/get-driver";
 import { downloadAndInstallUpdate, type InstallRequest } from "./install-update";
-import { failureText } from "./failure-text";
+import { errorText } from "../model/error-text";
 import type { DownloadProgress } from "./update-progress";
 
 export type InstallPhase = "idle" | "downloading" | "launching" | "failed";
@@ -35,7 +35,7 @@ export function useUpdateInstall(fallbackError: string): UpdateInstall {
         return true;
       } catch (failure) {
         console.error("Update failed:", failure);
-        setError(failureText(failure, fallbackError));
+        setError(errorText(failure, fallbackError));
         setPhase("failed");
         return false;
       }
