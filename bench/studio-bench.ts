@@ -11,26 +11,18 @@ import { type ChildProcess, spawn } from "node:child_process";
 import { performance } from "node:perf_hooks";
 import { chromium, type Page } from "@playwright/test";
 import { DocumentRepository } from "../web/data/document-repository";
-import { runMigrations } from "../web/data/schema/run-migrations";
-import { SettingsRepository } from "../web/data/settings-repository";
 import { priceLine } from "../web/engine/pricing";
-import type { BoutiqueProfile } from "../web/model/boutique-profile";
 import { buildStudioDocument } from "../web/studio/build-studio-document";
 import { type InvoiceDraftState, createInvoiceDraft, invoiceDraftReducer } from "../web/studio/invoice-draft";
 import { studioTotals } from "../web/studio/studio-totals";
-import { databaseImage, storePreviewImage } from "../tests/browser/shell-fixtures";
+import { storePreviewImage } from "../tests/browser/shell-fixtures";
+import { STUDIO_SHOP, studioShopImage } from "../tests/browser/studio-shop";
 
 const KEYSTROKES = Number(process.argv[2] ?? 200);
 const LINES = 200;
 const TARGET_MS = 16;
 const PORT = Number(process.env.ORVELLINE_PREVIEW_PORT ?? 4199);
-const SHOP: BoutiqueProfile = {
-  name: "Maison Aurum",
-  countryCode: "IN",
-  currency: "INR",
-  taxId: "27ABCDE1234F1Z5",
-  address: { line1: "1 MG Road", line2: "", city: "Pune", region: "27", postalCode: "411001", country: "IN" },
-};
+const SHOP = STUDIO_SHOP;
 
 function longDraft(): InvoiceDraftState {
   const purities = ["22K", "18K", "24K", "14K"];
@@ -122,17 +114,7 @@ async function pageTimes(page: Page): Promise<number[]> {
 async function main(): Promise<void> {
   report("reducer + totals + builder, 200 pieces", logicPerKeystroke());
 
-  const image = await databaseImage(async (driver) => {
-    await runMigrations(driver);
-    const settings = new SettingsRepository(driver);
-    await settings.set("boutique_profile", SHOP);
-    await settings.set("onboarding_completed", true);
-    await settings.set("metal_rates", {
-      unit: "g",
-      currency: "₹",
-      lastUpdated: new Date().toISOString(),
-      rates: {},
-    });
+  const image = await studioShopImage({}, async (driver) => {
     await new DocumentRepository(driver).saveDraft(
       buildStudioDocument(longDraft(), { profile: SHOP, quoteMode: false }),
     );

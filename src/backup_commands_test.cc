@@ -501,6 +501,8 @@ TEST_F(BackupCommandsTest, AFailedSafetyCopyIsRemoved) {
     EXPECT_EQ(entry.path().filename().string().find(".pre-restore-"), std::string::npos)
         << entry.path();
   }
+  // Nor is the part of it written before the disk filled left in the staging folder.
+  expect_no_leftovers();
 }
 
 TEST_F(BackupCommandsTest, StagingFailureLeavesTheLiveDatabase) {

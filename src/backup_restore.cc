@@ -1,5 +1,7 @@
 #include "backup_restore.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -58,17 +60,38 @@ std::string safety_copy_path(const std::string& live_path, int attempt) {
   return path;
 }
 
+// Copies the live database to `safety_path` by way of the staging folder: the copy is linked into
+// place only once it is whole, so a kill during the copy leaves no unreadable copy under a
+// safety copy's name (the staging folder is swept at the next start). Fails with errno EEXIST
+// when the name is taken.
+Status make_safety_copy(sqlite3* live, const std::filesystem::path& staging_folder,
+                        const std::string& safety_path) {
+  const std::filesystem::path partial =
+      staging_folder / std::filesystem::path(safety_path).filename();
+  if (auto copied = vacuum_into_private_file(live, partial.string()); !copied) return copied;
+  const int linked = ::link(partial.c_str(), safety_path.c_str());
+  const int link_error = errno;
+  std::remove(partial.c_str());
+  if (linked != 0) {
+    errno = link_error;
+    return Error{system_error_text()};
+  }
+  return ok_status();
+}
+
 // The safety copy under a name of its own, then a checkpoint that must empty the write-ahead
 // log: after it the closed file alone holds the whole database, so nothing is lost when it is
 // replaced. Answers the copy's path.
 Result<std::string> copy_and_checkpoint(DbState& db, const std::string& live_path) {
+  const auto staging_folder =
+      std::filesystem::path(live_path).parent_path() / kRestoreStagingFolder;
   return with_backup_lock<std::string>(db, [&](sqlite3* live) -> Result<std::string> {
     constexpr int kAttempts = 100;
     std::string safety_path;
     Status copied = Error{"no free name for the safety copy"};
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
       safety_path = safety_copy_path(live_path, attempt);
-      copied = vacuum_into_private_file(live, safety_path);
+      copied = make_safety_copy(live, staging_folder, safety_path);
       if (copied || errno != EEXIST) break;
     }
     if (!copied) {

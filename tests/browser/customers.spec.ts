@@ -50,7 +50,9 @@ async function shopWithCustomers(page: Page) {
     .getByRole("navigation", { name: "Main Navigation" })
     .getByRole("button", { name: "Customers" })
     .click();
-  await expect(page.getByRole("heading", { level: 1, name: "Client Directory" })).toBeVisible({
+  await expect(
+    page.getByRole("banner").getByRole("heading", { level: 1, name: "Client Directory" }),
+  ).toBeVisible({
     timeout: 20_000,
   });
 }

@@ -4,44 +4,24 @@ import { expect, test, type Page } from "@playwright/test";
 import { CustomerRepository } from "../../web/data/customer-repository";
 import { DocumentRepository } from "../../web/data/document-repository";
 import type { MemoryDriver } from "../../web/data/memory-driver";
-import { runMigrations } from "../../web/data/schema/run-migrations";
 import { SettingsRepository } from "../../web/data/settings-repository";
 import { StockRepository } from "../../web/data/stock-repository";
 import { TemplateRepository } from "../../web/data/template-repository";
 import { priceLine } from "../../web/engine/pricing";
-import type { BoutiqueProfile } from "../../web/model/boutique-profile";
 import { getBuiltinTemplate } from "../../web/print/builtin-templates";
 import { buildStudioDocument } from "../../web/studio/build-studio-document";
 import { createInvoiceDraft } from "../../web/studio/invoice-draft";
 import { scanBurst } from "./scanner-keys";
-import { databaseImage, storePreviewImage, storedRows, waitForShell } from "./shell-fixtures";
+import { storePreviewImage, storedRows, waitForShell } from "./shell-fixtures";
+import { STUDIO_SHOP, studioShopImage } from "./studio-shop";
 
-const SHOP: BoutiqueProfile = {
-  name: "Maison Aurum",
-  countryCode: "IN",
-  currency: "INR",
-  currencySymbol: "₹",
-  taxId: "27ABCDE1234F1Z5",
-  address: { line1: "1 MG Road", line2: "", city: "Pune", region: "27", postalCode: "411001", country: "IN" },
-};
+const SHOP = STUDIO_SHOP;
 
 const VALID_GSTIN_29 = "29AAGCB7383J1Z4";
 
 /** An Indian shop in state 27 with 22K at 7,195; `extra` adds what a test needs. */
 async function openShop(page: Page, extra: (driver: MemoryDriver) => Promise<void> = async () => {}) {
-  const image = await databaseImage(async (driver) => {
-    await runMigrations(driver);
-    const settings = new SettingsRepository(driver);
-    await settings.set("boutique_profile", SHOP);
-    await settings.set("onboarding_completed", true);
-    await settings.set("metal_rates", {
-      unit: "g",
-      currency: "₹",
-      lastUpdated: new Date().toISOString(),
-      rates: { "22K": 7195 },
-    });
-    await extra(driver);
-  });
+  const image = await studioShopImage({ "22K": 7195 }, extra);
   await storePreviewImage(page, image);
   await page.goto("/");
   await waitForShell(page);
@@ -261,6 +241,14 @@ test("a business buyer's GSTIN makes the bill B2B across states, a wrong one doe
   );
   await expect(gstPanel(page).getByRole("alert")).toContainText("check character is wrong");
   await expect(summary).toHaveText("B2C · Inter-State");
+  // Made B2B by hand, the bill may still be issued, with a warning.
+  await gstPanel(page).getByRole("button", { name: "B2B (Registered)" }).click();
+  await expect(summary).toHaveText("B2B · Inter-State");
+  await page.keyboard.press("Control+Enter");
+  const issue = page.getByRole("dialog", { name: "Issue this invoice?" });
+  await expect(issue.getByRole("note")).toContainText("buyer GSTIN looks wrong");
+  await expect(issue.getByRole("button", { name: "Issue only" })).toBeEnabled();
+  await issue.getByRole("button", { name: "Cancel" }).click();
 
   // A bill of supply asks first for the standard piece; "no" changes nothing.
   await page.getByTitle("Change Document Nature / Title").click();

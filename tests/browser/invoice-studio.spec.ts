@@ -3,22 +3,13 @@
 // bill made with the keyboard alone.
 import { expect, test, type Page } from "@playwright/test";
 import { DocumentRepository } from "../../web/data/document-repository";
-import { runMigrations } from "../../web/data/schema/run-migrations";
-import { SettingsRepository } from "../../web/data/settings-repository";
 import { priceLine } from "../../web/engine/pricing";
-import type { BoutiqueProfile } from "../../web/model/boutique-profile";
 import { buildStudioDocument } from "../../web/studio/build-studio-document";
 import { createInvoiceDraft } from "../../web/studio/invoice-draft";
-import { databaseImage, saveScreenshot, storePreviewImage, storedRows, waitForShell } from "./shell-fixtures";
+import { saveScreenshot, storePreviewImage, storedRows, waitForShell } from "./shell-fixtures";
+import { STUDIO_SHOP, studioShopImage } from "./studio-shop";
 
-const SHOP: BoutiqueProfile = {
-  name: "Maison Aurum",
-  countryCode: "IN",
-  currency: "INR",
-  currencySymbol: "₹",
-  taxId: "27ABCDE1234F1Z5",
-  address: { line1: "1 MG Road", line2: "", city: "Pune", region: "27", postalCode: "411001", country: "IN" },
-};
+const SHOP = STUDIO_SHOP;
 
 /** An Indian shop with today's 18K rate and a stored draft holding one fixed-price piece. */
 async function shopWithDraft(page: Page): Promise<string> {
@@ -28,17 +19,7 @@ async function shopWithDraft(page: Page): Promise<string> {
       priceLine({ name: "Emerald Necklace", pricingMode: "fixed", fixedPrice: 125000 }, { currency: "INR" }),
     ],
   };
-  const image = await databaseImage(async (driver) => {
-    await runMigrations(driver);
-    const settings = new SettingsRepository(driver);
-    await settings.set("boutique_profile", SHOP);
-    await settings.set("onboarding_completed", true);
-    await settings.set("metal_rates", {
-      unit: "g",
-      currency: "₹",
-      lastUpdated: new Date().toISOString(),
-      rates: { "18K": 6000 },
-    });
+  const image = await studioShopImage({ "18K": 6000 }, async (driver) => {
     await new DocumentRepository(driver).saveDraft(
       buildStudioDocument(draft, { profile: SHOP, quoteMode: false }),
     );

@@ -93,7 +93,9 @@ test.describe("navigation and shortcuts", () => {
   test("the sidebar switches screens and Ctrl+N opens the Invoice Studio under Sales", async ({ page }) => {
     const nav = page.getByRole("navigation", { name: "Main Navigation" });
     await nav.getByRole("button", { name: "Customers" }).click();
-    await expect(page.getByRole("heading", { level: 1, name: "Client Directory" })).toBeVisible();
+    await expect(
+      page.getByRole("banner").getByRole("heading", { level: 1, name: "Client Directory" }),
+    ).toBeVisible();
     await page.keyboard.press("Control+n");
     await expect(page.getByRole("heading", { level: 1, name: "Invoice Studio" })).toBeVisible();
     await expect(nav.getByRole("button", { name: "Sales" })).toHaveAttribute("aria-current", "page");
@@ -184,7 +186,9 @@ test.describe("command palette search", () => {
     await expect(found).toBeVisible();
     await expect(found).toContainText("+91 98450 12345 • asha@example.com");
     await found.click();
-    await expect(page.getByRole("heading", { level: 1, name: "Client Directory" })).toBeVisible();
+    await expect(
+      page.getByRole("banner").getByRole("heading", { level: 1, name: "Client Directory" }),
+    ).toBeVisible();
   });
 });
 

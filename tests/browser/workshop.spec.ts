@@ -126,11 +126,13 @@ test("a layaway paid in three instalments completes into a paid invoice", async 
   await panel.getByRole("button", { name: "Complete & Issue Invoice" }).click();
   await expect(page.getByText(/^Layaway completed! Sales invoice \S+ issued\.$/)).toBeVisible();
 
-  const [invoice] = await storedRows(page, "SELECT id, number FROM documents WHERE type = 'INVOICE';");
-  await storedRow(page, `SELECT status, balance_due_minor FROM documents WHERE type = 'INVOICE';`, {
-    status: "PAID",
-    balance_due_minor: 0,
-  });
+  // The agreement is completed last: once that is stored, so is everything before it.
+  await storedRow(page, "SELECT status FROM documents WHERE type = 'LAYAWAY';", { status: "COMPLETED" });
+  const [invoice] = await storedRows(
+    page,
+    "SELECT id, number, status, balance_due_minor FROM documents WHERE type = 'INVOICE';",
+  );
+  expect(invoice).toMatchObject({ status: "PAID", balance_due_minor: 0 });
   expect(
     await storedRows(
       page,
@@ -139,9 +141,6 @@ test("a layaway paid in three instalments completes into a paid invoice", async 
   ).toEqual([{ kind: "deposit_applied", amount_minor: 100_000 }]);
   expect(await storedRows(page, "SELECT status, status_ref FROM stock_items WHERE tag = 'TAG-9';")).toEqual([
     { status: "sold", status_ref: invoice.number },
-  ]);
-  expect(await storedRows(page, "SELECT status FROM documents WHERE type = 'LAYAWAY';")).toEqual([
-    { status: "COMPLETED" },
   ]);
 });
 

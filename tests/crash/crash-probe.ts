@@ -1,11 +1,13 @@
 // Kills the real program with SIGKILL while the page writes through db_tx and while it restores a
 // backup, starts it again after each kill and checks what it opens: the database passes
 // integrity_check, no write the page was told had committed is missing, the numbers the writes
-// took have no gaps, and a restore either happened whole or not at all. Prints the figures.
+// took have no gaps, a restore either happened whole or not at all, nothing of it is left
+// behind and every safety copy kept is a sound database. Prints the figures.
 //
 // Run by hand, under a display (it drives the program's window through WebKitWebDriver):
 //   xvfb-run -a -s "-screen 0 1600x1000x24" npx tsx tests/crash/crash-probe.ts [kills of each kind, default 20]
 // Needs build/orvelline: make build
+import Database from "better-sqlite3";
 import { chmodSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
@@ -26,6 +28,22 @@ interface Fingerprint {
 
 const sameState = (a: Fingerprint, b: Fingerprint) =>
   a.rows === b.rows && a.lastNumber === b.lastNumber && a.nextNumber === b.nextNumber;
+
+/**
+ * Whether the process has ended: it no longer exists, or every thread of it is a zombie. The main
+ * thread turns zombie first while another may still sit in a disk sync, holding the files and
+ * the program's claim on its data folder.
+ */
+function isGone(pid: number): boolean {
+  try {
+    return readdirSync(`/proc/${pid}/task`).every((thread) => {
+      const status = readFileSync(`/proc/${pid}/task/${thread}/stat`, "utf8");
+      return status.slice(status.lastIndexOf(")") + 2).startsWith("Z");
+    });
+  } catch {
+    return true;
+  }
+}
 
 /** One run of the program whose process id is known, so it can be killed as a power cut would. */
 class KillableRun {
@@ -69,9 +87,14 @@ class KillableRun {
     `);
   }
 
-  /** SIGKILL, then the driver is let go: its session died with the program. */
+  /**
+   * SIGKILL, then waits until the process is gone (a thread killed inside a disk sync ends only
+   * once the sync returns, and until then a new start would hand over to it); the driver is let
+   * go after: its session died with the program.
+   */
   async kill(): Promise<void> {
     process.kill(this.pid, "SIGKILL");
+    await waitFor(`process ${this.pid} to end`, async () => (isGone(this.pid) ? true : undefined), 120_000);
     await this.driver.stop();
   }
 
@@ -117,6 +140,26 @@ async function writeDocuments(run: KillableRun, count: number): Promise<void> {
   }
 }
 
+/** The safety copies beside the database that do not open as a sound database, with why. */
+function damagedSafetyCopies(folder: string): string[] {
+  const damaged: string[] = [];
+  for (const name of readdirSync(folder).filter((entry) => entry.includes(".pre-restore-"))) {
+    try {
+      const copy = new Database(join(folder, name), { readonly: true, fileMustExist: true });
+      const verdict = copy.pragma("quick_check", { simple: true });
+      copy.close();
+      if (verdict !== "ok") damaged.push(`${name}: ${String(verdict)}`);
+    } catch (error) {
+      damaged.push(`${name}: ${String(error)}`);
+    }
+  }
+  return damaged;
+}
+
+/** What an interrupted restore may leave in the data folder and a restart must have cleared. */
+const leftovers = (folder: string) =>
+  readdirSync(folder).filter((name) => name === ".restore-staging" || name.includes(".tmp-"));
+
 function check(condition: boolean, what: string, failures: string[]): void {
   if (!condition) failures.push(what);
 }
@@ -132,7 +175,7 @@ async function main(): Promise<void> {
   // exec keeps the process id the wrapper wrote down; what the program says goes to the log.
   writeFileSync(
     wrapper,
-    `#!/bin/sh\necho $$ > '${pidFile}'\necho "start $(date -u +%T)" >> '${programLog}'\nexec '${programPath}' "$@" 2>> '${programLog}'\n`,
+    `#!/bin/sh\necho $$ > '${pidFile}'\necho "start $(date -u +%T)" >> '${programLog}'\nexec '${programPath}' "$@" >> '${programLog}' 2>&1\n`,
   );
   chmodSync(wrapper, 0o755);
   mkdirSync(join(home, "tmp"));
@@ -209,6 +252,14 @@ async function main(): Promise<void> {
         `restore kill ${kill}: integrity_check says ${state.integrity}`,
         failures,
       );
+      const folder = dataFolder(home);
+      check(
+        leftovers(folder).length === 0,
+        `restore kill ${kill}: left ${leftovers(folder).join(", ")}`,
+        failures,
+      );
+      for (const damage of damagedSafetyCopies(folder))
+        failures.push(`restore kill ${kill}: safety copy ${damage}`);
       if (sameState(state, inBackup)) outcomes.restored++;
       else if (sameState(state, live)) outcomes.before++;
       else

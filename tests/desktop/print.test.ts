@@ -1,13 +1,15 @@
 // Bills saved as PDF files by the real program: the page draws a sample bill, the host prints it
 // through WebKit into the file, and poppler's tools read the file back: page sizes, page count and
-// the text, which must hold every row of every copy.
+// the text, which must hold every row of every copy. The share menu over the bill then tells the
+// truth about what happened: a file saved where the user chose, or a save cancelled.
 import { afterAll, beforeAll, describe, expect, test } from "vitest";
 import { execFile } from "node:child_process";
-import { existsSync, mkdirSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
+import { existsSync, mkdirSync, mkdtempSync, readdirSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { promisify } from "node:util";
 import { sampleBill, samplePieceName } from "../../web/print/sample-bills";
+import { typeInto } from "./x-keyboard";
 import { buildPrintFixtureScript } from "./print-fixture";
 import { DesktopDriver, type Json, programEnvironment, Session, waitFor } from "./webdriver";
 
@@ -60,6 +62,32 @@ describe("saving bills as PDF files", () => {
     if (!session) throw new Error("no WebDriver session");
     return session;
   };
+
+  /** Opens the share menu and picks the entry titled `title`, as a person would. */
+  async function share(title: string): Promise<void> {
+    const element = (css: string, text: string) =>
+      waitFor(`${css} "${text}"`, async () =>
+        Object.values(
+          (await page().execute<Record<string, string> | null>(
+            `return [...document.querySelectorAll(arguments[0])].find(
+               (e) => e.innerText.trim().split("\\n")[0] === arguments[1]) ?? null;`,
+            css,
+            text,
+          )) ?? {},
+        ).at(0),
+      );
+    await page().click(await element("button", "Share"));
+    await page().click(await element("[role=menuitem]", title));
+  }
+
+  const toasts = () =>
+    page().value<string[]>(
+      `return [...document.querySelectorAll("[role=status]")].map((t) => t.innerText.trim());`,
+    );
+
+  /** Waits for a toast that starts with `start`, and answers its text. */
+  const toastStarting = (start: string) =>
+    waitFor(`a toast "${start}..."`, async () => (await toasts()).find((text) => text.startsWith(start)));
 
   /** Draws the bill, saves it into `file` once its pages are final, and answers the drawn page count. */
   async function saveBill(options: BillOptions, file: string): Promise<number> {
@@ -144,5 +172,31 @@ describe("saving bills as PDF files", () => {
       kind: "object",
     });
     expect(existsSync(outside)).toBe(false);
+  });
+
+  test("Save as PDF writes the file picked in the save dialog and says where", async () => {
+    await page().value("printFixture.mountBill(args[0]);", { template: "classic-gst", lines: 3, copies: [] });
+    await share("Save as PDF");
+    const file = join(folders.documents, "INV-42.pdf");
+    await typeInto("Save", { key: "ctrl+a" }, { text: file }, { key: "Return" });
+    await toastStarting(`PDF saved to: ${file}`);
+    const drawn = await page().value<number>("return printFixture.pagesState().pages;");
+    expect(await pageSizesMm(file)).toEqual(Array.from({ length: drawn }, () => [210, 297]));
+  });
+
+  test("a cancelled save dialog writes nothing and announces no file", async () => {
+    await page().value("printFixture.mountBill(args[0]);", { template: "classic-gst", lines: 3, copies: [] });
+    await share("Save as PDF");
+    await typeInto("Save", { key: "Escape" });
+    // The menu's button reads "Share" again once the export has ended.
+    await waitFor("the export to end", async () =>
+      (await page().value<boolean>(
+        `return [...document.querySelectorAll("button")].some((b) => b.innerText.trim() === "Share");`,
+      ))
+        ? true
+        : undefined,
+    );
+    expect((await toasts()).filter((text) => text.startsWith("PDF"))).toEqual([]);
+    expect(readdirSync(folders.documents).filter((name) => name.startsWith("INV_"))).toEqual([]);
   });
 });

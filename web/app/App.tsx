@@ -209,6 +209,8 @@ export function App() {
     setProfile,
     lockTerminal: access.lock,
     openOnboarding: setupWizard.openForRerun,
+    openRateEditor: () => setRateBoardOpen(true),
+    newInvoice: openNewInvoice,
   };
 
   return (

@@ -50,6 +50,9 @@ export interface ScreenContext {
   setProfile(profile: BoutiqueProfile): void;
   lockTerminal(): void;
   openOnboarding(): void;
+  openRateEditor(): void;
+  /** Opens the Invoice Studio on a new bill. */
+  newInvoice(): void;
 }
 
 export interface RouteEntry {
@@ -73,13 +76,28 @@ const OrdersPipelineScreen = lazy(() => import("../workshop/OrdersPipelineScreen
 const InvoiceStudio = lazy(() =>
   import("../studio/InvoiceStudio").then((m) => ({ default: m.InvoiceStudio })),
 );
+const ExecutiveDashboard = lazy(() => import("../reports/ExecutiveDashboard"));
+const ReportsScreen = lazy(() => import("../reports/ReportsScreen"));
 const SettingsScreen = lazy(() =>
   import("../settings/SettingsScreen").then((m) => ({ default: m.SettingsScreen })),
 );
 
 /** In sidebar order. */
 export const ROUTES: readonly RouteEntry[] = [
-  { path: "dashboard", title: "Dashboard", label: "Dashboard", icon: LayoutDashboard },
+  {
+    path: "dashboard",
+    title: "Dashboard",
+    label: "Dashboard",
+    icon: LayoutDashboard,
+    screen: (app) => (
+      <ExecutiveDashboard
+        profile={app.profile}
+        onNavigate={app.navigate}
+        onOpenRateEditor={app.openRateEditor}
+        onNewInvoice={app.newInvoice}
+      />
+    ),
+  },
   {
     path: "create",
     title: "Invoice Studio",
@@ -136,7 +154,13 @@ export const ROUTES: readonly RouteEntry[] = [
     icon: Hammer,
     screen: (app) => <OrdersPipelineScreen profile={app.profile} onOpenDraftInvoice={app.openDocument} />,
   },
-  { path: "reports", title: "Financial & Inventory Reports", label: "Reports", icon: BarChart3 },
+  {
+    path: "reports",
+    title: "Financial & Inventory Reports",
+    label: "Reports",
+    icon: BarChart3,
+    screen: (app) => <ReportsScreen profile={app.profile} />,
+  },
   {
     path: "templates",
     title: "Bill Designer",

@@ -28,17 +28,18 @@ interface BlockSpec {
 }
 
 function block(type: BlockType, id: string, spec: BlockSpec = {}): BlockDef {
+  // Members in the order a template file writes them, so an exported built-in reads back unchanged.
   const def: BlockDef = {
     id,
     type,
     visible: true,
     locked: spec.locked ?? false,
     keepTogether: false,
-    style: { ...spec.style },
-    props: { ...spec.props },
-  };
+  } as BlockDef;
   if (spec.rowGroup !== undefined) def.rowGroup = spec.rowGroup;
   if (spec.rowWidths !== undefined) def.rowWidths = [...spec.rowWidths];
+  def.style = { ...spec.style };
+  def.props = { ...spec.props };
   return def;
 }
 

@@ -10,7 +10,7 @@ import { printToPdf } from "../host/host-commands";
 import { buildPdfFileName } from "./document-files";
 import { PX_PER_MM } from "./geometry";
 import { awaitDocumentFonts, waitForPagesReady } from "./page-ready";
-import { paperOf, setPrintPageSize } from "./print-document";
+import { markPrintedPages, paperOf, setPrintPageSize } from "./print-document";
 import type { PrintModel } from "./print-model";
 
 export interface PdfExportResult {
@@ -98,6 +98,7 @@ export async function printPagesIntoFile(
   path: string,
 ): Promise<void> {
   setPrintPageSize(paperOf(root, paperSize));
+  markPrintedPages(root);
   try {
     await printToPdf(path);
   } catch (error) {

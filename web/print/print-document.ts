@@ -18,6 +18,20 @@ export function setPrintPageSize(size: string, doc: Document = document): void {
   style.textContent = printPageRule(size);
 }
 
+const PRINTING_ATTRIBUTE = "data-printing";
+
+/**
+ * Marks the drawn pages as what goes on paper (the print stylesheet then leaves out the rest of
+ * the screen and the boxes around them). One bill at a time carries the mark; it stays until the
+ * next print, as the desktop prints after its dialog closes, well after this call.
+ */
+export function markPrintedPages(root: Element | null, doc: Document = document): void {
+  for (const marked of doc.querySelectorAll(`[${PRINTING_ATTRIBUTE}]`)) {
+    if (marked !== root) marked.removeAttribute(PRINTING_ATTRIBUTE);
+  }
+  root?.setAttribute(PRINTING_ATTRIBUTE, "");
+}
+
 /** The paper of the drawn pages: the template's size, a roll's measured length. */
 export function paperOf(root: Element | null, fallback: "a4" | "letter"): string {
   return root?.getAttribute("data-print-size") || (fallback === "letter" ? "Letter portrait" : "A4 portrait");
@@ -38,6 +52,7 @@ export async function printDocument(
   const root = container ? await waitForPagesReady(container) : null;
   await awaitDocumentFonts();
   setPrintPageSize(paperOf(root, paperSize));
+  markPrintedPages(root);
   if (!isDesktopHost()) {
     window.print();
     return;

@@ -13,6 +13,9 @@ import {
   copiesTotalText,
 } from "./copies";
 import { CopySelectionDialog } from "./copy-selection-dialog";
+import { DocumentActionBar } from "./document-action-bar";
+import { PRINT_FAILED_EVENT } from "../host/host-commands";
+import { ToastProvider } from "../shell/feedback/ToastProvider";
 import { buildMailtoUrl, buildPdfFileName, sanitizeFileNamePart } from "./document-files";
 import { sampleBill } from "./sample-bills";
 
@@ -176,5 +179,26 @@ describe("the copies dialog", () => {
     fireEvent.click(screen.getByRole("button", { name: "Cancel" }));
     expect(onConfirmPrint).not.toHaveBeenCalled();
     expect(await settings.get(lastCopiesKey("invoice"))).toBeNull();
+  });
+});
+
+describe("the share menu", () => {
+  afterEach(cleanup);
+
+  it("reports a print job the host says failed after its dialog closed", async () => {
+    const model = sampleBill();
+    render(
+      <ToastProvider>
+        <DocumentActionBar
+          model={model}
+          containerRef={{ current: null }}
+          onChangeCopies={() => {}}
+          onToggleIncludeAllCopies={() => {}}
+        />
+      </ToastProvider>,
+    );
+    // The host delivers the failure as this window event, with the print system's reason.
+    window.dispatchEvent(new CustomEvent(PRINT_FAILED_EVENT, { detail: { error: "Printer is offline" } }));
+    expect(await screen.findByText("Printing failed: Printer is offline")).toBeTruthy();
   });
 });
