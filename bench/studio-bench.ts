@@ -4,12 +4,14 @@
 //  2. In Chromium, on the built page in browser-preview mode: the page's work for one key typed
 //     into the bill's notes, from the key press until the page's own handling of it is done
 //     (React's update included; the preview, rebuilt off that path, is not). Target: under 16 ms.
+//     A one-piece bill is timed first, so the long bill's figure can be read against what a
+//     keystroke costs the page on this machine at all.
 //
 // Run by hand: npx vite build && npx tsx bench/studio-bench.ts [keystrokes, default 200]
 // (uses /usr/bin/chromium and a preview server on ORVELLINE_PREVIEW_PORT, default 4199)
 import { type ChildProcess, spawn } from "node:child_process";
 import { performance } from "node:perf_hooks";
-import { chromium, type Page } from "@playwright/test";
+import { type Browser, chromium, type Page } from "@playwright/test";
 import { DocumentRepository } from "../web/data/document-repository";
 import { priceLine } from "../web/engine/pricing";
 import { buildStudioDocument } from "../web/studio/build-studio-document";
@@ -24,9 +26,9 @@ const TARGET_MS = 16;
 const PORT = Number(process.env.ORVELLINE_PREVIEW_PORT ?? 4199);
 const SHOP = STUDIO_SHOP;
 
-function longDraft(): InvoiceDraftState {
+function longDraft(lines = LINES): InvoiceDraftState {
   const purities = ["22K", "18K", "24K", "14K"];
-  const items = Array.from({ length: LINES }, (_, index) =>
+  const items = Array.from({ length: lines }, (_, index) =>
     priceLine(
       {
         name: `Piece ${index + 1}`,
@@ -114,26 +116,13 @@ async function pageTimes(page: Page): Promise<number[]> {
 async function main(): Promise<void> {
   report("reducer + totals + builder, 200 pieces", logicPerKeystroke());
 
-  const image = await studioShopImage({}, async (driver) => {
-    await new DocumentRepository(driver).saveDraft(
-      buildStudioDocument(longDraft(), { profile: SHOP, quoteMode: false }),
-    );
-  });
   const server = await startPreviewServer();
   const browser = await chromium.launch({ executablePath: "/usr/bin/chromium", args: ["--no-sandbox"] });
   try {
-    const page = await browser.newPage({
-      baseURL: `http://127.0.0.1:${PORT}`,
-      viewport: { width: 1600, height: 1000 },
-    });
-    await storePreviewImage(page, image);
-    await page.goto("/");
-    await page.getByRole("button", { name: "Resume" }).click({ timeout: 60_000 });
-    await page.getByText("Piece 200").first().waitFor({ timeout: 60_000 });
-    // The preview is shown while typing, as at the counter.
-    await page.getByTestId("bill-preview").waitFor({ timeout: 120_000 });
-    const times = await pageTimes(page);
-    report("typing in the page with the preview shown, 200 pieces", times);
+    // A one-piece bill first: what a keystroke costs this machine's page at all, next to which
+    // the long bill's figure is read.
+    await typingOnBill(browser, 1);
+    const times = await typingOnBill(browser, LINES);
     const median = percentile(
       [...times].sort((a, b) => a - b),
       0.5,
@@ -142,6 +131,31 @@ async function main(): Promise<void> {
   } finally {
     await browser.close();
     server.kill();
+  }
+}
+
+async function typingOnBill(browser: Browser, lines: number): Promise<number[]> {
+  const image = await studioShopImage({}, async (driver) => {
+    await new DocumentRepository(driver).saveDraft(
+      buildStudioDocument(longDraft(lines), { profile: SHOP, quoteMode: false }),
+    );
+  });
+  const page = await browser.newPage({
+    baseURL: `http://127.0.0.1:${PORT}`,
+    viewport: { width: 1600, height: 1000 },
+  });
+  try {
+    await storePreviewImage(page, image);
+    await page.goto("/");
+    await page.getByRole("button", { name: "Resume" }).click({ timeout: 60_000 });
+    await page.getByText(`Piece ${lines}`).first().waitFor({ timeout: 60_000 });
+    // The preview is shown while typing, as at the counter.
+    await page.getByTestId("bill-preview").waitFor({ timeout: 120_000 });
+    const times = await pageTimes(page);
+    report(`typing in the page with the preview shown, ${lines} piece(s)`, times);
+    return times;
+  } finally {
+    await page.close();
   }
 }
 

@@ -63,7 +63,7 @@ function OpenRecoveryCodeDialog({ recoveryCode, onConfirm, busy = false }: Recov
             <p className="text-[12px] text-muted">Store this key in a secure physical location</p>
           </div>
         </header>
-        <p className="rounded-lg border border-warning-line bg-warning-wash px-4 py-3 text-[12.5px] text-[#7A5A12]">
+        <p className="rounded-lg border border-warning-line bg-warning-wash px-4 py-3 text-[12.5px] text-amber-text">
           If you forget your master owner PIN or your staff locks the terminal, this recovery code is the{" "}
           <strong>only way</strong> to unlock your terminal without contacting technical support.
         </p>

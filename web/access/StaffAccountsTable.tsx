@@ -6,8 +6,8 @@ import { hasPin, type StaffUser } from "../model/staff-user";
 
 const ROLE_BADGES: Record<string, string> = {
   owner: "border-warning-line bg-warning-wash text-warning-text",
-  manager: "border-[#C7D7F5] bg-[#EFF4FD] text-[#1E4A9A]",
-  cashier: "border-[#C6E6CF] bg-[#EEF8F1] text-[#1F6B3A]",
+  manager: "border-info-line bg-slate-wash text-info-bright",
+  cashier: "border-success-line bg-slate-wash text-success-deep",
 };
 
 function lastLoginText(lastLoginAt: string | null): string {
@@ -41,7 +41,7 @@ export function StaffAccountsTable({ accounts, onSetPin, onDeactivate }: StaffAc
           {accounts.map((account) => (
             <tr
               key={account.id}
-              className={cn("border-b border-[#F0EDE5] last:border-0", !account.active && "opacity-50")}
+              className={cn("border-b border-surface-4 last:border-0", !account.active && "opacity-50")}
             >
               <td className="px-4 py-3">
                 <span className="flex items-center gap-2.5">

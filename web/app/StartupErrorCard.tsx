@@ -18,7 +18,7 @@ export function StartupErrorCard({ message, onRetry }: StartupErrorCardProps) {
           <TriangleAlert aria-hidden="true" className="size-6" />
         </div>
         <h1 className="font-serif text-2xl font-bold text-ink">Database Failed to Start</h1>
-        <pre className="max-h-40 overflow-auto rounded-lg border border-[#F3D6D6] bg-[#FDF7F7] p-3 font-mono text-[12px] whitespace-pre-wrap text-danger">
+        <pre className="max-h-40 overflow-auto rounded-lg border border-danger-blush bg-surface p-3 font-mono text-[12px] whitespace-pre-wrap text-danger">
           {message || "An unknown error occurred while opening the database."}
         </pre>
         <p className="text-[12.5px] text-muted">Check your disk permissions or contact Orvelline support.</p>

@@ -190,11 +190,11 @@ function OpenCustomerPanel({
         role="dialog"
         aria-modal="true"
         aria-label={title}
-        className="flex h-full w-full max-w-[640px] flex-col bg-[#FBFAF7] shadow-2xl"
+        className="flex h-full w-full max-w-[640px] flex-col bg-surface shadow-2xl"
       >
         <header className="flex items-start gap-3 border-b border-line bg-white p-5">
-          <span className="flex size-10 items-center justify-center rounded-full bg-[#F3EBDC]">
-            <UserRound className="size-5 text-[#9E7E3F]" aria-hidden="true" />
+          <span className="flex size-10 items-center justify-center rounded-full bg-gold-mist">
+            <UserRound className="size-5 text-gold-bronze" aria-hidden="true" />
           </span>
           <div className="min-w-0 flex-1">
             <h2 className="truncate font-serif text-lg font-bold text-ink">{title}</h2>

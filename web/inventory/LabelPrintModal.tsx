@@ -218,7 +218,7 @@ function LabelPreview({
           <BarcodeCanvas text={item.tag} height={20} />
         </div>
       )}
-      <div className="flex justify-between border-t border-[#ccc]" style={{ fontSize: 8.5 }}>
+      <div className="flex justify-between border-t border-grey-line" style={{ fontSize: 8.5 }}>
         <span>{details}</span>
         {price && <span className="font-mono font-bold">{price}</span>}
       </div>

@@ -53,7 +53,7 @@ export function PieceDetailsSections({
       <Section
         title="2. Metal & Weight"
         aside={
-          <span className="text-[12px] font-semibold text-[#8A6A2F]">
+          <span className="text-[12px] font-semibold text-gold-dark">
             Net: {netGrams(form.gross, form.stoneDeduction)} g
           </span>
         }

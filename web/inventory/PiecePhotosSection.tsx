@@ -90,7 +90,7 @@ export function PiecePhotosSection({ photos, load, onChange }: PiecePhotosSectio
         {/* Changing photos before the stored ones are known would throw those away. */}
         {photos.length < MAX_PIECE_PHOTOS && load === "loaded" && (
           <li>
-            <label className="flex aspect-square cursor-pointer flex-col items-center justify-center gap-1 rounded-lg border border-dashed border-line-strong text-muted hover:bg-[#FAF9F6] has-[:disabled]:cursor-wait has-[:disabled]:opacity-60">
+            <label className="flex aspect-square cursor-pointer flex-col items-center justify-center gap-1 rounded-lg border border-dashed border-line-strong text-muted hover:bg-surface has-[:disabled]:cursor-wait has-[:disabled]:opacity-60">
               <ImagePlus aria-hidden="true" className="size-5" />
               <span className="text-[12px] font-semibold">Upload Photo</span>
               <span className="text-[10.5px]">Max 1000px auto</span>

@@ -197,7 +197,7 @@ function MappingStep({
         <h3 className="font-semibold">Map CSV Columns ({file.rows.length} rows found)</h3>
         <button
           type="button"
-          className="text-[12px] font-semibold text-[#8A6A2F] underline"
+          className="text-[12px] font-semibold text-gold-dark underline"
           onClick={onChangeFile}
         >
           Change file
@@ -226,12 +226,12 @@ function PreviewStep({ converted, onBack }: { converted: ConvertedStockCsv; onBa
         <h3 className="font-semibold">
           Validation Preview ({valid.length} valid, {invalid.length} invalid)
         </h3>
-        <button type="button" className="text-[12px] font-semibold text-[#8A6A2F] underline" onClick={onBack}>
+        <button type="button" className="text-[12px] font-semibold text-gold-dark underline" onClick={onBack}>
           Back to mapping
         </button>
       </div>
       {invalid.length > 0 && (
-        <div role="alert" className="mb-3 rounded-lg border border-[#F1D9A6] bg-[#FBF5E6] p-3 text-[12px]">
+        <div role="alert" className="mb-3 rounded-lg border border-gold-sand bg-gold-wash p-3 text-[12px]">
           <p className="font-semibold">
             {invalid.length} rows have missing required data and will be skipped:
           </p>
@@ -242,7 +242,7 @@ function PreviewStep({ converted, onBack }: { converted: ConvertedStockCsv; onBa
           </ul>
           <button
             type="button"
-            className="mt-2 font-semibold text-[#8A6A2F] underline"
+            className="mt-2 font-semibold text-gold-dark underline"
             onClick={() =>
               downloadFile(
                 "stock_import_skipped_rows.txt",
@@ -256,7 +256,7 @@ function PreviewStep({ converted, onBack }: { converted: ConvertedStockCsv; onBa
         </div>
       )}
       <table className="w-full text-[12px]" aria-label="Rows to import">
-        <thead className="bg-[#FAF9F6] text-[11px] text-muted uppercase">
+        <thead className="bg-surface text-[11px] text-muted uppercase">
           <tr>
             {["#", "Tag", "Name", "Category", "Net (g)", "Price Mode"].map((column) => (
               <th key={column} className="px-2 py-1.5 text-start">
@@ -267,7 +267,7 @@ function PreviewStep({ converted, onBack }: { converted: ConvertedStockCsv; onBa
         </thead>
         <tbody>
           {valid.slice(0, 10).map((piece, index) => (
-            <tr key={index} className="border-t border-[#F0EDE5]">
+            <tr key={index} className="border-t border-surface-4">
               <td className="px-2 py-1">{index + 1}</td>
               <td className="px-2 py-1 font-mono">{piece.tag ?? "Auto (TAG-)"}</td>
               <td className="px-2 py-1">{piece.name}</td>

@@ -23,11 +23,11 @@ interface StockListProps {
 }
 
 const TONE_CLASSES: Record<BadgeTone, string> = {
-  green: "bg-[#E7F3EA] text-[#1F6B3A]",
-  amber: "bg-[#FBF0D9] text-[#8A5A00]",
-  blue: "bg-[#E3EDF9] text-[#1E4E8C]",
-  grey: "bg-[#EEEDE8] text-[#5F625A]",
-  neutral: "bg-[#F3F1EA] text-[#52554E]",
+  green: "bg-success-wash text-success-deep",
+  amber: "bg-gold-mist text-amber-brown",
+  blue: "bg-info-wash text-info",
+  grey: "bg-surface-4 text-ink-mid",
+  neutral: "bg-surface-4 text-ink-grey",
 };
 
 function StatusChip({ status }: { status: string }) {
@@ -56,7 +56,7 @@ function IconButton({
       title={title}
       aria-label={title}
       onClick={onClick}
-      className="rounded-md p-1.5 text-muted hover:bg-[#F3F1EA] hover:text-ink focus-visible:ring-2 focus-visible:ring-gold focus-visible:outline-none"
+      className="rounded-md p-1.5 text-muted hover:bg-surface-4 hover:text-ink focus-visible:ring-2 focus-visible:ring-gold focus-visible:outline-none"
     >
       {children}
     </button>
@@ -87,7 +87,7 @@ function Thumb({ item, className }: { item: StockListItem; className?: string })
   return item.thumb ? (
     <img src={item.thumb} alt="" className={cn("object-cover", className)} />
   ) : (
-    <div className={cn("flex items-center justify-center bg-[#F3F1EA] text-faint-3", className)}>
+    <div className={cn("flex items-center justify-center bg-surface-4 text-faint-3", className)}>
       <ImageIcon aria-hidden="true" className="size-4" />
     </div>
   );
@@ -98,7 +98,7 @@ function StockTable({ items, currency, onEdit, onPrint, onMemoOut, onMemoReturn,
   return (
     <div className="min-h-0 flex-1 overflow-auto rounded-xl border border-line bg-white">
       <table className="w-full text-[12.5px]">
-        <thead className="sticky top-0 bg-[#FAF9F6] text-start text-[11px] tracking-wide text-muted uppercase">
+        <thead className="sticky top-0 bg-surface text-start text-[11px] tracking-wide text-muted uppercase">
           <tr>
             {[
               "Photo",
@@ -127,7 +127,7 @@ function StockTable({ items, currency, onEdit, onPrint, onMemoOut, onMemoReturn,
           {items.map((row) => {
             const item = withoutThumb(row);
             return (
-              <tr key={item.id} className="border-t border-[#F0EDE5]">
+              <tr key={item.id} className="border-t border-surface-4">
                 <td className="px-3 py-2">
                   <Thumb item={row} className="size-10 rounded-md" />
                 </td>

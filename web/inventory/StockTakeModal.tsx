@@ -148,8 +148,8 @@ function StockTakeSession({ onClose, driver }: StockTakeModalProps) {
           note="Total active stock"
           tone="text-ink"
         />
-        <CountCard label="Verified" value={counts.verified} note="Scanned & found" tone="text-[#1F6B3A]" />
-        <CountCard label="Missing" value={counts.missing} note="Not yet scanned" tone="text-[#8A5A00]" />
+        <CountCard label="Verified" value={counts.verified} note="Scanned & found" tone="text-success-deep" />
+        <CountCard label="Missing" value={counts.missing} note="Not yet scanned" tone="text-amber-brown" />
         <CountCard label="Unknown" value={counts.unknown} note="Unrecognized tags" tone="text-danger" />
       </div>
       <form onSubmit={submit} className="mt-4 flex gap-2">
@@ -230,7 +230,7 @@ function ScannedList({ results }: { results: readonly StockTakeResult[] }) {
   }
   return (
     <table className="w-full text-[12px]" aria-label="Scanned items">
-      <thead className="sticky top-0 bg-[#FAF9F6] text-[11px] text-muted uppercase">
+      <thead className="sticky top-0 bg-surface text-[11px] text-muted uppercase">
         <tr>
           {["Time", "Tag", "Item Name", "Status"].map((column) => (
             <th key={column} className={CELL}>
@@ -251,7 +251,7 @@ function ScannedList({ results }: { results: readonly StockTakeResult[] }) {
 /** A scanned row never changes, so a new scan renders only its own row. */
 const ScannedRow = memo(function ScannedRow({ result }: { result: StockTakeResult }) {
   return (
-    <tr className="border-t border-[#F0EDE5]">
+    <tr className="border-t border-surface-4">
       <td className={CELL}>{result.scannedAt}</td>
       <td className={cn(CELL, "font-mono")}>{result.tag}</td>
       <td className={CELL}>{result.name}</td>
@@ -259,7 +259,7 @@ const ScannedRow = memo(function ScannedRow({ result }: { result: StockTakeResul
         <span
           className={cn(
             "rounded-full px-2 py-0.5 text-[10.5px] font-semibold",
-            result.isExpected ? "bg-[#E7F3EA] text-[#1F6B3A]" : "bg-[#FBE7E7] text-danger",
+            result.isExpected ? "bg-success-wash text-success-deep" : "bg-surface-4 text-danger",
           )}
         >
           {result.isExpected ? "VERIFIED" : "UNKNOWN"}
@@ -280,7 +280,7 @@ function MissingList({ pieces }: { pieces: readonly StockItem[] }) {
   }
   return (
     <table className="w-full text-[12px]" aria-label="Missing items">
-      <thead className="sticky top-0 bg-[#FAF9F6] text-[11px] text-muted uppercase">
+      <thead className="sticky top-0 bg-surface text-[11px] text-muted uppercase">
         <tr>
           {["Tag", "Item Name", "Category", "Purity", "Weight", "Location"].map((column) => (
             <th key={column} className={CELL}>
@@ -291,7 +291,7 @@ function MissingList({ pieces }: { pieces: readonly StockItem[] }) {
       </thead>
       <tbody>
         {pieces.map((piece) => (
-          <tr key={piece.id} className="border-t border-[#F0EDE5]">
+          <tr key={piece.id} className="border-t border-surface-4">
             <td className={cn(CELL, "font-mono")}>{piece.tag}</td>
             <td className={CELL}>{piece.name}</td>
             <td className={CELL}>{piece.category}</td>

@@ -162,7 +162,7 @@ export function Section({
         <h3 className="flex items-center gap-2 font-serif text-[14px] font-bold text-ink">
           {title}
           {badge && (
-            <span className="rounded-full bg-[#F3EAD6] px-2 py-0.5 font-sans text-[10px] font-semibold text-[#8A6A2F]">
+            <span className="rounded-full bg-gold-mist px-2 py-0.5 font-sans text-[10px] font-semibold text-gold-dark">
               {badge}
             </span>
           )}

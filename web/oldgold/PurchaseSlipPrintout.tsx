@@ -54,7 +54,7 @@ export function PurchaseSlipPrintout({ slip }: { slip: IssuedSlipView }) {
         </thead>
         <tbody>
           {slip.items.map((item) => (
-            <tr key={item.id} className="border-b border-[#999]">
+            <tr key={item.id} className="border-b border-grey">
               <td className="py-1">{item.description}</td>
               <td>{item.purity}</td>
               <td>{item.testMethod}</td>

@@ -29,7 +29,7 @@ function HoldCell({ holdUntil, today }: { holdUntil: string | null; today: strin
 function RegisterRow({ row, currency, today }: { row: ScrapEntry; currency: string; today: string }) {
   const seller = sellerOf(row);
   return (
-    <tr className="border-t border-[#EFEBE2] align-top">
+    <tr className="border-t border-line-faint align-top">
       <td className="px-3 py-2.5 font-mono text-[12px]">{businessDateOf(row.created_at)}</td>
       <td className="px-3 py-2.5">
         <div className="font-semibold">{seller.name || "Walk-in Customer"}</div>
@@ -48,7 +48,7 @@ function RegisterRow({ row, currency, today }: { row: ScrapEntry; currency: stri
         <span
           className={cn(
             "rounded-full px-2 py-0.5 text-[11px] font-semibold",
-            row.source === "trade_in" ? "bg-[#E0ECF8] text-[#1E4E79]" : "bg-[#F5EBD7] text-[#7A5B1F]",
+            row.source === "trade_in" ? "bg-info-wash text-info-deep" : "bg-gold-mist text-amber-text",
           )}
         >
           {sourceLabel(row.source)}

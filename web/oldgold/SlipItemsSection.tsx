@@ -30,8 +30,8 @@ function SlipItemRow({
   const change = (patch: Partial<PurchaseSlipItem>) => onChange(item.id, patch);
   const grams = (value: number | undefined) => (value !== undefined && value > 0 ? value : 0);
   return (
-    <fieldset className="rounded-lg border border-[#EFEBE2] p-3">
-      <legend className="px-1 text-[11.5px] font-bold text-[#7A5B1F]">Item #{index + 1}</legend>
+    <fieldset className="rounded-lg border border-line-faint p-3">
+      <legend className="px-1 text-[11.5px] font-bold text-amber-text">Item #{index + 1}</legend>
       <div className="grid grid-cols-6 gap-3">
         <TextField
           label="Description"

@@ -19,7 +19,7 @@ export function SlipSellerSection({
           Seller Information
         </h3>
         {requireId && (
-          <span className="rounded-full bg-[#FDF2E2] px-2 py-0.5 text-[11px] font-semibold text-warning">
+          <span className="rounded-full bg-amber-wash px-2 py-0.5 text-[11px] font-semibold text-warning">
             ID Verification Mandatory
           </span>
         )}

@@ -11,6 +11,7 @@ import type {
   ColumnId,
   TemplateColors,
   TemplateDefinition,
+  TemplateDocType,
   TemplateFontId,
   TemplateOptions,
   TemplateTheme,
@@ -1228,6 +1229,15 @@ export const LEGACY_TEMPLATE_ID_MAP: Readonly<Record<string, string>> = lookupTa
 
 /** The template every unknown or missing id falls back to. */
 export const FALLBACK_TEMPLATE_ID = "modern-minimal";
+
+/** Which template each kind of document prints with until the owner chooses otherwise. */
+export const DEFAULT_TEMPLATE_IDS: Readonly<Record<TemplateDocType, string>> = Object.freeze({
+  invoice: "classic-gst",
+  bill_of_supply: "bill-of-supply",
+  credit_note: "classic-gst",
+  quote: "modern-minimal",
+  receipt: "thermal-receipt",
+});
 
 export function isBuiltinTemplateId(id: string): boolean {
   return Object.hasOwn(BUILTIN_TEMPLATES_BY_ID, id);

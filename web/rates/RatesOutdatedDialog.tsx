@@ -96,7 +96,10 @@ function OpenRatesOutdatedDialog({
       </dl>
 
       {failed && (
-        <div role="alert" className="mt-4 flex gap-2.5 rounded-lg border border-[#F3C7C7] bg-danger-wash p-3">
+        <div
+          role="alert"
+          className="mt-4 flex gap-2.5 rounded-lg border border-danger-line bg-danger-wash p-3"
+        >
           <AlertTriangle aria-hidden="true" className="mt-0.5 size-4 shrink-0 text-danger" />
           <div>
             <p className="font-semibold text-danger">Connection Failed</p>

@@ -40,14 +40,14 @@ export function RatesStaleBanner({ rates, onOpenRateEditor }: RatesStaleBannerPr
   return (
     <div
       role="status"
-      className="no-print flex items-center gap-3 border-b border-[#F1DFB5] bg-[#FFF8E6] px-4 py-2 text-[12.5px] text-[#7A5A12]"
+      className="no-print flex items-center gap-3 border-b border-warning-line bg-amber-wash px-4 py-2 text-[12.5px] text-amber-text"
     >
-      <AlertTriangle aria-hidden="true" className="size-4 shrink-0 text-[#C48A12]" />
+      <AlertTriangle aria-hidden="true" className="size-4 shrink-0 text-amber" />
       <span className="min-w-0 flex-1">{staleBannerText(day)}</span>
       <button
         type="button"
         onClick={onOpenRateEditor}
-        className="rounded-md bg-[#C48A12] px-3 py-1 text-[11.5px] font-semibold text-white hover:bg-[#A87510] focus-visible:outline-none focus-visible:ring-2 focus-visible:ring-gold"
+        className="rounded-md bg-amber px-3 py-1 text-[11.5px] font-semibold text-white hover:bg-amber-dark focus-visible:outline-none focus-visible:ring-2 focus-visible:ring-gold"
       >
         Update
       </button>
@@ -56,7 +56,7 @@ export function RatesStaleBanner({ rates, onOpenRateEditor }: RatesStaleBannerPr
         title="Dismiss for today"
         aria-label="Dismiss for today"
         onClick={dismiss}
-        className="rounded-md p-1 text-[#A07A2A] hover:bg-[#F7EBCB] focus-visible:outline-none focus-visible:ring-2 focus-visible:ring-gold"
+        className="rounded-md p-1 text-gold-antique hover:bg-gold-cream focus-visible:outline-none focus-visible:ring-2 focus-visible:ring-gold"
       >
         <X aria-hidden="true" className="size-4" />
       </button>

@@ -96,7 +96,7 @@ function OpenConvertQuoteDialog({
             />
             <span>
               <span className="block text-[13px] font-semibold text-ink">{option.label}</span>
-              <span className="block text-[11.5px] text-[#6B7280]">{option.text}</span>
+              <span className="block text-[11.5px] text-slate-2">{option.text}</span>
             </span>
           </label>
         ))}

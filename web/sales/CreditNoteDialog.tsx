@@ -123,7 +123,7 @@ function OpenCreditNoteDialog({
                   />
                   <div className="min-w-0 flex-1">
                     <p className="text-[13px] font-semibold text-ink">{line.name}</p>
-                    <p className="text-[11.5px] text-[#6B7280]">{lineSummary(line, currency)}</p>
+                    <p className="text-[11.5px] text-slate-2">{lineSummary(line, currency)}</p>
                   </div>
                   <label className="flex items-center gap-1.5 text-[12px] text-ink">
                     Qty:

@@ -99,29 +99,29 @@ function OpenDrawer(props: DocumentDetailDrawerProps & { documentId: string }) {
     : "Document";
 
   return (
-    <div className="fixed inset-0 z-[70] flex justify-end bg-[#252923]/35">
+    <div className="fixed inset-0 z-[70] flex justify-end bg-ink/35">
       <aside
         role="dialog"
         aria-modal="true"
         aria-label={title}
-        className="flex h-full w-full max-w-[560px] flex-col bg-[#FBFAF7] shadow-2xl"
+        className="flex h-full w-full max-w-[560px] flex-col bg-surface shadow-2xl"
       >
-        <header className="flex items-center gap-3 border-b border-[#E8E4DA] bg-white p-5">
-          <FileText className="size-5 text-[#C4A66A]" aria-hidden="true" />
-          <h2 className="flex-1 truncate font-serif text-lg font-bold text-[#252923]">{title}</h2>
+        <header className="flex items-center gap-3 border-b border-line bg-white p-5">
+          <FileText className="size-5 text-gold" aria-hidden="true" />
+          <h2 className="flex-1 truncate font-serif text-lg font-bold text-ink">{title}</h2>
           {detail && <StatusBadge status={detailBadge(detail).style} label={detailBadge(detail).label} />}
           <button
             type="button"
             aria-label="Close"
             onClick={onClose}
-            className="rounded-md p-1.5 hover:bg-[#F7F5F0]"
+            className="rounded-md p-1.5 hover:bg-canvas"
           >
             <X className="size-4" aria-hidden="true" />
           </button>
         </header>
         <div className="min-h-0 flex-1 space-y-4 overflow-y-auto p-5">
           {!detail ? (
-            <p className="text-center text-[12.5px] text-[#7A7D72]">Loading document details...</p>
+            <p className="text-center text-[12.5px] text-muted-3">Loading document details...</p>
           ) : (
             <>
               <DetailSummary detail={detail} currency={currency} />
@@ -147,7 +147,7 @@ function OpenDrawer(props: DocumentDetailDrawerProps & { documentId: string }) {
           )}
         </div>
         {detail && (
-          <footer className="flex flex-wrap justify-end gap-2 border-t border-[#E8E4DA] bg-white p-4">
+          <footer className="flex flex-wrap justify-end gap-2 border-t border-line bg-white p-4">
             {documentActions({
               type: detail.row.type,
               status: detail.row.status,

@@ -10,8 +10,8 @@ import type { DocumentDetail } from "./load-document-detail";
 function Line({ label, value }: { label: string; value: string }) {
   return (
     <div className="flex justify-between gap-3">
-      <dt className="text-[#7A7D72]">{label}</dt>
-      <dd className="text-right font-semibold text-[#252923]">{value}</dd>
+      <dt className="text-muted-3">{label}</dt>
+      <dd className="text-right font-semibold text-ink">{value}</dd>
     </div>
   );
 }
@@ -94,7 +94,7 @@ export function PaymentsTimeline({
         {canRefund && !detail.isDraft && !detail.isVoid && detail.netPaidMinor > 0 && (
           <button
             type="button"
-            className="text-[12px] font-semibold text-[#991B1B] underline"
+            className="text-[12px] font-semibold text-danger underline"
             onClick={onRefund}
           >
             Issue Refund
@@ -110,7 +110,7 @@ export function PaymentsTimeline({
             return (
               <li
                 key={payment.id}
-                className="flex items-center justify-between gap-3 border-t border-[#E8E4DA] pt-2"
+                className="flex items-center justify-between gap-3 border-t border-line pt-2"
               >
                 <div>
                   <p className="font-semibold">{refund ? "Refund" : payment.method}</p>
@@ -157,7 +157,7 @@ export function AuditLog({ entries }: { entries: readonly AuditEntry[] }) {
                 {" · User: "}
                 {entry.user_id || "owner"}
               </p>
-              {entry.payload_json && <p className="truncate text-[#7A7D72]">{entry.payload_json}</p>}
+              {entry.payload_json && <p className="truncate text-muted-3">{entry.payload_json}</p>}
             </li>
           ))}
         </ul>

@@ -51,7 +51,7 @@ export function LedgerFilters({
   return (
     <div className="space-y-3">
       <div className="flex flex-wrap items-center gap-2">
-        <div role="tablist" aria-label="Document types" className="flex gap-1 rounded-lg bg-[#F3F1EA] p-1">
+        <div role="tablist" aria-label="Document types" className="flex gap-1 rounded-lg bg-surface-4 p-1">
           {LEDGER_TABS.map((tab) => (
             <button
               key={tab.value}
@@ -61,20 +61,20 @@ export function LedgerFilters({
               onClick={() => onChange({ tab: tab.value })}
               className={cn(
                 "rounded-md px-3 py-1.5 text-[12px] font-semibold",
-                filters.tab === tab.value ? "bg-white text-[#252923] shadow-sm" : "text-[#7A7D72]",
+                filters.tab === tab.value ? "bg-white text-ink shadow-sm" : "text-muted-3",
               )}
             >
               {tab.label}
             </button>
           ))}
         </div>
-        <span className="text-[12px] text-[#7A7D72]">{recordsText(total)}</span>
+        <span className="text-[12px] text-muted-3">{recordsText(total)}</span>
       </div>
       <div className="flex flex-wrap items-center gap-2">
         <label className="relative min-w-[260px] flex-1">
           <span className="sr-only">Search documents</span>
           <Search
-            className="absolute start-3 top-1/2 size-4 -translate-y-1/2 text-[#7A7D72]"
+            className="absolute start-3 top-1/2 size-4 -translate-y-1/2 text-muted-3"
             aria-hidden="true"
           />
           <input
@@ -131,7 +131,7 @@ export function LedgerFilters({
         {filterActive(filters) && (
           <button
             type="button"
-            className="text-[12px] font-semibold text-[#9E7E3F] underline"
+            className="text-[12px] font-semibold text-gold-bronze underline"
             onClick={() =>
               onChange({ search: "", status: "all", preset: "all", customFrom: "", customTo: "" })
             }

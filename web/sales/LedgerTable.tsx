@@ -64,7 +64,7 @@ export function LedgerTable({
       <tbody>
         {loading ? (
           <tr>
-            <td colSpan={COLUMNS.length} className="px-3 py-6 text-center text-[#7A7D72]">
+            <td colSpan={COLUMNS.length} className="px-3 py-6 text-center text-muted-3">
               Loading documents...
             </td>
           </tr>
@@ -78,7 +78,7 @@ export function LedgerTable({
                 <td className="px-3 py-2">{row.date}</td>
                 <td className="px-3 py-2">
                   {row.customer_name || "Walk-in Client"}
-                  {row.customer_phone && <p className="text-[11px] text-[#7A7D72]">{row.customer_phone}</p>}
+                  {row.customer_phone && <p className="text-[11px] text-muted-3">{row.customer_phone}</p>}
                 </td>
                 <td className="px-3 py-2">
                   <StatusBadge status={chip.style} label={chip.label} />

@@ -162,9 +162,9 @@ function OpenRecordPayment({
           />
         </label>
         <div className="flex flex-wrap items-center justify-between gap-2">
-          <h3 className="text-[13px] font-bold text-[#252923]">Payment Methods</h3>
+          <h3 className="text-[13px] font-bold text-ink">Payment Methods</h3>
           <div className="flex items-center gap-1.5 text-[11.5px]">
-            <span className="text-[#7A7D72]">Quick Fill:</span>
+            <span className="text-muted-3">Quick Fill:</span>
             {(
               [
                 ["Full balance", 1],
@@ -183,7 +183,7 @@ function OpenRecordPayment({
             <li
               key={row.id}
               aria-label={`Tender ${index + 1}`}
-              className="grid grid-cols-2 gap-2 rounded-lg border border-[#E8E4DA] p-3"
+              className="grid grid-cols-2 gap-2 rounded-lg border border-line p-3"
             >
               <label className={labelClasses}>
                 Method
@@ -231,7 +231,7 @@ function OpenRecordPayment({
                     type="button"
                     title="Remove method"
                     aria-label="Remove method"
-                    className="mt-1 rounded-md p-1.5 text-[#991B1B] hover:bg-[#FDF2F2]"
+                    className="mt-1 rounded-md p-1.5 text-danger hover:bg-danger-wash"
                     onClick={() => setRows((current) => current.filter((other) => other.id !== row.id))}
                   >
                     <Trash2 className="size-4" aria-hidden="true" />
@@ -254,7 +254,7 @@ function OpenRecordPayment({
         {figures.alertRaised && (
           <div
             role="alert"
-            className="space-y-2 rounded-lg border border-[#F3D9A4] bg-[#FFF8EB] p-3 text-[12.5px] text-[#7A5A1C]"
+            className="space-y-2 rounded-lg border border-gold-sand bg-warning-wash p-3 text-[12.5px] text-amber-text"
           >
             <p className="flex items-center gap-2 font-semibold">
               <AlertTriangle className="size-4" aria-hidden="true" /> AML Compliance Notice: High-Value Cash
@@ -276,7 +276,7 @@ function OpenRecordPayment({
           <SummaryFigure
             label="This Payment"
             value={formatMinor(figures.paymentMinor, currency)}
-            className={cn(figures.overMinor > 0 && "text-[#991B1B]")}
+            className={cn(figures.overMinor > 0 && "text-danger")}
           />
           <SummaryFigure label="Remaining" value={formatMinor(figures.remainingMinor, currency)} />
         </dl>

@@ -127,7 +127,7 @@ function OpenRefund({
         </label>
         <button
           type="button"
-          className="text-[12px] font-semibold text-[#9E7E3F] underline"
+          className="text-[12px] font-semibold text-gold-bronze underline"
           onClick={() => setAmount(majorText(paidMinor))}
         >
           Full Paid Balance ({formatMinor(paidMinor, currency)})

@@ -188,15 +188,15 @@ export default function SalesLedgerScreen({
             key={label}
             role="group"
             aria-label={label}
-            className="rounded-xl border border-[#E8E4DA] bg-white p-4"
+            className="rounded-xl border border-line bg-white p-4"
           >
-            <p className="text-[11px] font-semibold tracking-wide text-[#7A7D72] uppercase">{label}</p>
-            <p className="mt-1 font-serif text-xl font-bold text-[#252923]">{formatMinor(minor, currency)}</p>
+            <p className="text-[11px] font-semibold tracking-wide text-muted-3 uppercase">{label}</p>
+            <p className="mt-1 font-serif text-xl font-bold text-ink">{formatMinor(minor, currency)}</p>
           </div>
         ))}
       </section>
       <LedgerFilters filters={filters} total={total} onChange={changeFilters} />
-      <div className="overflow-hidden rounded-xl border border-[#E8E4DA] bg-white">
+      <div className="overflow-hidden rounded-xl border border-line bg-white">
         {!loading && rows.length === 0 ? (
           <EmptyState headline={empty.headline} text={empty.text} />
         ) : (

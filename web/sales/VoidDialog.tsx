@@ -81,7 +81,7 @@ function OpenVoidDialog({
       }
     >
       <div className="space-y-4">
-        <div className="rounded-lg border border-[#F3D9A4] bg-[#FFF8EB] p-3 text-[12.5px] text-[#7A5A1C]">
+        <div className="rounded-lg border border-gold-sand bg-warning-wash p-3 text-[12.5px] text-amber-text">
           <p className="font-semibold">Permanent Cancellation</p>
           <p>
             Voiding preserves the document and its number for legal audit compliance, renders a permanent VOID
@@ -91,7 +91,7 @@ function OpenVoidDialog({
         {hasActivePayments && (
           <div
             role="alert"
-            className="flex gap-2 rounded-lg border border-[#F5C2C2] bg-danger-wash p-3 text-[12.5px] text-danger"
+            className="flex gap-2 rounded-lg border border-danger-line bg-danger-wash p-3 text-[12.5px] text-danger"
           >
             <AlertTriangle className="mt-0.5 size-4 shrink-0" aria-hidden="true" />
             <div>

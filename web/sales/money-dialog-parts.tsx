@@ -15,9 +15,9 @@ export function SummaryFigure({
   className?: string;
 }) {
   return (
-    <div className="rounded-lg bg-[#F7F5F0] p-2">
-      <dt className="text-[10.5px] font-semibold tracking-wide text-[#7A7D72] uppercase">{label}</dt>
-      <dd className={cn("text-[13px] font-bold text-[#252923]", className)}>{value}</dd>
+    <div className="rounded-lg bg-canvas p-2">
+      <dt className="text-[10.5px] font-semibold tracking-wide text-muted-3 uppercase">{label}</dt>
+      <dd className={cn("text-[13px] font-bold text-ink", className)}>{value}</dd>
     </div>
   );
 }

@@ -53,7 +53,7 @@ export function BankDetailsSection({ draft }: { draft: SettingsDraft }) {
           onChange={(code) => editProfile({ ifscOrSwift: code.toUpperCase() })}
           invalid={ifscInvalid}
           hint={
-            ifscInvalid ? <span className="text-[#991B1B]">Invalid IFSC (e.g. HDFC0001234)</span> : undefined
+            ifscInvalid ? <span className="text-danger">Invalid IFSC (e.g. HDFC0001234)</span> : undefined
           }
         />
         <TextField
@@ -72,7 +72,7 @@ export function BankDetailsSection({ draft }: { draft: SettingsDraft }) {
           value={profile.upiId ?? ""}
           onChange={(upiId) => editProfile({ upiId: upiId.toLowerCase().trim() })}
           invalid={upiInvalid}
-          hint={upiInvalid ? <span className="text-[#991B1B]">Invalid UPI ID</span> : undefined}
+          hint={upiInvalid ? <span className="text-danger">Invalid UPI ID</span> : undefined}
         />
         <FieldShell label="Additional Payment Notes (Terms & Bank Notes on Bills)" className="col-span-2">
           {(id) => (

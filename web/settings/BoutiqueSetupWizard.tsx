@@ -201,10 +201,10 @@ function OpenSetupWizard({
           onExit={isDismissible ? onClose : undefined}
         />
         <div className="flex min-w-0 flex-1 flex-col">
-          <header className="flex items-start justify-between border-b border-[#E8E4DA] px-6 py-4">
+          <header className="flex items-start justify-between border-b border-line px-6 py-4">
             <div>
               <h2 className="font-serif text-[19px] font-semibold">{SETUP_WIZARD_STEPS[step - 1]}</h2>
-              <p className="text-[11.5px] text-[#6B6E63]">
+              <p className="text-[11.5px] text-muted">
                 Step {step} of 6 · Configure regional tax, weights, and boutique identity
               </p>
             </div>
@@ -241,7 +241,7 @@ function OpenSetupWizard({
               />
             )}
           </div>
-          <footer className="flex items-center justify-between border-t border-[#E8E4DA] px-6 py-3">
+          <footer className="flex items-center justify-between border-t border-line px-6 py-3">
             <div className="flex gap-2">
               {step > 1 && (
                 <Button variant="secondary" onClick={() => setStep(step - 1)}>
@@ -283,7 +283,7 @@ interface WizardSideColumnProps {
 
 function WizardSideColumn({ step, firstRun, pack, onGoTo, onExit }: WizardSideColumnProps) {
   return (
-    <aside className="flex w-[260px] shrink-0 flex-col bg-[#252923] p-5 text-white">
+    <aside className="flex w-[260px] shrink-0 flex-col bg-ink p-5 text-white">
       <div className="flex items-center gap-2">
         <img src="/logo.png" alt="" className="size-8" />
         <div>
@@ -304,7 +304,7 @@ function WizardSideColumn({ step, firstRun, pack, onGoTo, onExit }: WizardSideCo
                 onClick={() => reachable && onGoTo(number)}
                 className={cn(
                   "flex w-full items-center gap-2 rounded-md px-2 py-1.5 text-start text-[12.5px]",
-                  number === step && "bg-white/10 font-semibold text-[#C4A66A]",
+                  number === step && "bg-white/10 font-semibold text-gold",
                   number > step && "opacity-50",
                 )}
               >

@@ -105,7 +105,7 @@ export function CatalogTab({ legacy, profile, onCountChange }: CatalogTabProps) 
         <div
           role="group"
           aria-label="Add New Catalog Piece Preset"
-          className="space-y-3 rounded-lg border border-[#E8E4DA] p-3"
+          className="space-y-3 rounded-lg border border-line p-3"
         >
           <p className="text-[12.5px] font-semibold">Add New Catalog Piece Preset</p>
           <div className="grid grid-cols-4 gap-2">
@@ -153,7 +153,7 @@ export function CatalogTab({ legacy, profile, onCountChange }: CatalogTabProps) 
         </div>
       )}
       <table className="w-full text-[12.5px]">
-        <thead className="text-[11px] text-[#6B6E63] uppercase">
+        <thead className="text-[11px] text-muted uppercase">
           <tr>
             <th className="py-1 text-start">SKU</th>
             <th className="text-start">Item Name</th>
@@ -165,7 +165,7 @@ export function CatalogTab({ legacy, profile, onCountChange }: CatalogTabProps) 
         </thead>
         <tbody>
           {searchPresets(presets, search).map((preset) => (
-            <tr key={preset.id} className="border-t border-[#E8E4DA]">
+            <tr key={preset.id} className="border-t border-line">
               <td className="py-1.5 font-mono">{preset.skuTag || "—"}</td>
               <td>{preset.name}</td>
               <td>{preset.category}</td>
@@ -176,7 +176,7 @@ export function CatalogTab({ legacy, profile, onCountChange }: CatalogTabProps) 
                   type="button"
                   aria-label={`Delete ${preset.name}`}
                   onClick={() => void remove(preset)}
-                  className="rounded p-1 text-[#991B1B]"
+                  className="rounded p-1 text-danger"
                 >
                   <Trash2 size={14} aria-hidden />
                 </button>

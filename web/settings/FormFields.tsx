@@ -1,9 +1,9 @@
 import { useId, type ReactNode } from "react";
 import { cn } from "../shell/ui/class-names";
 
-export const labelClasses = "block text-[12px] font-semibold text-[#252923]";
+export const labelClasses = "block text-[12px] font-semibold text-ink";
 export const inputClasses =
-  "mt-1.5 h-10 w-full rounded-lg border border-[#D9D4C7] bg-white px-3 text-[13px] outline-none focus:border-[#C4A66A] focus:ring-3 focus:ring-[#C4A66A]/20";
+  "mt-1.5 h-10 w-full rounded-lg border border-line-strong bg-white px-3 text-[13px] outline-none focus:border-gold focus:ring-3 focus:ring-gold/20";
 
 interface FieldShellProps {
   label: ReactNode;
@@ -21,7 +21,7 @@ export function FieldShell({ label, hint, className, children }: FieldShellProps
         {label}
       </label>
       {children(id)}
-      {hint && <p className="mt-1 text-[11px] text-[#6B6E63]">{hint}</p>}
+      {hint && <p className="mt-1 text-[11px] text-muted">{hint}</p>}
     </div>
   );
 }
@@ -63,7 +63,7 @@ export function TextField({
           value={value}
           aria-invalid={invalid || undefined}
           onChange={(event) => onChange(event.target.value)}
-          className={cn(inputClasses, invalid && "border-[#991B1B]", inputClassName)}
+          className={cn(inputClasses, invalid && "border-danger", inputClassName)}
           {...input}
         />
       )}
@@ -119,8 +119,8 @@ export function Section({
   return (
     <section className="space-y-3">
       <div>
-        <h3 className="text-[13.5px] font-semibold text-[#252923]">{title}</h3>
-        {hint && <p className="text-[11.5px] text-[#6B6E63]">{hint}</p>}
+        <h3 className="text-[13.5px] font-semibold text-ink">{title}</h3>
+        {hint && <p className="text-[11.5px] text-muted">{hint}</p>}
       </div>
       {children}
     </section>

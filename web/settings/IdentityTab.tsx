@@ -67,12 +67,12 @@ export function IdentityTab({
         title="Active Bill Template & Styling"
         hint="Default layout and typography for newly created invoices"
       >
-        <div className="flex items-center justify-between rounded-lg border border-[#E8E4DA] p-3">
+        <div className="flex items-center justify-between rounded-lg border border-line p-3">
           <div className="flex items-center gap-3">
             <span className="size-8 rounded" style={{ background: card.primary }} aria-hidden />
             <div>
               <p className="text-[13px] font-semibold">{card.name}</p>
-              <p className="text-[11px] text-[#6B6E63]">{card.tags.join(" · ")}</p>
+              <p className="text-[11px] text-muted">{card.tags.join(" · ")}</p>
             </div>
           </div>
           <Button variant="secondary" onClick={onNavigateToTemplates}>
@@ -108,7 +108,7 @@ export function IdentityTab({
           label={
             <span>
               <span className="font-semibold">Print Signature &amp; Stamp on Bills</span>
-              <span className="block text-[11px] text-[#6B6E63]">
+              <span className="block text-[11px] text-muted">
                 When turned off, leaves the signature line blank for a pen signature and omits the stamp
                 image.
               </span>

@@ -42,20 +42,20 @@ export function ImagePicker({
   };
 
   return (
-    <div className="rounded-lg border border-[#E8E4DA] p-3">
-      <p className="text-[12px] font-semibold text-[#252923]">{label}</p>
-      <div className="mt-2 flex h-20 items-center justify-center rounded-md bg-[#F7F5EF]">
+    <div className="rounded-lg border border-line p-3">
+      <p className="text-[12px] font-semibold text-ink">{label}</p>
+      <div className="mt-2 flex h-20 items-center justify-center rounded-md bg-canvas">
         {value ? (
           <img src={value} alt={label} className="max-h-18 max-w-full object-contain" />
         ) : (
-          <span className="text-[11px] text-[#6B6E63]">{emptyText}</span>
+          <span className="text-[11px] text-muted">{emptyText}</span>
         )}
       </div>
       <div className="mt-2 flex items-center gap-2">
         <button
           type="button"
           onClick={() => fileInput.current?.click()}
-          className="inline-flex items-center gap-1.5 rounded-md border border-[#D9D4C7] px-2.5 py-1 text-[12px]"
+          className="inline-flex items-center gap-1.5 rounded-md border border-line-strong px-2.5 py-1 text-[12px]"
         >
           <Upload size={13} aria-hidden />
           {buttonLabel}
@@ -64,7 +64,7 @@ export function ImagePicker({
           <button
             type="button"
             onClick={() => onChange("")}
-            className="inline-flex items-center gap-1 rounded-md px-2 py-1 text-[12px] text-[#991B1B]"
+            className="inline-flex items-center gap-1 rounded-md px-2 py-1 text-[12px] text-danger"
           >
             <X size={13} aria-hidden />
             Remove
@@ -79,7 +79,7 @@ export function ImagePicker({
           onChange={(event) => void choose(event)}
         />
       </div>
-      {hint && <p className="mt-1 text-[11px] text-[#6B6E63]">{hint}</p>}
+      {hint && <p className="mt-1 text-[11px] text-muted">{hint}</p>}
     </div>
   );
 }

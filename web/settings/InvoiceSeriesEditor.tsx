@@ -55,12 +55,12 @@ export function InvoiceSeriesEditor({ draft }: { draft: SettingsDraft }) {
           onChange={(pattern) => draft.editSeries({ pattern })}
         />
       </div>
-      <div className="rounded-lg bg-[#F7F5EF] p-3 text-[12px]">
+      <div className="rounded-lg bg-canvas p-3 text-[12px]">
         <p>
           Live Example Preview: <span className="font-mono font-semibold">{preview.sampleNumber || "—"}</span>
         </p>
-        {!preview.valid && <p className="text-[#991B1B]">{preview.error}</p>}
-        <p className={cn(length > MAX_NUMBER_LENGTH ? "text-[#991B1B]" : "text-[#2E7D4F]")}>
+        {!preview.valid && <p className="text-danger">{preview.error}</p>}
+        <p className={cn(length > MAX_NUMBER_LENGTH ? "text-danger" : "text-success-mid")}>
           Length: {length} / 16 chars
         </p>
       </div>

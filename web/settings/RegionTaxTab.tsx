@@ -67,11 +67,11 @@ export function RegionTaxTab({
 
   return (
     <div className="space-y-6">
-      <div className="flex items-center justify-between rounded-xl border border-[#E8E4DA] bg-[#FBF7EE] p-4">
+      <div className="flex items-center justify-between rounded-xl border border-line bg-gold-wash p-4">
         <div>
-          <p className="font-mono text-[12px] text-[#8A6D2F]">[{pack.code}]</p>
+          <p className="font-mono text-[12px] text-gold-dark">[{pack.code}]</p>
           <h3 className="font-serif text-[17px] font-semibold">{pack.name} Market Pack</h3>
-          <p className="text-[12px] text-[#6B6E63]">
+          <p className="text-[12px] text-muted">
             Currency: {pack.currency} · Model: {pack.tax.name.toUpperCase()} · Reviewed:{" "}
             {pack.compliance.reviewedOn}
           </p>
@@ -118,10 +118,10 @@ export function RegionTaxTab({
             {jurisdictions.map((place) => (
               <label
                 key={place.code}
-                className="flex items-center justify-between gap-2 rounded-lg border border-[#E8E4DA] px-3 py-2 text-[12px]"
+                className="flex items-center justify-between gap-2 rounded-lg border border-line px-3 py-2 text-[12px]"
               >
                 <span>
-                  {place.name} <span className="font-mono text-[#6B6E63]">[{place.code}]</span>
+                  {place.name} <span className="font-mono text-muted">[{place.code}]</span>
                 </span>
                 <input
                   type="number"
@@ -131,7 +131,7 @@ export function RegionTaxTab({
                   onChange={(event) =>
                     changeJurisdictionRate(place.code, Number.parseFloat(event.target.value) || 0)
                   }
-                  className="w-20 rounded border border-[#D9D4C7] px-2 py-1 text-end"
+                  className="w-20 rounded border border-line-strong px-2 py-1 text-end"
                 />
               </label>
             ))}
@@ -159,7 +159,7 @@ export function RegionTaxTab({
             label={
               <span>
                 <span className="font-semibold">Old-for-New Trade-In Reduces Taxable Base</span>
-                <span className="block text-[11px] text-[#6B6E63]">
+                <span className="block text-[11px] text-muted">
                   When checked, old gold trade-in credit reduces the taxable base before tax calculation (US
                   sales tax statutory rule).
                 </span>
@@ -173,7 +173,7 @@ export function RegionTaxTab({
               label={
                 <span>
                   <span className="font-semibold">Round Payable to Nearest Currency Unit</span>
-                  <span className="block text-[11px] text-[#6B6E63]">
+                  <span className="block text-[11px] text-muted">
                     Automatically round final cash settlement (e.g. to nearest 0.05 for Australia or 0.50 for
                     India).
                   </span>

@@ -46,16 +46,16 @@ export function SecurityTab({
           onChange={choose}
           options={AUTOLOCK_CHOICES}
         />
-        <p className="mt-1 text-[11px] text-[#6B6E63]">
+        <p className="mt-1 text-[11px] text-muted">
           Automatically lock the terminal during cashier inactivity to prevent unauthorized access.
         </p>
       </div>
-      <div className="rounded-lg border border-[#E8E4DA] p-3 text-[12px]">
+      <div className="rounded-lg border border-line p-3 text-[12px]">
         <p className="font-semibold">Window Blur Auto-Lock</p>
         <p>
           Terminal automatically locks after 2 minutes if the application window is minimized or unfocused.
         </p>
-        <button type="button" onClick={onManageStaff} className="mt-1 font-semibold text-[#8A6D2F]">
+        <button type="button" onClick={onManageStaff} className="mt-1 font-semibold text-gold-dark">
           Manage Staff PINs &amp; Roles →
         </button>
       </div>

@@ -69,10 +69,10 @@ export function SettingsScreen({
     <div className="mx-auto max-w-6xl space-y-5 p-6">
       <header className="flex items-start justify-between gap-4">
         <div>
-          <h2 className="font-serif text-[22px] font-semibold text-[#252923]">
+          <h2 className="font-serif text-[22px] font-semibold text-ink">
             Boutique Settings &amp; Configuration
           </h2>
-          <p className="text-[12.5px] text-[#6B6E63]">
+          <p className="text-[12.5px] text-muted">
             Configure branding assets, digital signature, security PIN, and statutory tax parameters.
           </p>
         </div>
@@ -80,7 +80,7 @@ export function SettingsScreen({
           {draft.savedBadge && (
             <span
               role="status"
-              className="rounded-full bg-[#E7F3EC] px-3 py-1 text-[12px] font-semibold text-[#2E7D4F]"
+              className="rounded-full bg-success-wash px-3 py-1 text-[12px] font-semibold text-success-mid"
             >
               Saved Successfully
             </span>
@@ -97,7 +97,7 @@ export function SettingsScreen({
       <div
         role="tablist"
         aria-label="Settings sections"
-        className="flex flex-wrap gap-1 border-b border-[#E8E4DA]"
+        className="flex flex-wrap gap-1 border-b border-line"
       >
         {tabs.map((entry) => (
           <button
@@ -108,7 +108,7 @@ export function SettingsScreen({
             onClick={() => setTab(entry.id)}
             className={cn(
               "-mb-px border-b-2 px-3 py-2 text-[12.5px] font-semibold",
-              shownTab === entry.id ? "border-[#C4A66A] text-[#252923]" : "border-transparent text-[#6B6E63]",
+              shownTab === entry.id ? "border-gold text-ink" : "border-transparent text-muted",
             )}
           >
             {entry.label(catalogCount)}

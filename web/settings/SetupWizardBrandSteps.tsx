@@ -52,9 +52,7 @@ export function BrandingStep({ values, update }: WizardStepProps) {
               onClick={() => update({ billStyle: style.id, accentColor: style.color })}
               className={cn(
                 "overflow-hidden rounded-lg border text-start",
-                values.billStyle === style.id
-                  ? "border-[#C4A66A] ring-2 ring-[#C4A66A]/30"
-                  : "border-[#E8E4DA]",
+                values.billStyle === style.id ? "border-gold ring-2 ring-gold/30" : "border-line",
               )}
             >
               <span
@@ -64,7 +62,7 @@ export function BrandingStep({ values, update }: WizardStepProps) {
                 {style.name.split(" ")[0]}
               </span>
               <span className="block px-2 pt-1 text-[12px] font-semibold">{style.name}</span>
-              <span className="block px-2 pb-2 text-[11px] text-[#6B6E63]">{style.desc}</span>
+              <span className="block px-2 pb-2 text-[11px] text-muted">{style.desc}</span>
             </button>
           ))}
         </div>
@@ -78,7 +76,7 @@ export function BrandingStep({ values, update }: WizardStepProps) {
               role="radio"
               aria-checked={values.accentColor === colour.hex}
               onClick={() => update({ accentColor: colour.hex })}
-              className="flex items-center gap-1.5 rounded-full border border-[#E8E4DA] px-2.5 py-1 text-[11.5px]"
+              className="flex items-center gap-1.5 rounded-full border border-line px-2.5 py-1 text-[11.5px]"
             >
               <span className="size-3.5 rounded-full" style={{ background: colour.hex }} aria-hidden />
               {colour.label}
@@ -87,11 +85,11 @@ export function BrandingStep({ values, update }: WizardStepProps) {
         </div>
       </Section>
       <Section title="Live Header Preview">
-        <div className="flex items-center gap-3 rounded-lg border border-[#E8E4DA] p-3">
+        <div className="flex items-center gap-3 rounded-lg border border-line p-3">
           <img src={values.logoUrl || "/logo.png"} alt="" className="size-10 object-contain" />
           <div className="flex-1">
             <p className="font-serif text-[15px] font-semibold">{values.name || "Boutique Name"}</p>
-            <p className="text-[11px] text-[#6B6E63]">{values.tagline || "Fine Jewellery Atelier"}</p>
+            <p className="text-[11px] text-muted">{values.tagline || "Fine Jewellery Atelier"}</p>
           </div>
           <span
             className="rounded px-2 py-0.5 text-[11px] font-semibold text-white"
@@ -152,13 +150,13 @@ function BankNameField({ values, update }: WizardStepProps) {
               type="button"
               aria-label="Show banks"
               onClick={() => setOpen((shown) => !shown)}
-              className="mt-1.5 rounded-lg border border-[#D9D4C7] px-2"
+              className="mt-1.5 rounded-lg border border-line-strong px-2"
             >
               <ChevronDown size={14} aria-hidden />
             </button>
           </div>
           {open && (
-            <div className="absolute z-10 mt-1 max-h-64 w-full overflow-auto rounded-lg border border-[#E8E4DA] bg-white shadow-lg">
+            <div className="absolute z-10 mt-1 max-h-64 w-full overflow-auto rounded-lg border border-line bg-white shadow-lg">
               <ul role="listbox" aria-label="Banks">
                 {banks.map((bank) => (
                   <li key={bank.id}>
@@ -167,17 +165,17 @@ function BankNameField({ values, update }: WizardStepProps) {
                       role="option"
                       aria-selected={bank.name === values.bankName}
                       onClick={() => choose(bank.name, bank.ifscPrefix)}
-                      className="flex w-full justify-between px-3 py-1.5 text-start text-[12px] hover:bg-[#F7F5EF]"
+                      className="flex w-full justify-between px-3 py-1.5 text-start text-[12px] hover:bg-canvas"
                     >
                       <span>{bank.name}</span>
-                      <span className="text-[11px] text-[#6B6E63]">
+                      <span className="text-[11px] text-muted">
                         {[bank.popularName, bank.ifscPrefix].filter(Boolean).join(" · ")}
                       </span>
                     </button>
                   </li>
                 ))}
               </ul>
-              <div className="flex items-center justify-between border-t border-[#E8E4DA] px-3 py-1.5 text-[11px] text-[#6B6E63]">
+              <div className="flex items-center justify-between border-t border-line px-3 py-1.5 text-[11px] text-muted">
                 You can also type custom bank name
                 <button type="button" onClick={() => setOpen(false)} className="font-semibold">
                   Close
@@ -320,7 +318,7 @@ export function SecurityStep({
           />
         </div>
         {pinMessage && (
-          <p role="alert" className="text-[12px] font-medium text-[#991B1B]">
+          <p role="alert" className="text-[12px] font-medium text-danger">
             {pinMessage}
           </p>
         )}
@@ -332,7 +330,7 @@ export function SecurityStep({
           label={
             <span>
               <span className="font-semibold">Load Sample Data</span>
-              <span className="block text-[11.5px] text-[#6B6E63]">
+              <span className="block text-[11.5px] text-muted">
                 Load sample jewellery catalog and invoices so you can explore immediately
               </span>
             </span>
@@ -342,8 +340,8 @@ export function SecurityStep({
       <Section title="Configuration Summary">
         <dl className="grid grid-cols-2 gap-2 text-[12px]">
           {summary.map(([term, value]) => (
-            <div key={term} className="flex justify-between rounded-md bg-[#F7F5EF] px-3 py-1.5">
-              <dt className="text-[#6B6E63]">{term}</dt>
+            <div key={term} className="flex justify-between rounded-md bg-canvas px-3 py-1.5">
+              <dt className="text-muted">{term}</dt>
               <dd className="font-semibold">{value}</dd>
             </div>
           ))}

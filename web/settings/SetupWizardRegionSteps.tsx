@@ -43,8 +43,8 @@ export function RegionStep({
   const reviewAge = daysSinceReview(pack, new Date());
   return (
     <div className="space-y-5">
-      <div className="rounded-xl bg-[#252923] p-5 text-white">
-        <p className="text-[11px] font-semibold tracking-wider text-[#C4A66A] uppercase">
+      <div className="rounded-xl bg-ink p-5 text-white">
+        <p className="text-[11px] font-semibold tracking-wider text-gold uppercase">
           Specialist Jewellery Edition
         </p>
         <h3 className="mt-1 font-serif text-[18px]">
@@ -76,13 +76,13 @@ export function RegionStep({
                 onClick={() => onChoosePack(candidate)}
                 className={cn(
                   "flex items-center gap-2 rounded-lg border px-3 py-2 text-start text-[12.5px]",
-                  selected ? "border-[#C4A66A] bg-[#FBF7EE]" : "border-[#E8E4DA] bg-white",
+                  selected ? "border-gold bg-gold-wash" : "border-line bg-white",
                 )}
               >
-                <span className="font-mono text-[11px] text-[#6B6E63]">[{candidate.code}]</span>
+                <span className="font-mono text-[11px] text-muted">[{candidate.code}]</span>
                 <span className="flex-1 font-medium">{candidate.name}</span>
-                <span className="text-[11px] text-[#6B6E63]">{candidate.currency}</span>
-                {selected && <Check size={14} className="text-[#8A6D2F]" aria-hidden />}
+                <span className="text-[11px] text-muted">{candidate.currency}</span>
+                {selected && <Check size={14} className="text-gold-dark" aria-hidden />}
               </button>
             );
           })}
@@ -96,15 +96,15 @@ export function RegionStep({
             ["Weight Unit", pack.defaultWeightUnit],
             ["Paper Size", pack.paperSize],
           ].map(([term, value]) => (
-            <div key={term} className="rounded-lg bg-[#F7F5EF] p-2">
-              <dt className="text-[11px] text-[#6B6E63]">{term}</dt>
+            <div key={term} className="rounded-lg bg-canvas p-2">
+              <dt className="text-[11px] text-muted">{term}</dt>
               <dd className="font-semibold">{value}</dd>
             </div>
           ))}
         </dl>
       </Section>
       {reviewAge > REVIEW_NOTICE_AFTER_DAYS && (
-        <div role="note" className="rounded-lg border border-[#E9C46A] bg-[#FFF8E6] p-3 text-[12px]">
+        <div role="note" className="rounded-lg border border-highlight-gold bg-amber-wash p-3 text-[12px]">
           <p className="font-semibold">Compliance Review Notice</p>
           <p>
             Tax rates for this territory were last audited over 180 days ago ({pack.compliance.reviewedOn}).
@@ -218,10 +218,10 @@ export function TaxStep({ values, update }: WizardStepProps) {
   const valid = isTaxIdValid(values, pack);
   return (
     <div className="space-y-5">
-      <div className="flex items-start justify-between gap-4 rounded-lg border border-[#E8E4DA] p-3">
+      <div className="flex items-start justify-between gap-4 rounded-lg border border-line p-3">
         <div>
           <p className="text-[13px] font-semibold">Registered for Tax / VAT / GST?</p>
-          <p className="text-[11.5px] text-[#6B6E63]">
+          <p className="text-[11.5px] text-muted">
             Enable to collect statutory taxes and print legal tax registration on bills
           </p>
         </div>
@@ -240,10 +240,10 @@ export function TaxStep({ values, update }: WizardStepProps) {
               onChange={(taxId) => update({ taxId: taxId.toUpperCase() })}
               placeholder={`e.g. ${pack.tax.idHint || pack.tax.idPattern || ""}`}
               invalid={values.taxId !== "" && !valid}
-              inputClassName={values.taxId !== "" && valid ? "border-[#2E7D4F]" : undefined}
+              inputClassName={values.taxId !== "" && valid ? "border-success-mid" : undefined}
             />
             {values.taxId !== "" && (
-              <p className={cn("mt-1 text-[11px]", valid ? "text-[#2E7D4F]" : "text-[#991B1B]")}>
+              <p className={cn("mt-1 text-[11px]", valid ? "text-success-mid" : "text-danger")}>
                 {valid ? "Valid format" : "Invalid format"}
               </p>
             )}
@@ -279,10 +279,10 @@ export function TaxStep({ values, update }: WizardStepProps) {
               },
             ]}
           />
-          <div className="col-span-2 flex items-start justify-between gap-4 rounded-lg border border-[#E8E4DA] p-3">
+          <div className="col-span-2 flex items-start justify-between gap-4 rounded-lg border border-line p-3">
             <div>
               <p className="text-[12.5px] font-semibold">Old-for-New Trade-In Reduces Taxable Base</p>
-              <p className="text-[11.5px] text-[#6B6E63]">
+              <p className="text-[11.5px] text-muted">
                 When enabled, trade-in credit reduces the taxable base before tax calculation (US sales tax
                 rules)
               </p>

@@ -46,7 +46,7 @@ export function TaxCodesTable({ draft }: { draft: SettingsDraft }) {
   return (
     <Section title="Tax Codes">
       <table className="w-full text-[12.5px]">
-        <thead className="text-start text-[11px] text-[#6B6E63] uppercase">
+        <thead className="text-start text-[11px] text-muted uppercase">
           <tr>
             <th className="py-1 text-start">Code</th>
             <th className="text-start">Name</th>
@@ -57,7 +57,7 @@ export function TaxCodesTable({ draft }: { draft: SettingsDraft }) {
         </thead>
         <tbody>
           {draft.taxCodes.map((code) => (
-            <tr key={code.id} className="border-t border-[#E8E4DA]">
+            <tr key={code.id} className="border-t border-line">
               <td className="py-1.5 font-mono">{code.id}</td>
               <td>{code.label}</td>
               <td className="space-x-2">
@@ -72,7 +72,7 @@ export function TaxCodesTable({ draft }: { draft: SettingsDraft }) {
                           aria-label={`${code.id} ${component.name} rate %`}
                           value={component.rate}
                           onChange={(event) => changeRate(code.id, index, event.target.value)}
-                          className="w-16 rounded border border-[#D9D4C7] px-1.5 py-0.5 text-end"
+                          className="w-16 rounded border border-line-strong px-1.5 py-0.5 text-end"
                         />
                         %
                       </label>
@@ -81,7 +81,7 @@ export function TaxCodesTable({ draft }: { draft: SettingsDraft }) {
               <td>{code.treatment || "standard"}</td>
               <td>
                 {code.id === defaultId ? (
-                  <span className="rounded bg-[#FBF7EE] px-1.5 font-semibold">Default</span>
+                  <span className="rounded bg-gold-wash px-1.5 font-semibold">Default</span>
                 ) : (
                   "—"
                 )}
@@ -91,11 +91,7 @@ export function TaxCodesTable({ draft }: { draft: SettingsDraft }) {
         </tbody>
       </table>
       {adding ? (
-        <div
-          role="group"
-          aria-label="New Tax Code"
-          className="space-y-3 rounded-lg border border-[#E8E4DA] p-3"
-        >
+        <div role="group" aria-label="New Tax Code" className="space-y-3 rounded-lg border border-line p-3">
           <p className="text-[12.5px] font-semibold">New Tax Code</p>
           <div className="grid grid-cols-4 gap-2">
             <TextField

@@ -515,7 +515,7 @@ export function InvoiceStudio(props: InvoiceStudioProps) {
         {/* Contained: a key typed in the left column never lays out the drawn bill again. */}
         <section
           aria-label="Bill preview"
-          className="min-w-0 flex-1 overflow-auto bg-[#EFECE4] p-6 [contain:strict]"
+          className="min-w-0 flex-1 overflow-auto bg-line-faint p-6 [contain:strict]"
         >
           {/* The Share menu joins the preview here. */}
           <StudioPreview

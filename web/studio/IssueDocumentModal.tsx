@@ -145,9 +145,9 @@ function OpenIssueDialog(props: IssueDocumentModalProps) {
       {alert && (
         <p
           role="alert"
-          className="mt-4 flex gap-2 rounded-lg border border-[#F2C94C] bg-[#FFF8E1] p-3 text-[12px]"
+          className="mt-4 flex gap-2 rounded-lg border border-highlight bg-amber-wash p-3 text-[12px]"
         >
-          <AlertTriangle aria-hidden="true" className="mt-0.5 size-4 shrink-0 text-[#B7791F]" />
+          <AlertTriangle aria-hidden="true" className="mt-0.5 size-4 shrink-0 text-ochre" />
           <span>
             <strong>Cash Reporting Threshold Alert:</strong> Cash transactions of{" "}
             {formatMoney(props.cashThreshold, currency)} or more require capturing customer identification or
@@ -156,7 +156,7 @@ function OpenIssueDialog(props: IssueDocumentModalProps) {
         </p>
       )}
       {error && (
-        <p role="alert" className="mt-4 rounded-lg bg-[#FDECEC] p-3 text-[12px] text-danger">
+        <p role="alert" className="mt-4 rounded-lg bg-danger-wash p-3 text-[12px] text-danger">
           {error}
         </p>
       )}
@@ -186,7 +186,7 @@ function PaymentSection({
             onClick={() => onChange({ mode })}
             className={cn(
               "rounded-lg border px-2 py-2 text-center text-[12px] font-semibold",
-              choice.mode === mode ? "border-gold bg-[#FBF7EE]" : "border-line-strong bg-white",
+              choice.mode === mode ? "border-gold bg-gold-wash" : "border-line-strong bg-white",
             )}
           >
             {label}

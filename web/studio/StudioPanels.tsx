@@ -240,7 +240,7 @@ export function AdjustmentsPanel(props: {
       onClick={() => dispatch({ type: "SET_DISCOUNT_TYPE", payload: type })}
       className={cn(
         "rounded-md px-2 py-1 text-[11.5px] font-semibold",
-        draft.discountType === type ? "bg-ink text-white" : "bg-[#F3F1EA]",
+        draft.discountType === type ? "bg-ink text-white" : "bg-surface-4",
       )}
     >
       {label}

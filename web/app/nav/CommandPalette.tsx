@@ -231,7 +231,7 @@ function OpenPalette({
                   onClick={() => run(row)}
                   className={cn(
                     "flex cursor-pointer items-center gap-3 rounded-lg px-3 py-2",
-                    isSelected ? "bg-[#FAF6EC]" : "hover:bg-surface",
+                    isSelected ? "bg-gold-wash" : "hover:bg-surface",
                   )}
                 >
                   <span

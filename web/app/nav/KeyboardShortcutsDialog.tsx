@@ -18,7 +18,7 @@ export function KeyboardShortcutsDialog({ isOpen, onClose }: KeyboardShortcutsDi
       title="Keyboard Shortcuts"
       description="Use keyboard shortcuts across the app for rapid boutique counter workflows."
     >
-      <ul className="divide-y divide-[#F0ECE2] rounded-lg border border-line">
+      <ul className="divide-y divide-line-faint rounded-lg border border-line">
         {SHORTCUT_SHEET.map(({ keys, label }, index) => {
           const Icon = ROW_ICONS[index] ?? Command;
           return (

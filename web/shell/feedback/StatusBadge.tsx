@@ -6,11 +6,11 @@ export type BadgeStatus = "paid" | "unpaid" | "partial" | "void" | "draft" | "is
 const STATUS_CLASSES: Record<BadgeStatus, { chip: string; dot: string }> = {
   paid: { chip: "bg-success-wash text-success border-success-line", dot: "bg-success" },
   issued: { chip: "bg-success-wash text-success border-success-line", dot: "bg-success" },
-  unpaid: { chip: "bg-danger-wash text-danger border-[#FFCDD2]", dot: "bg-danger" },
-  overdue: { chip: "bg-danger-wash text-danger border-[#FFCDD2]", dot: "bg-danger" },
-  partial: { chip: "bg-[#FFF8E1] text-[#854D0E] border-[#FFE082]", dot: "bg-[#854D0E]" },
-  void: { chip: "bg-[#F3F4F6] text-[#4B5563] border-[#E5E7EB]", dot: "bg-[#4B5563]" },
-  draft: { chip: "bg-[#F3F4F6] text-[#4B5563] border-dashed border-line-strong", dot: "bg-muted-2" },
+  unpaid: { chip: "bg-danger-wash text-danger border-danger-pale", dot: "bg-danger" },
+  overdue: { chip: "bg-danger-wash text-danger border-danger-pale", dot: "bg-danger" },
+  partial: { chip: "bg-amber-wash text-amber-deep border-highlight-soft", dot: "bg-amber-deep" },
+  void: { chip: "bg-slate-wash text-slate border-slate-line", dot: "bg-slate" },
+  draft: { chip: "bg-slate-wash text-slate border-dashed border-line-strong", dot: "bg-muted-2" },
 };
 
 export interface StatusBadgeProps {

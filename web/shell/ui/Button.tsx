@@ -17,10 +17,10 @@ export interface ButtonProps extends ButtonHTMLAttributes<HTMLButtonElement> {
 
 const VARIANT_CLASSES: Record<ButtonVariant, string> = {
   primary: "bg-ink text-white hover:bg-ink-hover active:bg-ink-active",
-  accent: "bg-gold text-white hover:bg-gold-deep active:bg-[#9E7E3F]",
+  accent: "bg-gold text-white hover:bg-gold-deep active:bg-gold-bronze",
   secondary: "border border-line-strong bg-white text-ink hover:bg-canvas active:bg-line-soft",
   outline: "border border-line-strong bg-white text-ink hover:bg-canvas active:bg-line-soft",
-  destructive: "bg-danger text-white hover:bg-danger-dark active:bg-[#681717]",
+  destructive: "bg-danger text-white hover:bg-danger-dark active:bg-danger-deep",
   ghost: "bg-transparent text-ink hover:bg-line-soft active:bg-line-strong",
 };
 

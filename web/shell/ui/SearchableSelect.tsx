@@ -162,7 +162,7 @@ export function SearchableSelect({
                   onClick={() => choose(option.value)}
                   className={cn(
                     "flex cursor-pointer items-start gap-2 px-3 py-2 text-[12.5px] hover:bg-surface",
-                    isSelected && "bg-[#FAF3E0] font-bold text-[#8C6D3B] hover:bg-[#FAF3E0]",
+                    isSelected && "bg-amber-wash font-bold text-gold-dark hover:bg-amber-wash",
                   )}
                 >
                   <span className="min-w-0 flex-1">
