@@ -85,6 +85,18 @@ export function netPaidMinor(rows: readonly { kind?: string | null; amount_minor
   return rows.reduce((sum, row) => sum + (row.kind === "refund" ? -row.amount_minor : row.amount_minor), 0);
 }
 
+/** The document's payment rows and what they add up to. */
+export async function paymentsOfDocument(
+  driver: DbDriver,
+  documentId: string,
+): Promise<{ count: number; netPaidMinor: number }> {
+  const rows = await driver.query<{ kind: string | null; amount_minor: number }>(
+    "SELECT kind, amount_minor FROM payments WHERE document_id = ?;",
+    [documentId],
+  );
+  return { count: rows.length, netPaidMinor: netPaidMinor(rows) };
+}
+
 /** The document's paid amount, balance and status after `tenders`, or the reason they are refused. */
 export function settle(
   document: PayableDocument,

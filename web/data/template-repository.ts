@@ -1,7 +1,7 @@
 // The shop's own bill templates (the built-in ones are not stored). In a stored definition `id`
 // and `name` always equal the row's, so a rename shows in the gallery, which reads definitions.
 
-import type { TemplateDefinition } from "../model/template-definition";
+import { DEFAULT_TEMPLATE_COLORS, type TemplateDefinition } from "../model/template-definition";
 import { timestamp } from "../engine/dates";
 import type { DbDriver } from "./driver";
 import { getActiveDriver } from "./get-driver";
@@ -60,18 +60,7 @@ export function blankTemplateDefinition(id: string, name: string): TemplateDefin
       fonts: { heading: "inter", body: "inter", numbers: "jetbrains-mono" },
       baseFontPt: 9,
       lineHeight: 1.3,
-      colors: {
-        primary: "#111111",
-        secondary: "#444444",
-        text: "#111111",
-        mutedText: "#6B7280",
-        border: "#E5E7EB",
-        tableHeaderBg: "#111111",
-        tableHeaderText: "#FFFFFF",
-        zebraBg: null,
-        accentTint: "#F9FAFB",
-        pageBg: "#FFFFFF",
-      },
+      colors: { ...DEFAULT_TEMPLATE_COLORS },
       frame: { style: "none", widthPt: 0.5, color: "#E5E7EB", insetMm: 0 },
       radiusPx: 4,
       table: { grid: "horizontal", header: "filled", rowHeightPx: 32, cellPaddingPx: 6, zebra: false },

@@ -4,6 +4,7 @@
 // template survives any number of export and import round trips byte for byte.
 
 import {
+  DEFAULT_TEMPLATE_COLORS,
   FRAME_STYLES,
   PAGE_ORIENTATIONS,
   PAGE_SIZES,
@@ -31,17 +32,7 @@ export interface NormalizeResult {
 
 export const MAX_TEMPLATE_BLOCKS = 40;
 
-const DEFAULT_COLORS: Omit<TemplateColors, "zebraBg"> = {
-  primary: "#111111",
-  secondary: "#444444",
-  text: "#111111",
-  mutedText: "#6B7280",
-  border: "#E5E7EB",
-  tableHeaderBg: "#111111",
-  tableHeaderText: "#FFFFFF",
-  accentTint: "#F9FAFB",
-  pageBg: "#FFFFFF",
-};
+const DEFAULT_COLORS = DEFAULT_TEMPLATE_COLORS;
 
 function objectOrEmpty(value: unknown): Record<string, unknown> {
   return isPlainObject(value) ? value : {};

@@ -202,6 +202,20 @@ export interface TemplateColors {
   pageBg: string;
 }
 
+/** The colours a template falls back to wherever its own cannot be read; no zebra striping. */
+export const DEFAULT_TEMPLATE_COLORS: Readonly<TemplateColors> = Object.freeze({
+  primary: "#111111",
+  secondary: "#444444",
+  text: "#111111",
+  mutedText: "#6B7280",
+  border: "#E5E7EB",
+  tableHeaderBg: "#111111",
+  tableHeaderText: "#FFFFFF",
+  zebraBg: null,
+  accentTint: "#F9FAFB",
+  pageBg: "#FFFFFF",
+});
+
 export type FrameStyle = "none" | "thin" | "double" | "ornate";
 export const FRAME_STYLES: readonly FrameStyle[] = ["none", "thin", "double", "ornate"];
 

@@ -10,7 +10,8 @@ import { getActiveDriver } from "../data/get-driver";
 import { withDocumentsHeld } from "../data/series-lock";
 import { type SalesDocument, lifecycleErrors } from "../model/sales-document";
 import { settlePendingAutosave } from "./draft-autosave";
-import { paymentsOf, storedRecord } from "./lifecycle-reads";
+import { paymentsOfDocument } from "../data/payment-repository";
+import { storedRecord } from "./lifecycle-reads";
 
 export interface LifecycleOptions {
   /** The acting user; default the terminal's current user. */
@@ -35,7 +36,7 @@ export async function deleteDraft(id: string, options: LifecycleOptions = {}): P
     requirePermission("deleteDraft", actor, createdBy ? { draftOwnerId: createdBy } : {});
     // Checked before the status: a payment on a draft moves its row off "DRAFT", and the
     // refusal should say why.
-    const payments = await paymentsOf(driver, id);
+    const payments = await paymentsOfDocument(driver, id);
     if (payments.count > 0) throw lifecycleErrors.draftPaymentsExistBlocked(payments.netPaidMinor);
     if ((row.status ?? "").toUpperCase() !== "DRAFT") throw lifecycleErrors.deleteLockedBlocked();
     const now = timestamp(options.now === undefined ? new Date() : new Date(options.now));

@@ -13,7 +13,7 @@ import { businessDate, timestamp } from "../engine/dates";
 import type { DbDriver } from "../data/driver";
 import { getActiveDriver } from "../data/get-driver";
 import { NumberSeriesRepository, validateInvoiceNumber } from "../data/number-series-repository";
-import { netPaidMinor } from "../data/payment-repository";
+import { paymentsOfDocument } from "../data/payment-repository";
 import { withDocumentsHeld } from "../data/series-lock";
 import type { TemplateSnapshot } from "../model/template-definition";
 import {
@@ -136,14 +136,6 @@ async function checkStillDraft(driver: DbDriver, id: string): Promise<void> {
   if (isVoidRowStatus(row.status)) throw lifecycleErrors.notADraft("void");
 }
 
-async function priorPayments(driver: DbDriver, id: string): Promise<number> {
-  const rows = await driver.query<{ kind: string | null; amount_minor: number }>(
-    "SELECT kind, amount_minor FROM payments WHERE document_id = ?;",
-    [id],
-  );
-  return netPaidMinor(rows);
-}
-
 /** The number of the invoice a credit note credits, so only its own pieces come back. */
 async function creditedInvoiceNumber(driver: DbDriver, draft: SalesDocument): Promise<string | null> {
   if (draft.docType !== "credit_note" || !draft.relatedId) return null;
@@ -215,7 +207,7 @@ export async function issueDocument(
     await settlePendingAutosave(document.id);
     const settlement: IssueSettlement = settleAtIssue(
       document,
-      await priorPayments(db, document.id),
+      (await paymentsOfDocument(db, document.id)).netPaidMinor,
       options.paymentAtIssue,
     );
     const customerId = await linkCustomer(db, document, now);

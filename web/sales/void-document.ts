@@ -14,7 +14,8 @@ import {
   lifecycleErrors,
 } from "../model/sales-document";
 import type { LifecycleOptions } from "./delete-draft";
-import { parseStoredJson, paymentsOf, storedRecord } from "./lifecycle-reads";
+import { paymentsOfDocument } from "../data/payment-repository";
+import { parseStoredJson, storedRecord } from "./lifecycle-reads";
 import { IdBatch } from "./statement-ids";
 import { readPieces, stockEffectStatements, voidStockEffects } from "./stock-effects";
 
@@ -46,7 +47,7 @@ export async function voidDocument(
     );
     if (!row) throw lifecycleErrors.notFound(id);
     if (isVoidRowStatus(row.status)) throw lifecycleErrors.alreadyVoid(id);
-    const { netPaidMinor } = await paymentsOf(driver, id);
+    const { netPaidMinor } = await paymentsOfDocument(driver, id);
     if (netPaidMinor > 0) throw lifecycleErrors.paymentsExistBlocked(netPaidMinor);
 
     const nowDate = options.now === undefined ? new Date() : new Date(options.now);
