@@ -5,6 +5,8 @@ import type { MemoryDriver } from "../../web/data/memory-driver";
 import { runMigrations } from "../../web/data/schema/run-migrations";
 import { SettingsRepository } from "../../web/data/settings-repository";
 import { insertCustomer, insertDocument } from "../../web/data/test-fixtures";
+import { issueDocument } from "../../web/sales/issue-document";
+import { fixedLine, pricedDraft } from "../../web/sales/test-documents";
 import { databaseImage, saveScreenshot, storePreviewImage } from "./shell-fixtures";
 
 // Each test walks a whole errand on a machine that may be busy.
@@ -223,4 +225,53 @@ test("a cashier is offered no void, refund, reveal or export", async ({ page }) 
   await expect(customer.getByText("VERIFIED ON FILE")).toBeVisible({ timeout: 20_000 });
   await expect(customer.getByRole("button", { name: "Reveal Full ID" })).toHaveCount(0);
   await expect(customer.getByRole("button", { name: "Export Data" })).toHaveCount(0);
+});
+
+test("Print puts the bill on paper through its template, marked as a copy, and nothing of the screen", async ({
+  page,
+}) => {
+  await page.addInitScript(() => {
+    // The browser's print dialog would block the test; the bill drawn at the call is checked.
+    (window as unknown as { printed: (string | null)[] }).printed = [];
+    window.print = () => {
+      (window as unknown as { printed: (string | null)[] }).printed.push(
+        document.querySelector("[data-testid=bill-print]")?.textContent ?? null,
+      );
+    };
+  });
+  const image = await databaseImage(async (driver) => {
+    await seedLedger(driver);
+    const bill = pricedDraft({
+      id: "bill",
+      lines: [fixedLine("l1", 2500, { name: "Solitaire Ring" })],
+      customerName: "Asha Rao",
+    });
+    await issueDocument(bill, { now: "2026-05-06T10:00:00.000Z" }, driver);
+  });
+  await storePreviewImage(page, image);
+  await page.goto("/");
+  await page
+    .getByRole("navigation", { name: "Main Navigation" })
+    .getByRole("button", { name: "Sales" })
+    .click();
+  await page.getByRole("row", { name: /INV\/2026\/0001/ }).click({ timeout: 20_000 });
+  await page
+    .getByRole("dialog")
+    .getByRole("button", { name: "Print", exact: true })
+    .click({ timeout: 20_000 });
+  await expect(page.getByText("Document ready to print")).toBeVisible({ timeout: 20_000 });
+  await expect
+    .poll(() => page.evaluate(() => (window as unknown as { printed: (string | null)[] }).printed), {
+      timeout: 30_000,
+    })
+    .toHaveLength(1);
+  const [printed] = await page.evaluate(() => (window as unknown as { printed: (string | null)[] }).printed);
+  expect(printed).toContain("Solitaire Ring");
+  expect(printed).toContain("Asha Rao");
+  expect(printed).toMatch(/COPY - reprinted \d{4}-\d{2}-\d{2}/i);
+  // On paper only the bill's pages show.
+  await page.emulateMedia({ media: "print" });
+  await expect(page.getByTestId("bill-print").locator(".invoice-page").first()).toBeVisible();
+  await expect(page.getByRole("region", { name: "Key figures" })).toBeHidden();
+  await saveScreenshot(page, "ledger-bill-print");
 });

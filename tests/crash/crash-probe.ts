@@ -45,6 +45,24 @@ function isGone(pid: number): boolean {
   }
 }
 
+/** Each thread's name, state and where it waits, for a process that will not end. */
+function threadStates(pid: number): string {
+  try {
+    return readdirSync(`/proc/${pid}/task`)
+      .map((thread) => {
+        const at = (file: string) => readFileSync(`/proc/${pid}/task/${thread}/${file}`, "utf8").trim();
+        const status = at("stat");
+        return `${at("comm")} ${status.slice(status.lastIndexOf(")") + 2, status.lastIndexOf(")") + 3)} ${at("wchan")}`;
+      })
+      .join(", ");
+  } catch (error) {
+    return String(error);
+  }
+}
+
+/** How long each killed program took to end, in milliseconds. */
+const killEnds: number[] = [];
+
 /** One run of the program whose process id is known, so it can be killed as a power cut would. */
 class KillableRun {
   private constructor(
@@ -94,7 +112,15 @@ class KillableRun {
    */
   async kill(): Promise<void> {
     process.kill(this.pid, "SIGKILL");
-    await waitFor(`process ${this.pid} to end`, async () => (isGone(this.pid) ? true : undefined), 120_000);
+    const killed = performance.now();
+    await waitFor(
+      `process ${this.pid} to end`,
+      async () => (isGone(this.pid) ? true : undefined),
+      300_000,
+    ).catch((error: unknown) => {
+      throw new Error(`${String(error)}; its threads: ${threadStates(this.pid)}`);
+    });
+    killEnds.push(performance.now() - killed);
     await this.driver.stop();
   }
 
@@ -276,6 +302,13 @@ async function main(): Promise<void> {
     await run.stop();
     finished = true;
   } finally {
+    const ends = [...killEnds].sort((a, b) => a - b);
+    if (ends.length > 0) {
+      console.log(
+        `a killed program ended after: median ${ends[Math.floor(ends.length / 2)].toFixed(0)} ms, ` +
+          `slowest ${ends[ends.length - 1].toFixed(0)} ms`,
+      );
+    }
     const sorted = [...restarts].sort((a, b) => a - b);
     if (sorted.length > 0) {
       console.log(

@@ -56,20 +56,25 @@ export class ProgramRun {
 
   /** Clicks the button whose visible label (or accessible name) is `label`, once it is shown, as a person would. */
   async clickButton(label: string, timeoutMs?: number): Promise<void> {
-    const found = await waitFor(
+    // Found and clicked together: while a dialog still slides in, the click lands on its overlay
+    // ("element click intercepted") and is tried again, as a person waits for the button.
+    await waitFor(
       `a button labelled ${label}`,
-      async () =>
-        (await this.page.execute<Record<string, string> | null>(
+      async () => {
+        const found = await this.page.execute<Record<string, string> | null>(
           // textContent too: a label drawn in capitals by its style ("Resume" on a toast) has
           // innerText "RESUME".
           `return [...document.querySelectorAll("button")].find(
              (b) => b.innerText.trim() === arguments[0] || b.textContent.trim() === arguments[0] ||
                b.getAttribute("aria-label") === arguments[0]) ?? null;`,
           label,
-        )) ?? undefined,
+        );
+        if (!found) return undefined;
+        await this.page.click(found[ELEMENT_KEY]);
+        return true;
+      },
       timeoutMs,
     );
-    await this.page.click(found[ELEMENT_KEY]);
   }
 
   /** Waits until the page shows `text` somewhere. */

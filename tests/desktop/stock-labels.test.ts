@@ -1,10 +1,13 @@
 // Jewellery tags printed by the real desktop program: each label is one page of the label stock,
 // with no blank page after it, through the automation print-to-PDF road.
+import { rmSync } from "node:fs";
 import { join } from "node:path";
 import { afterEach, describe, expect, test } from "vitest";
 import { runMigrations } from "../../web/data/schema/run-migrations";
 import { SettingsRepository } from "../../web/data/settings-repository";
 import { StockRepository } from "../../web/data/stock-repository";
+import { issueDocument } from "../../web/sales/issue-document";
+import { fixedLine, pricedDraft } from "../../web/sales/test-documents";
 import { printedPdf } from "./printout";
 import { homeWithDatabase, ProgramRun } from "./program-run";
 
@@ -20,6 +23,8 @@ async function shopWithPieces(): Promise<string> {
     for (const tag of TAGS) {
       await stock.create({ tag, name: `Band ${tag.slice(-2)}`, purity: "22K", net_grams: 4.2 });
     }
+    const bill = pricedDraft({ id: "bill", lines: [fixedLine("l1", 2500, { name: "Solitaire Ring" })] });
+    await issueDocument(bill, { now: "2026-05-06T10:00:00.000Z" }, driver);
   });
 }
 
@@ -30,7 +35,7 @@ describe("labels printed by the desktop program", () => {
     program = undefined;
   });
 
-  test("three pieces in two copies give six label pages, each with its tag and no blank page", async () => {
+  test("three pieces in two copies give six label pages, each with its tag and no blank page; a bill then prints on A4", async () => {
     const home = await shopWithPieces();
     const pdf = join(home, "printed.pdf");
     program = await ProgramRun.start(home, { ORVELLINE_AUTOMATION_PRINT_TO_PDF: pdf });
@@ -51,5 +56,20 @@ describe("labels printed by the desktop program", () => {
     // The page lists the newest piece first; its copies print together.
     const listed = [...TAGS].reverse();
     expect(tagsByPage.slice(0, 6)).toEqual(listed.flatMap((tag) => [[tag], [tag]]));
+
+    // The label rules leave with the label print: the ledger's bill prints on its own paper.
+    rmSync(pdf);
+    await program.clickButton("Cancel");
+    await program.clickButton("Sales", 60_000);
+    await program.waitForText("INV/2026/0001", 60_000);
+    await program.page.click(await program.page.findElement("tbody td"));
+    await program.clickButton("Print", 60_000);
+    const bill = await printedPdf(pdf);
+    expect(bill.pages).toHaveLength(1);
+    expect(bill.pages[0][0]).toBeCloseTo(210, 0);
+    expect(bill.pages[0][1]).toBeCloseTo(297, 0);
+    expect(bill.text).toContain("INV/2026/0001");
+    expect(bill.text).toContain("Solitaire Ring");
+    expect(bill.text).not.toContain("Outstanding");
   });
 });

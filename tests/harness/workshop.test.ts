@@ -110,8 +110,18 @@ describe.each(["memory", "host"] as const)("the workshop on the %s driver", (kin
     const order = await newOrder(10);
     for (let n = 0; n < 210; n++)
       await insertDocument(db, { id: `inv_${n}`, date: "2099-01-01", status: "DRAFT" });
+    await insertDocument(db, { id: "broken", type: "REPAIR", date: "2026-01-01", data: "{oops" });
     const listed = await new WorkshopRepository(db).listPipeline();
-    expect(listed.map((r) => [r.id, r.number, r.type])).toEqual([[order.id, "OR-0001", "ORDER"]]);
+    expect(listed.map((r) => [r.id, r.number, r.type])).toEqual([
+      [order.id, "OR-0001", "ORDER"],
+      ["broken", null, "REPAIR"],
+    ]);
+    expect(listed[0].record).toMatchObject({
+      customerName: "Asha Rao",
+      orderBrief: "Leaf ring",
+      pipelineStatus: "enquiry",
+    });
+    expect(listed[1].record).toBeNull();
   });
 
   describe("an order's deposits", () => {

@@ -90,7 +90,7 @@ export default function ClientDirectoryScreen({ profile, driver }: ClientDirecto
       <header className="flex items-center gap-3">
         <Users className="size-6 text-gold" aria-hidden="true" />
         <div className="flex-1">
-          <h1 className="font-serif text-xl font-bold text-ink">Client Directory</h1>
+          <h2 className="font-serif text-xl font-bold text-ink">Client Directory</h2>
           <p className={mutedTextClasses}>{total} registered customers & purchase records</p>
         </div>
         <Button

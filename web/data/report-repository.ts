@@ -107,12 +107,18 @@ const OPEN_INVOICE = `type = 'INVOICE' AND number IS NOT NULL AND number <> ''
 const DOCUMENT_COLUMNS = `id, number, type, date, due_date, customer_id, customer_snapshot, subtotal_minor,
   discount_minor, tax_minor, total_minor, paid_minor, balance_due_minor, status, pipeline_status, items_json, taxes_json`;
 
-// What an invoice's standing credit notes have not yet paid back in cash: the customer owes that
-// much less on it.
-const CREDITED = `COALESCE((SELECT SUM(MAX(0, COALESCE(cn.total_minor, 0) - COALESCE((SELECT SUM(r.amount_minor)
-    FROM payments r WHERE r.document_id = cn.id AND r.kind = 'refund'), 0)))
-  FROM documents cn WHERE cn.related_id = documents.id AND cn.type = 'CREDIT_NOTE'
-    AND cn.number IS NOT NULL AND cn.number <> '' AND UPPER(cn.status) IN ('ISSUED', 'PAID', 'PARTIALLY_PAID')), 0)`;
+// What each invoice's standing credit notes have not yet paid back in cash: the customer owes that
+// much less on it. One grouped pass over the credit notes, joined to the invoices by id (a
+// lookup per invoice would scan every document for each one).
+const CREDITS_BY_INVOICE = `(SELECT cn.related_id AS invoice_id,
+    SUM(MAX(0, COALESCE(cn.total_minor, 0) - COALESCE(r.refunded, 0))) AS credited_minor
+  FROM documents cn
+  LEFT JOIN (SELECT document_id, SUM(amount_minor) AS refunded FROM payments WHERE kind = 'refund'
+    GROUP BY document_id) r ON r.document_id = cn.id
+  WHERE cn.type = 'CREDIT_NOTE' AND cn.related_id IS NOT NULL AND cn.number IS NOT NULL AND cn.number <> ''
+    AND UPPER(cn.status) IN ('ISSUED', 'PAID', 'PARTIALLY_PAID')
+  GROUP BY cn.related_id) credits ON credits.invoice_id = documents.id`;
+const CREDITED = "COALESCE(credits.credited_minor, 0)";
 
 /** Oldest first (then by number), or newest first (highest number first within a day). */
 export type SalesDocumentOrder = "oldest" | "newest";
@@ -168,7 +174,7 @@ export class ReportRepository {
   /** Invoices still owing, with their credit-note offsets; undated due dates first. */
   openInvoices(): Promise<OpenInvoiceRow[]> {
     return this.driver.query<OpenInvoiceRow>(
-      `SELECT ${DOCUMENT_COLUMNS}, ${CREDITED} AS credited_minor FROM documents
+      `SELECT ${DOCUMENT_COLUMNS}, ${CREDITED} AS credited_minor FROM documents LEFT JOIN ${CREDITS_BY_INVOICE}
        WHERE ${OPEN_INVOICE}
        ORDER BY CASE WHEN due_date IS NULL OR due_date = '' THEN 0 ELSE 1 END, due_date, date, id;`,
     );
@@ -262,7 +268,8 @@ export class ReportRepository {
   async outstanding(): Promise<{ outstandingMinor: number; count: number }> {
     const [row] = await this.driver.query<{ owed: number; count: number }>(
       `SELECT COALESCE(SUM(owed), 0) AS owed, COALESCE(SUM(owed > 0), 0) AS count FROM (
-         SELECT MAX(0, balance_due_minor - ${CREDITED}) AS owed FROM documents WHERE ${OPEN_INVOICE});`,
+         SELECT MAX(0, balance_due_minor - ${CREDITED}) AS owed FROM documents LEFT JOIN ${CREDITS_BY_INVOICE}
+         WHERE ${OPEN_INVOICE});`,
     );
     return { outstandingMinor: Number(row?.owed ?? 0), count: Number(row?.count ?? 0) };
   }
@@ -302,7 +309,7 @@ export class ReportRepository {
   overdueInvoices(today: string, limit: number): Promise<(ReportDocumentRow & { owed_minor: number })[]> {
     return this.driver.query<ReportDocumentRow & { owed_minor: number }>(
       `SELECT * FROM (SELECT ${DOCUMENT_COLUMNS}, MAX(0, balance_due_minor - ${CREDITED}) AS owed_minor
-         FROM documents WHERE ${OPEN_INVOICE} AND due_date IS NOT NULL AND due_date <> '' AND due_date < ?)
+         FROM documents LEFT JOIN ${CREDITS_BY_INVOICE} WHERE ${OPEN_INVOICE} AND due_date IS NOT NULL AND due_date <> '' AND due_date < ?)
        WHERE owed_minor > 0 ORDER BY due_date, date LIMIT ?;`,
       [today, limit],
     );

@@ -10,6 +10,7 @@ import { Button } from "../shell/ui/Button";
 import { ConvertQuoteDialog } from "./ConvertQuoteDialog";
 import { detailBadge } from "./detail-badge";
 import type { SalesDocument } from "../model/sales-document";
+import type { TemplateDefinition } from "../model/template-definition";
 import { AuditLog, DetailSummary, LineItems, PaymentsTimeline } from "./DocumentDetailSections";
 import { type DocumentAction, documentActions } from "./ledger-rules";
 import { type DocumentDetail, loadDocumentDetail } from "./load-document-detail";
@@ -33,7 +34,8 @@ export interface DocumentDetailDrawerProps {
     balanceMinor: number,
     customerName: string,
   ) => void;
-  onPrintDocument: (id: string) => void;
+  /** Prints the bill, with `template` in place of its own when given. */
+  onPrintDocument: (id: string, template?: TemplateDefinition) => void;
   onDuplicateDocument: (document: SalesDocument, closeAfter: boolean) => void;
   onDeleteDraft: (id: string) => void;
   onQuoteConverted: (draft: SalesDocument) => void;
@@ -84,10 +86,10 @@ function OpenDrawer(props: DocumentDetailDrawerProps & { documentId: string }) {
 
   const reprintCurrent = async () => {
     try {
-      const { copyNotice } = await reprintWithCurrentTemplate(documentId, { driver });
+      const { copyNotice, templateDef } = await reprintWithCurrentTemplate(documentId, { driver });
       if (copyNotice) toast(copyNotice);
       reload();
-      props.onPrintDocument(documentId);
+      props.onPrintDocument(documentId, templateDef);
     } catch (error) {
       toast(error instanceof Error ? error.message : "Reprint failed");
     }

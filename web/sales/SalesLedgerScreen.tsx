@@ -10,7 +10,6 @@ import { today } from "../engine/dates";
 import type { DbDriver } from "../data/driver";
 import type { Payment } from "../data/payment-repository";
 import { formatMinor } from "../engine/money";
-import { printView } from "../print/print-view";
 import type { BoutiqueProfile } from "../model/boutique-profile";
 import { useConfirm } from "../shell/feedback/ConfirmProvider";
 import { EmptyState } from "../shell/feedback/EmptyState";
@@ -35,7 +34,9 @@ import { LedgerTable } from "./LedgerTable";
 import { PaymentReceipt } from "./PaymentReceipt";
 import { RecordPaymentDialog } from "./RecordPaymentDialog";
 import { RefundDialog } from "./RefundDialog";
-import { reprintDocument } from "./reprint";
+import { BillPrint } from "./BillPrint";
+import { type BillPrintJob, prepareBillPrint } from "./bill-print";
+import type { TemplateDefinition } from "../model/template-definition";
 import { VoidDialog } from "./VoidDialog";
 
 export interface SalesLedgerScreenProps {
@@ -73,6 +74,7 @@ export default function SalesLedgerScreen({
   const [reloads, setReloads] = useState(0);
   const [openId, setOpenId] = useState<string | null>(null);
   const [dialog, setDialog] = useState<Dialog>({ kind: "none" });
+  const [printJob, setPrintJob] = useState<BillPrintJob | null>(null);
   const toast = useToast();
   const confirm = useConfirm();
   const gate = useLatestGate();
@@ -157,13 +159,13 @@ export default function SalesLedgerScreen({
     }
   };
 
-  const print = async (id: string) => {
+  const print = async (id: string, template?: TemplateDefinition) => {
     if (onPrintDocumentDirect) return onPrintDocumentDirect(id);
     try {
-      await reprintDocument(id, profile.markReprintsAsCopy ?? true, { driver });
+      // The bill goes on paper through its template; the drawing prints once it is laid out.
+      setPrintJob(await prepareBillPrint(id, { profile, template }, { driver }));
       toast("Document ready to print");
       reload();
-      await printView();
     } catch (error) {
       toast(error instanceof Error && error.message ? error.message : "Reprint failed");
     }
@@ -175,7 +177,6 @@ export default function SalesLedgerScreen({
 
   return (
     <div className="space-y-5 p-6">
-      <h1 className="sr-only">Sales & Invoices Ledger</h1>
       <section aria-label="Key figures" className="grid grid-cols-1 gap-3 md:grid-cols-3">
         {(
           [
@@ -251,7 +252,7 @@ export default function SalesLedgerScreen({
         onOpenReceiptModal={(payment, number, balanceMinor, customerName) =>
           setDialog({ kind: "receipt", payment, number, balanceMinor, customerName })
         }
-        onPrintDocument={(id) => void print(id)}
+        onPrintDocument={(id, template) => void print(id, template)}
         onDuplicateDocument={duplicate}
         onDeleteDraft={(id) => void removeDraft(id)}
         onQuoteConverted={(draft) => {
@@ -318,6 +319,7 @@ export default function SalesLedgerScreen({
         profile={profile}
         currency={currency}
       />
+      {printJob && <BillPrint job={printJob} onNotice={toast} />}
     </div>
   );
 }

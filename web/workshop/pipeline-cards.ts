@@ -3,24 +3,23 @@
 // not parse still shows, from its columns alone.
 
 import { addDays } from "../engine/dates";
-import type { SalesDocument } from "../model/sales-document";
+import type { PipelineDocumentRow } from "../data/workshop-repository";
 import { FILTER_TYPE, type PipelineFilter, groupOfStatus } from "./pipeline-statuses";
 
-/** The columns of a document row the board reads. */
-export interface PipelineRow {
-  id: string;
-  number: string | null;
-  type: string;
-  due_date: string | null;
-  customer_name: string | null;
-  currency: string | null;
-  total_minor: number;
-  paid_minor: number | null;
-  balance_due_minor?: number | null;
-  status: string | null;
-  pipeline_status: string | null;
-  data: string | null;
-}
+/** The columns of a document row the board reads, with the fields of its record. */
+export type PipelineRow = Pick<
+  PipelineDocumentRow,
+  | "id"
+  | "number"
+  | "type"
+  | "due_date"
+  | "customer_name"
+  | "currency"
+  | "total_minor"
+  | "status"
+  | "pipeline_status"
+  | "record"
+> & { paid_minor: number | null };
 
 export interface PipelineCard {
   id: string;
@@ -41,38 +40,28 @@ export interface PipelineCard {
 
 export const WALK_IN_CLIENT = "Walk-in Client";
 
-function parseRecord(data: string | null): Partial<SalesDocument> {
-  if (!data) return {};
-  try {
-    const parsed: unknown = JSON.parse(data);
-    return parsed !== null && typeof parsed === "object" ? (parsed as Partial<SalesDocument>) : {};
-  } catch {
-    return {};
-  }
-}
-
 const firstText = (...values: unknown[]): string | undefined =>
   values.find((value): value is string => typeof value === "string" && value !== "");
 
 /** The job's own status: the row's, else the record's, else the row status, in lower case. */
-export function ownStatusOf(row: PipelineRow, record: Partial<SalesDocument>): string {
+export function ownStatusOf(row: PipelineRow): string {
   return (
-    firstText(row.pipeline_status, record.pipelineStatus, record.repairStatus, row.status) ?? ""
+    firstText(row.pipeline_status, row.record?.pipelineStatus, row.record?.repairStatus, row.status) ?? ""
   ).toLowerCase();
 }
 
 export function toPipelineCard(row: PipelineRow, combined: boolean, shopCurrency: string): PipelineCard {
-  const record = parseRecord(row.data);
-  const ownStatus = ownStatusOf(row, record);
+  const record = row.record;
+  const ownStatus = ownStatusOf(row);
   return {
     id: row.id,
     docType: (row.type || "").toLowerCase(),
     number: row.number,
-    customerName: firstText(row.customer_name, record.customerSnapshot?.name) ?? WALK_IN_CLIENT,
+    customerName: firstText(row.customer_name, record?.customerName) ?? WALK_IN_CLIENT,
     itemDescription:
-      firstText(record.orderBrief, record.itemDescription, record.lines?.[0]?.name) ?? "Jewellery job",
-    promisedDate: firstText(row.due_date, record.promisedDate) ?? null,
-    assignedTo: firstText(record.assignedTo) ?? null,
+      firstText(record?.orderBrief, record?.itemDescription, record?.firstLineName) ?? "Jewellery job",
+    promisedDate: firstText(row.due_date, record?.promisedDate) ?? null,
+    assignedTo: firstText(record?.assignedTo) ?? null,
     totalMinor: row.total_minor ?? 0,
     paidMinor: row.paid_minor ?? 0,
     currency: firstText(row.currency) ?? shopCurrency,
@@ -83,7 +72,7 @@ export function toPipelineCard(row: PipelineRow, combined: boolean, shopCurrency
 
 /** The client name a search looks in: the row's, else the snapshot's; never the walk-in fallback. */
 function searchedName(row: PipelineRow): string {
-  return firstText(row.customer_name, parseRecord(row.data).customerSnapshot?.name) ?? "";
+  return firstText(row.customer_name, row.record?.customerName) ?? "";
 }
 
 /** The rows a filter and a search keep, in load order. */

@@ -235,6 +235,16 @@ describe("the board", () => {
     expect(statusLabel("order", "odd")).toBe("odd");
   });
 
+  const noFields = {
+    customerName: null,
+    orderBrief: null,
+    itemDescription: null,
+    firstLineName: null,
+    promisedDate: null,
+    assignedTo: null,
+    pipelineStatus: null,
+    repairStatus: null,
+  };
   const row = (over: Partial<PipelineRow>): PipelineRow => ({
     id: "doc_1",
     number: null,
@@ -246,23 +256,19 @@ describe("the board", () => {
     paid_minor: null,
     status: "ISSUED",
     pipeline_status: null,
-    data: null,
+    record: null,
     ...over,
   });
 
-  it("builds cards from the record, and from the columns alone when it does not parse", () => {
+  it("builds cards from the record's fields, and from the columns alone without them", () => {
     const rows = [
       row({
         id: "a",
         number: "RP-0001",
         pipeline_status: "quoted",
-        data: JSON.stringify({
-          customerSnapshot: { name: "Meera Iyer" },
-          itemDescription: "Ring",
-          assignedTo: "Ravi",
-        }),
+        record: { ...noFields, customerName: "Meera Iyer", itemDescription: "Ring", assignedTo: "Ravi" },
       }),
-      row({ id: "b", type: "ORDER", data: "{oops", status: "ISSUED" }),
+      row({ id: "b", type: "ORDER", record: null, status: "ISSUED" }),
     ];
     const [repair, broken] = buildPipelineCards(rows, "all", "", "INR");
     expect(repair).toMatchObject({
