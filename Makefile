@@ -17,8 +17,11 @@ page: deps
 	npx tsc -p tsconfig.json
 	npx vite build
 
+# The tests' build trusts the test key under tests/fixtures/updater, so the tests can sign update
+# packages; the release build below trusts only the key it is given (none by default: no updates).
 host: page
-	cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVELLINE_BUILD_SHELL=ON >/dev/null
+	cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVELLINE_BUILD_SHELL=ON \
+	  -DORVELLINE_UPDATER_PUBKEY="$$(sed -n 2p tests/fixtures/updater/test-key.pub)" >/dev/null
 	cmake --build build -j $(JOBS)
 
 build: host

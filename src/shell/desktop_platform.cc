@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "build_settings.h"
 #include "path_commands.h"
 #include "shell/dialog_plugin.h"
 #include "shell/downloads.h"
@@ -66,7 +67,8 @@ void DesktopPlatform::register_commands(Dispatcher& dispatcher, const CommandBri
   register_app_commands(dispatcher, setup_.context);
   register_window_commands(dispatcher, bridge);
   register_print_command(dispatcher, bridge, printer_, scope_);
-  register_installer_command(dispatcher, {&setup_.folders, [this] { setup_.process.exit(0); }});
+  register_installer_command(
+      dispatcher, {&setup_.folders, build::kUpdaterPubkey, [this] { setup_.process.exit(0); }});
 }
 
 void DesktopPlatform::prepare_view(WebKitWebView* view) const {

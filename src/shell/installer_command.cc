@@ -8,6 +8,7 @@
 
 #include "command_args.h"
 #include "installer_file.h"
+#include "installer_signature.h"
 #include "shell/glib_handles.h"
 
 namespace orvelline::shell {
@@ -60,8 +61,15 @@ void register_installer_command(Dispatcher& dispatcher, const InstallerEnvironme
          if (!path) return Error{path.error()};
          auto digest = in.text("sha256");
          if (!digest) return Error{digest.error()};
+         auto signature = in.text("signature");
+         if (!signature) return Error{signature.error()};
          auto installer = verify_installer(*path, environment.folders->downloads(), *digest);
          if (!installer) return Error{kFailed + installer.error()};
+         if (auto signed_by_us =
+                 verify_installer_signature(*installer, *signature, environment.updater_public_key);
+             !signed_by_us) {
+           return Error{kFailed + signed_by_us.error()};
+         }
          if (auto handed = hand_to_system(*installer); !handed) {
            return Error{kFailed + handed.error()};
          }

@@ -8,6 +8,7 @@ import { createHash } from "node:crypto";
 import { chmodSync, existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
+import { signWithTestKey } from "../harness/minisign";
 import { DesktopDriver, type Json, programEnvironment, programPath, Session, waitFor } from "./webdriver";
 
 const PACKAGE_TYPE = "application/vnd.debian.binary-package";
@@ -32,6 +33,8 @@ function buildFixturePackage(folder: string, version: string): string {
 }
 
 const sha256 = (file: string) => createHash("sha256").update(readFileSync(file)).digest("hex");
+/** The release signature of the file as it is now, made with the key the tests' build trusts. */
+const signatureOf = (file: string) => signWithTestKey(readFileSync(file));
 
 /**
  * A home whose Downloads folder is set, whose program for packages records what it was given (the
@@ -84,11 +87,12 @@ describe("launch_installer", () => {
   let driver: DesktopDriver;
   let page: Session;
 
-  const launch = (path: string, digest: string) =>
+  const launch = (path: string, digest: string, signature = "") =>
     page.run<Json>(
-      'return window.__ORVELLINE__.invoke("launch_installer", { path: args[0], sha256: args[1] });',
+      'return window.__ORVELLINE__.invoke("launch_installer", { path: args[0], sha256: args[1], signature: args[2] });',
       path,
       digest,
+      signature,
     );
 
   beforeEach(async () => {
@@ -106,10 +110,11 @@ describe("launch_installer", () => {
   afterEach(async () => {
     await page.end().catch(() => undefined);
     await driver.stop();
-    rmSync(folders.home, { recursive: true, force: true });
+    // The program may still be writing its last files as it ends.
+    rmSync(folders.home, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
   });
 
-  test("refuses a missing or altered package, starts nothing and keeps running", async () => {
+  test("refuses a missing, altered, unsigned or re-signed package, starts nothing and keeps running", async () => {
     const missing = join(folders.downloads, "orvelline_9.9.9_amd64.deb");
     expect(await launch(missing, "0".repeat(64))).toEqual({
       thrown: `Failed to launch installer: ${missing}: No such file or directory`,
@@ -122,6 +127,17 @@ describe("launch_installer", () => {
       thrown: `Failed to launch installer: the SHA-256 digest of ${altered} is ${sha256(altered)}, not the verified ${verified}`,
       kind: "string",
     });
+    // Changed bytes with a digest computed afresh: only the release signature can tell.
+    const tampered = buildFixturePackage(folders.downloads, "1.2.2");
+    const signature = signatureOf(tampered);
+    writeFileSync(tampered, "tampered", { flag: "a" });
+    const refused = {
+      thrown: "Failed to launch installer: the package's signature does not verify",
+      kind: "string",
+    };
+    expect(await launch(tampered, sha256(tampered), signature)).toEqual(refused);
+    const unsigned = buildFixturePackage(folders.downloads, "1.2.3");
+    expect(await launch(unsigned, sha256(unsigned), "")).toEqual(refused);
     const elsewhere = buildFixturePackage(folders.home, "1.2.1");
     expect(await launch(elsewhere, sha256(elsewhere))).toEqual({
       thrown: `Failed to launch installer: ${elsewhere} is not directly in the Downloads folder ${folders.downloads}`,
@@ -138,7 +154,9 @@ describe("launch_installer", () => {
   test("hands the verified package to the system's program in a new session, then ends with 0", async () => {
     const installer = buildFixturePackage(folders.downloads, "1.2.0");
     // The digest may come in upper case, as some release manifests write it.
-    expect(await launch(installer, sha256(installer).toUpperCase())).toEqual({ value: null });
+    expect(await launch(installer, sha256(installer).toUpperCase(), signatureOf(installer))).toEqual({
+      value: null,
+    });
 
     const exitCode = await waitFor("the program to end", async () =>
       existsSync(folders.exitCode) ? readFileSync(folders.exitCode, "utf8").trim() : undefined,

@@ -31,10 +31,14 @@ import { usePreviousDataPrompt } from "./use-previous-data-prompt";
 import { useProfilePersistence } from "./use-profile-persistence";
 import { useSetupWizard } from "./use-setup-wizard";
 import { useStudioLaunch } from "./use-studio-launch";
+import { useUpdateOffer } from "./use-update-offer";
 
 // Overlays load when first opened, like the screens of the route table.
 const AppraisalDialog = lazy(() =>
   import("../oldgold/AppraisalDialog").then((m) => ({ default: m.AppraisalDialog })),
+);
+const UpdateDialog = lazy(() =>
+  import("../settings/UpdateDialog").then((module) => ({ default: module.UpdateDialog })),
 );
 const BoutiqueSetupWizard = lazy(() =>
   import("../settings/BoutiqueSetupWizard").then((module) => ({ default: module.BoutiqueSetupWizard })),
@@ -82,6 +86,8 @@ export function App() {
     setRateBoardOpen(false);
   }, [setRateBoardOpen]);
   const loadedProfile = useRef<BoutiqueProfile>(DEFAULT_BOUTIQUE_PROFILE);
+  const updateOffer = useUpdateOffer(status === "ready");
+  const { checkOnLoad: checkForUpdateOnLoad } = updateOffer;
   const loadData = useCallback(
     async (atStartUp: boolean) => {
       try {
@@ -90,11 +96,13 @@ export function App() {
         loadedProfile.current = loaded.profile;
         checkRatesAtStart(loaded.rates, loaded.profile);
         setDemoMode(await isDemoMode(driver));
+        // The update host may be slow or away: the load does not wait for it.
+        void checkForUpdateOnLoad(driver);
       } catch (error) {
         console.error("Failed to load data from DB:", error);
       }
     },
-    [setRates, checkRatesAtStart],
+    [setRates, checkRatesAtStart, checkForUpdateOnLoad],
   );
 
   // Reloads after start-up keep the current user: only the start and Retry decide who works.
@@ -281,6 +289,11 @@ export function App() {
         onRatesUpdated={adoptFetchedRates}
         onOpenManualEditor={() => setRateBoardOpen(true)}
       />
+      {updateOffer.open && updateOffer.info && !access.locked && (
+        <Suspense fallback={null}>
+          <UpdateDialog isOpen onClose={updateOffer.close} updateInfo={updateOffer.info} />
+        </Suspense>
+      )}
       {setupWizard.state.open && (
         <Suspense fallback={null}>
           <BoutiqueSetupWizard

@@ -116,12 +116,12 @@ describe("downloads and host commands", () => {
   test("print_webview and launch_installer are sent with their arguments", async () => {
     const calls = injectHost(async () => null);
     await printWebview();
-    await launchInstaller("/home/shop/Downloads/orvelline_1.2.0_amd64.deb", "AB".repeat(32));
+    await launchInstaller("/home/shop/Downloads/orvelline_1.2.0_amd64.deb", "AB".repeat(32), "sig");
     expect(calls).toEqual([
       ["print_webview", {}],
       [
         "launch_installer",
-        { path: "/home/shop/Downloads/orvelline_1.2.0_amd64.deb", sha256: "AB".repeat(32) },
+        { path: "/home/shop/Downloads/orvelline_1.2.0_amd64.deb", sha256: "AB".repeat(32), signature: "sig" },
       ],
     ]);
   });

@@ -27,10 +27,11 @@ export const PRINT_FAILED_EVENT = "orvelline-print-failed";
 /**
  * Hands a downloaded update package to the system's package installer, and the program ends a
  * moment later. `path` must be the package "orvelline_<version>_amd64.deb" directly in the
- * Downloads folder and `sha256` the digest the page checked after the download (hexadecimal, any
- * case); the host computes it again before the hand-off. Rejects with "Failed to launch installer:
- * ..." otherwise, and the program keeps running.
+ * Downloads folder, `sha256` the digest the page checked after the download (hexadecimal, any
+ * case), which the host computes again before the hand-off, and `signature` the release's minisign
+ * signature of the file, which the host verifies against the release key it was built with.
+ * Rejects with "Failed to launch installer: ..." otherwise, and the program keeps running.
  */
-export function launchInstaller(path: string, sha256: string): Promise<null> {
-  return invokeHost<null>("launch_installer", { path, sha256 });
+export function launchInstaller(path: string, sha256: string, signature: string): Promise<null> {
+  return invokeHost<null>("launch_installer", { path, sha256, signature });
 }

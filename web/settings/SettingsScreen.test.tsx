@@ -75,6 +75,8 @@ describe("SettingsScreen", () => {
       expect.stringMatching(/^Item Catalog \(\d+\)$/),
       "Staff & Roles",
       "PIN Lock & Security",
+      "Vault & Backup",
+      "About",
       "Activity Log",
     ]);
     const manager: StaffUser = { ...DEFAULT_OWNER_USER, id: "user_manager", role: "manager" };

@@ -27,9 +27,10 @@ export interface SettingsScreenProps {
   driverSource?: () => Promise<DbDriver>;
 }
 
-/** The tabs this build has. */
-const AVAILABLE_TABS = new Set<SettingsTab>(["tax", "profile", "catalog", "users", "security", "activity"]);
-
+const VaultBackupPanel = lazy(() =>
+  import("./VaultBackupPanel").then((module) => ({ default: module.VaultBackupPanel })),
+);
+const AboutPanel = lazy(() => import("./AboutPanel").then((module) => ({ default: module.AboutPanel })));
 const ActivityLogScreen = lazy(() => import("../reports/ActivityLogScreen"));
 
 /** The shop's identity, tax, catalogue, staff, security, vault and updates in one screen. */
@@ -43,7 +44,7 @@ export function SettingsScreen({
   onNavigateToTemplates,
   driverSource,
 }: SettingsScreenProps) {
-  const tabs = useMemo(() => visibleSettingsTabs(currentUser, AVAILABLE_TABS), [currentUser]);
+  const tabs = useMemo(() => visibleSettingsTabs(currentUser), [currentUser]);
   const [tab, setTab] = useState<SettingsTab>(() =>
     tabs.some((entry) => entry.id === initialTab) ? initialTab : (tabs[0]?.id ?? "tax"),
   );
@@ -59,8 +60,8 @@ export function SettingsScreen({
     catalog: () => <CatalogTab legacy={legacy} profile={draft.profile} onCountChange={setCatalogCount} />,
     users: () => <StaffAccountsPanel currentUser={currentUser} />,
     security: () => <SecurityTab onLockTerminal={onLockTerminal} onManageStaff={() => setTab("users")} />,
-    vault: () => null,
-    about: () => null,
+    vault: () => <VaultBackupPanel currentUser={currentUser} />,
+    about: () => <AboutPanel />,
     activity: () => <ActivityLogScreen />,
   };
 
