@@ -122,7 +122,7 @@ export const PiecesPanel = memo(function PiecesPanel(props: {
           )}
         </div>
       ) : (
-        <div className="space-y-2 [contain:content]">
+        <div className="space-y-2">
           {items.map((item, index) => (
             <FlashFrame key={item.id} flashed={props.flashedIndex === index}>
               <InvoicePieceRow
