@@ -54,7 +54,10 @@ describe("CustomerEditorDialog", () => {
       expect(screen.queryByRole("dialog", { name: "Duplicate Contact Detected" })).toBeNull(),
     );
     expect(await customerCount()).toBe(1);
-    fireEvent.click(screen.getByRole("button", { name: "Save & Select" }));
+    // The declined save settles before the button takes a second press.
+    const save = () => screen.getByRole<HTMLButtonElement>("button", { name: "Save & Select" });
+    await waitFor(() => expect(save().disabled).toBe(false));
+    fireEvent.click(save());
     fireEvent.click(await screen.findByRole("button", { name: "Save Anyway" }));
     await waitFor(() => expect(onCustomerSaved).toHaveBeenCalled());
     expect(onCustomerSaved.mock.calls[0][0]).toMatchObject({ name: "Asha R.", phone: "+91 98200 12345" });
