@@ -128,7 +128,7 @@ describe("the settings screen's rules", () => {
     expect(lines).toContain("Cash Transaction Alert Threshold: None / Disabled");
     expect(sheet).not.toContain("Secondary ID:");
     expect(lines[lines.indexOf("3. LOCAL JURISDICTIONS") + 1]).toBe("");
-    expect(lines.at(-1)).toBe("End of Compliance Specification");
+    expect(lines.at(-1)).toBe("End of Compliance Reference");
   });
 
   it("makes a preset with the fixed making rate, the profile's HSN when none is typed, and no empty tag", () => {
