@@ -3,21 +3,13 @@
 // elements a template lacks, and the preview's zoom.
 
 import { validateGstin } from "../engine/gstin";
-import { getBuiltinTemplate } from "../print/builtin-templates";
+import { DEFAULT_TEMPLATE_IDS, getBuiltinTemplate } from "../print/builtin-templates";
 import type { ComplianceCheck } from "../print/compliance";
 import { validateTemplate } from "../print/compliance";
-import type { TemplateDefinition } from "../model/template-definition";
+import type { TemplateDefinition, TemplateDocType } from "../model/template-definition";
 
 /** The kinds of document a bill template is chosen for. */
-export type BillTemplateKind = "invoice" | "bill_of_supply" | "credit_note" | "quote" | "receipt";
-
-export const INITIAL_TEMPLATE_DEFAULTS: Readonly<Record<BillTemplateKind, string>> = Object.freeze({
-  invoice: "classic-gst",
-  bill_of_supply: "bill-of-supply",
-  credit_note: "classic-gst",
-  quote: "modern-minimal",
-  receipt: "thermal-receipt",
-});
+export type BillTemplateKind = TemplateDocType;
 
 /** The last resort of the automatic choice, a template every Indian tax invoice may use. */
 export const LAST_RESORT_TEMPLATE_ID = "classic-gst";
@@ -33,7 +25,7 @@ function isRecord(value: unknown): value is Record<string, unknown> {
 
 /** The stored defaults laid one by one over the initial ones. */
 export function templateDefaultsFrom(stored: unknown): Record<string, string> {
-  const defaults: Record<string, string> = { ...INITIAL_TEMPLATE_DEFAULTS };
+  const defaults: Record<string, string> = { ...DEFAULT_TEMPLATE_IDS };
   if (isRecord(stored)) {
     for (const [kind, id] of Object.entries(stored)) if (typeof id === "string" && id) defaults[kind] = id;
   }
