@@ -1,8 +1,9 @@
+import { errorText } from "../model/error-text";
 import { useState } from "react";
 import { Modal } from "../shell/feedback/Modal";
 import { Button } from "../shell/ui/Button";
 import { errorBoxClasses, inputClasses, labelClasses } from "../shell/ui/form-look";
-import { AmountField, errorText, money } from "./JobParts";
+import { AmountField, money } from "./JobParts";
 import { computeCancellationRefund, percentRefusal } from "./job-money";
 
 export interface CancelJobTexts {

@@ -1,10 +1,11 @@
+import { errorText } from "../model/error-text";
 import { useState } from "react";
 import type { BoutiqueProfile } from "../model/boutique-profile";
 import type { SalesDocument } from "../model/sales-document";
 import { useToast } from "../shell/feedback/ToastProvider";
 import { Button } from "../shell/ui/Button";
 import { CancelJobDialog, ORDER_CANCEL_TEXTS } from "./CancelJobDialog";
-import { MoneySummary, Section, SidePanel, errorText } from "./JobParts";
+import { MoneySummary, Section, SidePanel } from "./JobParts";
 import { cancelJob, createOrderInvoice } from "./job-operations";
 import { ORDER_STATUSES, statusLabel } from "./pipeline-statuses";
 import { StatusSelect } from "./StatusSelect";

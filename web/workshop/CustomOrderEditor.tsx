@@ -5,9 +5,10 @@ import type { BoutiqueProfile } from "../model/boutique-profile";
 import type { SalesDocument } from "../model/sales-document";
 import { Modal } from "../shell/feedback/Modal";
 import { useToast } from "../shell/feedback/ToastProvider";
+import { useDialogSubmit } from "../shell/feedback/use-dialog-submit";
 import { Button } from "../shell/ui/Button";
 import { errorBoxClasses, inputClasses, labelClasses } from "../shell/ui/form-look";
-import { AmountField, ClientSection, PhotoPicker, Section, TextField, errorText } from "./JobParts";
+import { AmountField, ClientSection, PhotoPicker, Section, TextField } from "./JobParts";
 import { requiredDeposit } from "./job-money";
 import { issueJob } from "./job-operations";
 import {
@@ -35,8 +36,7 @@ function OpenOrderEditor({ onClose, onSaved, profile }: JobEditorProps) {
   const toast = useToast();
   const currency = shopCurrency(profile);
   const [form, setForm] = useState<OrderForm>(() => defaultOrderForm(today()));
-  const [error, setError] = useState<string | null>(null);
-  const [saving, setSaving] = useState(false);
+  const { busy: saving, error, setError, submit } = useDialogSubmit();
   const set = (patch: Partial<OrderForm>) => setForm((current) => ({ ...current, ...patch }));
 
   const save = async () => {
@@ -45,18 +45,12 @@ function OpenOrderEditor({ onClose, onSaved, profile }: JobEditorProps) {
       setError(refusal);
       return;
     }
-    setSaving(true);
-    setError(null);
-    try {
+    await submit(async () => {
       const issued = await issueJob(buildCustomOrder(form, currency));
       toast(`Custom order ${issued.number} created.`);
       onSaved(issued);
       onClose();
-    } catch (failure) {
-      console.error("Failed to save order:", failure);
-      setError(errorText(failure, "Failed to save order."));
-      setSaving(false);
-    }
+    }, "Failed to save order.");
   };
 
   return (

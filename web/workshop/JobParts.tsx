@@ -17,10 +17,6 @@ export function money(minor: number, currency: string): string {
   return formatMoney(fromMinor(minor), currency || "USD");
 }
 
-export function errorText(error: unknown, fallback: string): string {
-  return error instanceof Error && error.message ? error.message : fallback;
-}
-
 export function SidePanel({
   title,
   onClose,

@@ -4,10 +4,11 @@ import { today } from "../engine/dates";
 import { formatMoney, fromMinor } from "../engine/money";
 import { Modal } from "../shell/feedback/Modal";
 import { useToast } from "../shell/feedback/ToastProvider";
+import { useDialogSubmit } from "../shell/feedback/use-dialog-submit";
 import { Button } from "../shell/ui/Button";
 import { errorBoxClasses, inputClasses, labelClasses, tableHeadClasses } from "../shell/ui/form-look";
 import type { JobEditorProps } from "./CustomOrderEditor";
-import { AmountField, ClientSection, Section, TextField, errorText, money } from "./JobParts";
+import { AmountField, ClientSection, Section, TextField, money } from "./JobParts";
 import { INSTALMENT_FREQUENCIES, type InstalmentFrequency, buildInstalmentSchedule } from "./instalments";
 import { requiredDeposit } from "./job-money";
 import { issueJob } from "./job-operations";
@@ -30,8 +31,7 @@ function OpenLayawayCreate({ onClose, onSaved, profile }: JobEditorProps) {
   const [form, setForm] = useState<LayawayForm>(() => defaultLayawayForm(today()));
   const [stock, setStock] = useState<StockListItem[]>([]);
   const [selected, setSelected] = useState("");
-  const [error, setError] = useState<string | null>(null);
-  const [saving, setSaving] = useState(false);
+  const { busy: saving, error, setError, submit } = useDialogSubmit();
   const set = (patch: Partial<LayawayForm>) => setForm((current) => ({ ...current, ...patch }));
   const total = layawayTotal(form.pieces);
   const schedule =
@@ -68,18 +68,12 @@ function OpenLayawayCreate({ onClose, onSaved, profile }: JobEditorProps) {
       setError(refusal);
       return;
     }
-    setSaving(true);
-    setError(null);
-    try {
+    await submit(async () => {
       const issued = await issueJob(buildLayawayAgreement(form, currency));
       toast(`Layaway agreement ${issued.number} created.`);
       onSaved(issued);
       onClose();
-    } catch (failure) {
-      console.error("Failed to create layaway agreement:", failure);
-      setError(errorText(failure, "Failed to create layaway agreement."));
-      setSaving(false);
-    }
+    }, "Failed to create layaway agreement.");
   };
 
   return (

@@ -1,3 +1,4 @@
+import { errorText } from "../model/error-text";
 import { useState } from "react";
 import { today } from "../engine/dates";
 import { formatMoney } from "../engine/money";
@@ -8,7 +9,7 @@ import { Button } from "../shell/ui/Button";
 import { cn } from "../shell/ui/class-names";
 import { tableHeadClasses } from "../shell/ui/form-look";
 import { CancelJobDialog, LAYAWAY_CANCEL_TEXTS } from "./CancelJobDialog";
-import { MoneySummary, Section, SidePanel, errorText, money } from "./JobParts";
+import { MoneySummary, Section, SidePanel, money } from "./JobParts";
 import { allocateInstalmentPayments } from "./instalments";
 import { cancelJob, completeLayaway } from "./job-operations";
 import { LayawayAgreementPrint } from "./LayawayAgreementPrint";

@@ -1,3 +1,4 @@
+import { errorText } from "../model/error-text";
 import { useState } from "react";
 import { storedMinor, toMinor } from "../engine/money";
 import type { BoutiqueProfile } from "../model/boutique-profile";
@@ -6,7 +7,7 @@ import { Modal } from "../shell/feedback/Modal";
 import { useToast } from "../shell/feedback/ToastProvider";
 import { Button } from "../shell/ui/Button";
 import { errorBoxClasses } from "../shell/ui/form-look";
-import { AmountField, MoneySummary, Section, SidePanel, errorText, money } from "./JobParts";
+import { AmountField, MoneySummary, Section, SidePanel, money } from "./JobParts";
 import { collectRepair, remainingOnCollection } from "./job-operations";
 import { buildMailtoLink, buildWhatsAppLink, repairReadyMessage } from "./notices";
 import { REPAIR_STATUSES, statusLabel } from "./pipeline-statuses";

@@ -2,19 +2,12 @@ import { useEffect, useState } from "react";
 import { StockRepository, type StockListItem } from "../data/stock-repository";
 import { today } from "../engine/dates";
 import { useToast } from "../shell/feedback/ToastProvider";
+import { useDialogSubmit } from "../shell/feedback/use-dialog-submit";
 import { Button } from "../shell/ui/Button";
 import { cn } from "../shell/ui/class-names";
 import { errorBoxClasses, inputClasses, labelClasses } from "../shell/ui/form-look";
 import type { JobEditorProps } from "./CustomOrderEditor";
-import {
-  AmountField,
-  ClientSection,
-  PhotoPicker,
-  Section,
-  SidePanel,
-  TextField,
-  errorText,
-} from "./JobParts";
+import { AmountField, ClientSection, PhotoPicker, Section, SidePanel, TextField } from "./JobParts";
 import { issueJob } from "./job-operations";
 import {
   REPAIR_WORK_TYPES,
@@ -41,8 +34,7 @@ function OpenRepairIntake({ onClose, onSaved, profile }: JobEditorProps) {
   const toast = useToast();
   const [form, setForm] = useState<RepairForm>(() => defaultRepairForm(today()));
   const [pieces, setPieces] = useState<StockListItem[]>([]);
-  const [error, setError] = useState<string | null>(null);
-  const [saving, setSaving] = useState(false);
+  const { busy: saving, error, setError, submit } = useDialogSubmit();
   const set = (patch: Partial<RepairForm>) => setForm((current) => ({ ...current, ...patch }));
 
   useEffect(() => {
@@ -72,18 +64,12 @@ function OpenRepairIntake({ onClose, onSaved, profile }: JobEditorProps) {
       setError(refusal);
       return;
     }
-    setSaving(true);
-    setError(null);
-    try {
+    await submit(async () => {
       const issued = await issueJob(buildRepairTicket(form, shopCurrency(profile)));
       toast(`Repair ticket ${issued.number} created.`);
       onSaved(issued);
       onClose();
-    } catch (failure) {
-      console.error("Failed to create repair ticket:", failure);
-      setError(errorText(failure, "Failed to create repair ticket."));
-      setSaving(false);
-    }
+    }, "Failed to create repair ticket.");
   };
 
   return (

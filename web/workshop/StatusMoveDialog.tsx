@@ -1,8 +1,8 @@
+import { errorText } from "../model/error-text";
 import { useState } from "react";
 import { Modal } from "../shell/feedback/Modal";
 import { Button } from "../shell/ui/Button";
 import { errorBoxClasses, inputClasses, labelClasses } from "../shell/ui/form-look";
-import { errorText } from "./JobParts";
 
 export interface StatusMoveDialogProps {
   isOpen: boolean;

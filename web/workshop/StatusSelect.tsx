@@ -1,8 +1,9 @@
+import { errorText } from "../model/error-text";
 import { useState } from "react";
 import type { StatusHistoryEntry } from "../model/sales-document";
 import { useToast } from "../shell/feedback/ToastProvider";
 import { inputClasses, labelClasses } from "../shell/ui/form-look";
-import { Section, Timeline, errorText } from "./JobParts";
+import { Section, Timeline } from "./JobParts";
 import { moveJob } from "./job-operations";
 import { type MovedJob, pipelineMoveRefusal } from "./move-rules";
 import { type PipelineStatus, statusLabel } from "./pipeline-statuses";
