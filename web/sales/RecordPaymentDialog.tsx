@@ -7,6 +7,7 @@ import { PaymentRepository } from "../data/payment-repository";
 import { formatMinor } from "../engine/money";
 import type { BoutiqueProfile } from "../model/boutique-profile";
 import { Modal } from "../shell/feedback/Modal";
+import { useDialogSubmit } from "../shell/feedback/use-dialog-submit";
 import { Button } from "../shell/ui/Button";
 import { Checkbox } from "../shell/ui/Checkbox";
 import { cn } from "../shell/ui/class-names";
@@ -71,8 +72,7 @@ function OpenRecordPayment({
   const [rows, setRows] = useState<TenderRow[]>(() => [newRow("CASH", majorText(balanceDueMinor))]);
   const [idConfirmed, setIdConfirmed] = useState(false);
   const [cumulativeCash, setCumulativeCash] = useState(0);
-  const [error, setError] = useState<string | null>(null);
-  const [recording, setRecording] = useState(false);
+  const { busy: recording, error, setError, submit } = useDialogSubmit();
   const threshold = cashAlertThreshold(profile);
   const figures = paymentFigures(rows, balanceDueMinor, cumulativeCash, threshold.thresholdMinor);
   const refusal = paymentRefusal({
@@ -106,9 +106,7 @@ function OpenRecordPayment({
 
   const record = async () => {
     if (refusal) return setError(refusal);
-    setRecording(true);
-    setError(null);
-    try {
+    await submit(async () => {
       await recordDocumentPayment(
         documentId,
         tendersOf(rows),
@@ -121,11 +119,7 @@ function OpenRecordPayment({
       );
       onPaymentRecorded();
       onClose();
-    } catch (failure) {
-      setError(failure instanceof Error ? failure.message : String(failure));
-    } finally {
-      setRecording(false);
-    }
+    });
   };
 
   const shownError =

@@ -4,6 +4,7 @@ import { today } from "../engine/dates";
 import type { DbDriver } from "../data/driver";
 import { formatMinor } from "../engine/money";
 import { Modal } from "../shell/feedback/Modal";
+import { useDialogSubmit } from "../shell/feedback/use-dialog-submit";
 import { Button } from "../shell/ui/Button";
 import { errorBoxClasses, inputClasses, labelClasses } from "../shell/ui/form-look";
 import { majorText, SummaryFigure } from "./money-dialog-parts";
@@ -43,27 +44,20 @@ function OpenRefund({
   const [method, setMethod] = useState("CARD");
   const [amount, setAmount] = useState(() => majorText(paidMinor));
   const [reason, setReason] = useState("");
-  const [error, setError] = useState<string | null>(null);
-  const [working, setWorking] = useState(false);
+  const { busy: working, error, setError, submit } = useDialogSubmit();
   const refundMinor = rowMinor({ amount });
   const refusal = refundRefusal({ refundMinor, paidMinor, currency });
 
   const confirm = async () => {
     if (refusal) return setError(refusal);
-    setWorking(true);
-    setError(null);
-    try {
+    await submit(async () => {
       await refundDocumentPayment(
         { document_id: documentId, date, amount_minor: refundMinor, method, notes: refundNote(reason) },
         { driver, actor },
       );
       onRefundRecorded();
       onClose();
-    } catch (failure) {
-      setError(failure instanceof Error ? failure.message : String(failure));
-    } finally {
-      setWorking(false);
-    }
+    });
   };
 
   const shownError =
