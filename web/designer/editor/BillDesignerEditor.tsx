@@ -1,4 +1,5 @@
 import { useEffect, useMemo, useRef, useState } from "react";
+import type { SettingsRepository } from "../../data/settings-repository";
 import type { TemplateDefinition } from "../../model/template-definition";
 import { getBuiltinTemplate, isBuiltinTemplateId } from "../../print/builtin-templates";
 import { summarizeTemplateCompliance } from "../../print/compliance";
@@ -45,7 +46,12 @@ function useNarrowWindow(): boolean {
  * Edits one template as a working copy. The opening inputs are read once: the screen mounts a new
  * editor (keyed by the template's id) to open another template.
  */
-export function BillDesignerEditor(props: BillDesignerEditorProps) {
+export interface BillDesignerEditorOptions {
+  /** Where recovery drafts live; the active database's settings when left out. */
+  draftSettings?: SettingsRepository;
+}
+
+export function BillDesignerEditor(props: BillDesignerEditorProps & BillDesignerEditorOptions) {
   const toast = useToast();
   const [openedDef] = useState(props.initialDef);
   // The template the screen holds for the editor: the opened one until a save stores the user's own.
@@ -54,7 +60,10 @@ export function BillDesignerEditor(props: BillDesignerEditorProps) {
   const referenceDef =
     holdsBuiltin && isBuiltinTemplateId(openedDef.id) ? getBuiltinTemplate(openedDef.id) : storedDef;
 
-  const history = useTemplateHistory(openedDef, { onBrokenDraft: () => toast(BROKEN_DRAFT_NOTICE) });
+  const history = useTemplateHistory(openedDef, {
+    settings: props.draftSettings,
+    onBrokenDraft: () => toast(BROKEN_DRAFT_NOTICE),
+  });
   const def = history.currentDef;
 
   const [leftTab, setLeftTab] = useState<LeftTabKey>("layers");

@@ -39,8 +39,9 @@ function push(history: () => TemplateHistoryApi, def: TemplateDefinition, key: s
   act(() => history().pushDef(def, key));
 }
 
-const storedDrafts = () =>
-  settings.get<Record<string, { def: TemplateDefinition; savedAt: string }>>(SETTING_KEYS.templateDrafts, {});
+type StoredDrafts = Record<string, { def: TemplateDefinition; savedAt: string }>;
+const storedDrafts = async (): Promise<StoredDrafts> =>
+  (await settings.get<StoredDrafts>(SETTING_KEYS.templateDrafts)) ?? {};
 
 describe("undo history", () => {
   it.each([
