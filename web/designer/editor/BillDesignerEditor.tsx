@@ -29,6 +29,7 @@ import { type EditorMenuItem, EditorHeader } from "./EditorHeader";
 import { useEditorKeys } from "./use-editor-keys";
 import { useEditorOperations } from "./use-editor-operations";
 import { useTemplateHistory } from "./use-template-history";
+import { ComplianceChecklist } from "./style/ComplianceChecklist";
 
 export const RESET_TO_ORIGINAL_NOTICE = "Reset back to pristine built-in specification.";
 
@@ -246,6 +247,14 @@ export function BillDesignerEditor(props: BillDesignerEditorProps & BillDesigner
         }}
       />
       <ShortcutsDialog isOpen={shortcutsOpen} onClose={() => setShortcutsOpen(false)} />
+      <ComplianceChecklist
+        def={def}
+        activePack={props.activePack}
+        open={checklistOpen}
+        onClose={() => setChecklistOpen(false)}
+        ops={ops}
+        onOpenTab={setRightTab}
+      />
     </div>
   );
 }
