@@ -3,6 +3,7 @@
 
 import type { BlockDef, ColumnDef, TemplateDefinition } from "../../../model/template-definition";
 import type { FixAction } from "../../../print/compliance";
+import { newBlockId } from "../blocks/block-ids";
 import { showColumn } from "./column-rules";
 
 export type FixStep =
@@ -11,22 +12,17 @@ export type FixStep =
   | { kind: "showColumn"; columns: ColumnDef[] }
   | { kind: "openPage" };
 
-/** "<kind>_<ms>", with "_2", "_3" … when that id is already taken. */
-function freshBlockId(kind: string, blocks: readonly BlockDef[], nowMs: number): string {
-  const taken = new Set(blocks.map((block) => block.id));
-  const base = `${kind}_${nowMs}`;
-  let id = base;
-  for (let counter = 2; taken.has(id); counter += 1) id = `${base}_${counter}`;
-  return id;
-}
-
 export function planComplianceFix(def: TemplateDefinition, action: FixAction, nowMs: number): FixStep {
   switch (action.type) {
     case "showBlock": {
       const existing = def.blocks.find((block) => block.type === action.target);
       if (existing) return { kind: "showBlock", blockId: existing.id };
       const block: BlockDef = {
-        id: freshBlockId(action.target, def.blocks, nowMs),
+        id: newBlockId(
+          action.target,
+          def.blocks.map((block) => block.id),
+          nowMs,
+        ),
         type: action.target,
         visible: true,
         locked: false,
