@@ -29,7 +29,10 @@ describe.each(DRIVER_KINDS)("template operations on the %s driver", (kind) => {
     const modern = await operations.createFrom(getBuiltinTemplate("modern-minimal"));
     const blank = await operations.createFrom(null);
     const templates = new TemplateRepository(subject.driver);
-    expect(await templates.get(modern.id)).toMatchObject({ name: "My Modern Minimal", baseId: "modern-minimal" });
+    expect(await templates.get(modern.id)).toMatchObject({
+      name: "My Modern Minimal",
+      baseId: "modern-minimal",
+    });
     expect(await templates.get(blank.id)).toMatchObject({ name: "New Custom Template", baseId: null });
     expect(blank.blocks).toEqual(getBuiltinTemplate("classic-gst").blocks);
 
@@ -55,7 +58,10 @@ describe.each(DRIVER_KINDS)("template operations on the %s driver", (kind) => {
     await operations.setDefault("invoice", mine.id);
     await operations.setDefault("credit_note", mine.id);
     await operations.setRules({ b2b: mine.id, b2c: "retail-simple" });
-    await settings.set("templateDrafts", { [mine.id]: { def: mine, savedAt: "2026-03-07T10:00:00.000Z" }, other: 1 });
+    await settings.set("templateDrafts", {
+      [mine.id]: { def: mine, savedAt: "2026-03-07T10:00:00.000Z" },
+      other: 1,
+    });
 
     expect(await operations.archive(mine.id)).toEqual({ defaultsReset: true });
     expect(await settings.get("templateDefaults")).toMatchObject({
@@ -72,7 +78,9 @@ describe.each(DRIVER_KINDS)("template operations on the %s driver", (kind) => {
 
   it("a save of a built-in creates the user's copy once, then updates it, and clears both drafts", async () => {
     const builtin = getBuiltinTemplate("elegant-rose");
-    await settings.set("templateDrafts", { "elegant-rose": { def: builtin, savedAt: "2026-03-07T10:00:00.000Z" } });
+    await settings.set("templateDrafts", {
+      "elegant-rose": { def: builtin, savedAt: "2026-03-07T10:00:00.000Z" },
+    });
     const first = await operations.save({ ...builtin, description: "Ours" }, "elegant-rose");
     expect(first.created).toBe(true);
     expect(first.def).toMatchObject({ name: "My Elegant Rose", description: "Ours" });
@@ -85,14 +93,20 @@ describe.each(DRIVER_KINDS)("template operations on the %s driver", (kind) => {
     const copyId = "tmpl_user_1700000000000_abcde";
     const copy = await operations.save({ ...builtin, id: copyId, name: "My Elegant Rose 2" }, "elegant-rose");
     expect(copy.def).toMatchObject({ id: copyId, name: "My Elegant Rose 2" });
-    expect(await new TemplateRepository(subject.driver).get(copyId)).toMatchObject({ baseId: "elegant-rose" });
+    expect(await new TemplateRepository(subject.driver).get(copyId)).toMatchObject({
+      baseId: "elegant-rose",
+    });
     expect(await operations.listUserTemplates()).toHaveLength(2);
   });
 
   it("refuses a cashier before anything is written", async () => {
     setCurrentUser({ ...DEFAULT_OWNER_USER, id: "user_cashier", name: "Meera", role: "cashier" });
-    await expect(operations.createFrom(null)).rejects.toThrow("Not allowed: Meera (cashier) may not manage bill templates.");
-    await expect(operations.setDefault("invoice", "retail-simple")).rejects.toThrow("may not manage bill templates");
+    await expect(operations.createFrom(null)).rejects.toThrow(
+      "Not allowed: Meera (cashier) may not manage bill templates.",
+    );
+    await expect(operations.setDefault("invoice", "retail-simple")).rejects.toThrow(
+      "may not manage bill templates",
+    );
     expect(await operations.listUserTemplates()).toEqual([]);
     expect(await settings.get("templateDefaults")).toBeNull();
   });

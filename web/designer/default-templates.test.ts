@@ -15,14 +15,20 @@ describe("the stored template defaults and rules", () => {
   it.each([
     [undefined, DEFAULT_TEMPLATE_IDS],
     ["classic-gst", DEFAULT_TEMPLATE_IDS],
-    [{ invoice: "tmpl_user_1", quote: 7, receipt: "", bogus: "x" }, { ...DEFAULT_TEMPLATE_IDS, invoice: "tmpl_user_1" }],
+    [
+      { invoice: "tmpl_user_1", quote: 7, receipt: "", bogus: "x" },
+      { ...DEFAULT_TEMPLATE_IDS, invoice: "tmpl_user_1" },
+    ],
   ])("reads %o as the full map", (stored, expected) => {
     expect(readTemplateDefaults(stored)).toEqual(expected);
   });
 
   it.each([
     [null, { b2b: null, b2c: null }],
-    [{ b2b: "classic-gst", b2c: 3 }, { b2b: "classic-gst", b2c: null }],
+    [
+      { b2b: "classic-gst", b2c: 3 },
+      { b2b: "classic-gst", b2c: null },
+    ],
     [["classic-gst"], { b2b: null, b2c: null }],
   ])("reads the rules %o", (stored, expected) => {
     expect(readTemplateRules(stored)).toEqual(expected);
@@ -33,7 +39,9 @@ describe("the stored template defaults and rules", () => {
     expect(defaultsWithout(defaults, "mine")).toEqual({ ...DEFAULT_TEMPLATE_IDS, quote: "other" });
     expect(defaultsWithout(defaults, "mine").invoice).toBe("classic-gst");
     expect(rulesWithout({ b2b: "mine", b2c: "other" }, "mine")).toEqual({ b2b: null, b2c: "other" });
-    expect(draftsWithout({ mine: 1, "classic-gst": 2, other: 3 }, ["mine", "classic-gst"])).toEqual({ other: 3 });
+    expect(draftsWithout({ mine: 1, "classic-gst": 2, other: 3 }, ["mine", "classic-gst"])).toEqual({
+      other: 3,
+    });
     expect(draftsWithout("garbage", ["mine"])).toEqual({});
   });
 });
@@ -59,7 +67,12 @@ describe("the defaults panel's choices", () => {
     ["modern-minimal", "quote", "IN", null],
     ["modern-minimal", "invoice", "US", null],
     ["classic-gst", "invoice", "IN", null],
-    ["elegant-rose", "invoice", "IN", "Missing: HSN code, Tax rate and amount per component, Reverse charge indicator"],
+    [
+      "elegant-rose",
+      "invoice",
+      "IN",
+      "Missing: HSN code, Tax rate and amount per component, Reverse charge indicator",
+    ],
   ] as const)("%s as the %s default in %s", (id, kind, pack, refusal) => {
     expect(defaultRefusal(getBuiltinTemplate(id), kind, pack)).toBe(refusal);
   });

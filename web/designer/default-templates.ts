@@ -10,6 +10,7 @@ import {
 } from "../model/template-definition";
 import { DEFAULT_TEMPLATE_IDS } from "../print/builtin-templates";
 import { isIndiaPack, validateTemplate } from "../print/compliance";
+import { TAX_INVOICE_KINDS } from "./gallery/gallery-rules";
 
 export type TemplateDefaults = Record<TemplateDocType, string>;
 
@@ -51,7 +52,9 @@ export function readTemplateRules(stored: unknown): TemplateRules {
 }
 
 function servesPack(def: TemplateDefinition, pack: string): boolean {
-  return def.packs === "*" || (Array.isArray(def.packs) && (def.packs.includes(pack) || def.packs.includes("IN")));
+  return (
+    def.packs === "*" || (Array.isArray(def.packs) && (def.packs.includes(pack) || def.packs.includes("IN")))
+  );
 }
 
 /** The templates a kind's select offers: those serving the kind (or invoices) and the pack. */
@@ -81,8 +84,12 @@ export function selectedDefault(
  * Why `def` may not become the default of `docType`: in India an invoice or credit note template
  * must pass every required check. Null when it may.
  */
-export function defaultRefusal(def: TemplateDefinition, docType: TemplateDocType, pack: string): string | null {
-  if (!isIndiaPack(pack) || (docType !== "invoice" && docType !== "credit_note")) return null;
+export function defaultRefusal(
+  def: TemplateDefinition,
+  docType: TemplateDocType,
+  pack: string,
+): string | null {
+  if (!isIndiaPack(pack) || !TAX_INVOICE_KINDS.includes(docType)) return null;
   const missing = validateTemplate(def, "IN", docType)
     .filter((check) => check.level === "required" && !check.ok)
     .map((check) => check.label);

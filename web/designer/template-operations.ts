@@ -151,6 +151,12 @@ export class TemplateOperations {
     return next;
   }
 
+  /** Stores the whole map, as the defaults panel shows it. */
+  async storeDefaults(defaults: TemplateDefaults): Promise<void> {
+    requirePermission("manageTemplates");
+    await this.settings.set(SETTING_KEYS.templateDefaults, defaults);
+  }
+
   async setRules(rules: TemplateRules): Promise<void> {
     requirePermission("manageTemplates");
     await this.settings.set(SETTING_KEYS.templateRules, rules);

@@ -65,7 +65,9 @@ describe("the gallery's cards", () => {
   });
 
   it("names what each template is best for and its first style tag", () => {
-    expect(bestForText("thermal-receipt")).toBe("Rapid daily counter billing on 80mm/58mm thermal receipt rolls.");
+    expect(bestForText("thermal-receipt")).toBe(
+      "Rapid daily counter billing on 80mm/58mm thermal receipt rolls.",
+    );
     expect(bestForText("tmpl_user_1")).toBe("Boutique jewellery sales and custom billing.");
     expect(bestForText("constructor")).toBe("Boutique jewellery sales and custom billing.");
     expect(BUILTIN_TEMPLATES.every((def) => bestForText(def.id) !== bestForText("x"))).toBe(true);
@@ -121,6 +123,15 @@ describe("the preview's compliance box and default button", () => {
     expect(previewDefaultButton(getBuiltinTemplate("bill-of-supply"), "bill_of_supply", true, "IN")).toEqual({
       label: "Active Default for bill of supply",
       disabled: true,
+    });
+  });
+});
+
+describe("the preview's default button for kinds that are not tax invoices", () => {
+  it.each(["receipt", "quote"] as const)("lets a template short of the GST checks serve the %s", (kind) => {
+    expect(previewDefaultButton(getBuiltinTemplate("thermal-receipt"), kind, false, "IN")).toEqual({
+      label: `Use as default for ${kind}`,
+      disabled: false,
     });
   });
 });

@@ -91,7 +91,9 @@ export function bestForText(templateId: string): string {
 
 /** The first style tag with a capital, as the card's corner shows it. */
 export function leadStyleTag(def: Pick<TemplateDefinition, "styleTags">): string {
-  const first = Array.isArray(def.styleTags) ? def.styleTags.find((tag) => typeof tag === "string") : undefined;
+  const first = Array.isArray(def.styleTags)
+    ? def.styleTags.find((tag) => typeof tag === "string")
+    : undefined;
   return first ? first.charAt(0).toUpperCase() + first.slice(1) : "";
 }
 
@@ -113,14 +115,25 @@ export interface ComplianceBox {
 }
 
 /** The preview's "Statutory GST Check" box. */
-export function complianceBox(def: TemplateDefinition, pack: string, docType: TemplateDocType): ComplianceBox {
+export function complianceBox(
+  def: TemplateDefinition,
+  pack: string,
+  docType: TemplateDocType,
+): ComplianceBox {
   const summary = summarizeTemplateCompliance(def, pack, docType);
   const counts = `${summary.requiredPassed} of ${summary.requiredCount} required`;
   if (summary.isCompliant) return { counts, verdict: "Ready for GST invoicing in India", passes: true };
   const missing = missingRequiredLabels(def, pack, docType);
   const more = missing.length > 3 ? "..." : "";
-  return { counts, verdict: `Missing required fields: ${missing.slice(0, 3).join(", ")}${more}`, passes: false };
+  return {
+    counts,
+    verdict: `Missing required fields: ${missing.slice(0, 3).join(", ")}${more}`,
+    passes: false,
+  };
 }
+
+/** The kinds that must pass the GST checks before a template becomes their default in India. */
+export const TAX_INVOICE_KINDS: readonly TemplateDocType[] = ["invoice", "credit_note"];
 
 export interface DefaultButton {
   label: string;
@@ -129,7 +142,10 @@ export interface DefaultButton {
   title?: string;
 }
 
-/** The preview's "Use as default" button: in India a template missing a required check is refused. */
+/**
+ * The preview's "Use as default" button. In India a tax invoice or credit note template missing a
+ * required check is refused, as in the defaults panel: receipts and quotes are not tax invoices.
+ */
 export function previewDefaultButton(
   def: TemplateDefinition,
   docType: TemplateDocType,
@@ -139,7 +155,7 @@ export function previewDefaultButton(
   const kind = docTypeText(docType);
   if (isDefault) return { label: `Active Default for ${kind}`, disabled: true };
   const label = `Use as default for ${kind}`;
-  if (!isIndiaPack(pack)) return { label, disabled: false };
+  if (!isIndiaPack(pack) || !TAX_INVOICE_KINDS.includes(docType)) return { label, disabled: false };
   const missing = missingRequiredLabels(def, pack, docType);
   if (missing.length === 0) return { label, disabled: false };
   return { label, disabled: true, title: `Cannot set as default: missing ${missing.join(", ")}` };
@@ -151,6 +167,9 @@ export function putFirst(list: readonly TemplateDefinition[], def: TemplateDefin
 }
 
 /** The list with the entry of `def`'s id replaced in its place. */
-export function replaceEntry(list: readonly TemplateDefinition[], def: TemplateDefinition): TemplateDefinition[] {
+export function replaceEntry(
+  list: readonly TemplateDefinition[],
+  def: TemplateDefinition,
+): TemplateDefinition[] {
   return list.map((entry) => (entry.id === def.id ? def : entry));
 }
