@@ -21,8 +21,8 @@ export const BORDER_OPTIONS: readonly { value: BorderChoice; label: string }[] =
 ];
 
 export const FONT_SCALE_PERCENT = { min: 80, max: 140, step: 5 } as const;
-export const PADDING_MM = { min: 0, max: 12 } as const;
-export const SPACE_ABOVE_MM = { min: 0, max: 20 } as const;
+export const PADDING_MM = { min: 0, max: 12, step: 1 } as const;
+export const SPACE_ABOVE_MM = { min: 0, max: 20, step: 1 } as const;
 export const DEFAULT_BLOCK_BG = "#FFFFFF";
 export const DEFAULT_BLOCK_BORDER_COLOR = "#E5E7EB";
 
