@@ -2,6 +2,9 @@ import type { ComponentType } from "react";
 import type { TemplateDefinition } from "../../model/template-definition";
 import { cn } from "../../shell/ui/class-names";
 import type { DesignerPanelProps } from "./editor-contract";
+import { ColumnsPanel } from "./style/ColumnsPanel";
+import { PagePanel } from "./style/PagePanel";
+import { ThemePanel } from "./style/ThemePanel";
 
 /** What a side panel is handed: the editor's panel props and the screen's full template list. */
 export interface DesignerSidePanelProps extends DesignerPanelProps {
@@ -27,9 +30,9 @@ export const LEFT_TABS: ReadonlyArray<DesignerTab<LeftTabKey>> = [
 
 export const RIGHT_TABS: ReadonlyArray<DesignerTab<RightTabKey>> = [
   { key: "block", label: "Block" },
-  { key: "theme", label: "Theme" },
-  { key: "columns", label: "Columns" },
-  { key: "page", label: "Page" },
+  { key: "theme", label: "Theme", Panel: ThemePanel },
+  { key: "columns", label: "Columns", Panel: ColumnsPanel },
+  { key: "page", label: "Page", Panel: PagePanel },
 ];
 
 interface SidePanelProps<Key extends string> {
