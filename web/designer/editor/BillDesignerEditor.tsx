@@ -171,7 +171,7 @@ export function BillDesignerEditor(props: BillDesignerEditorProps & BillDesigner
   };
 
   return (
-    <div className="flex h-full min-h-0 flex-col bg-canvas" data-checklist-open={checklistOpen || undefined}>
+    <div className="flex h-full min-h-0 flex-col bg-canvas">
       {narrow && <NarrowWindowNotice />}
       {history.recoveredDraft && (
         <RecoveredDraftBar
@@ -245,6 +245,14 @@ export function BillDesignerEditor(props: BillDesignerEditorProps & BillDesigner
             props.onBackToGallery();
           });
         }}
+      />
+      <ComplianceChecklist
+        def={def}
+        activePack={props.activePack}
+        open={checklistOpen}
+        onClose={() => setChecklistOpen(false)}
+        ops={ops}
+        onOpenTab={setRightTab}
       />
       <ShortcutsDialog isOpen={shortcutsOpen} onClose={() => setShortcutsOpen(false)} />
       <ComplianceChecklist
