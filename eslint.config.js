@@ -96,6 +96,31 @@ const layerZones = [
   ...FEATURES.map((feature) => layerZone(feature, "the layers below app and other features", ["app"])),
 ];
 
+// SQL is written in the data layer's repositories only, with bound parameters; anywhere else a
+// statement's text is refused. Tests may still set up and read their own rows.
+const SQL_TEXT = `/^\\s*(${[
+  "SELECT\\s[\\s\\S]*\\bFROM\\s",
+  "SELECT\\s+[a-z_*(]",
+  "WITH\\s+\\w+\\s+AS\\s",
+  "(INSERT|REPLACE)\\s+(OR\\s+[A-Z]+\\s+)?INTO\\s",
+  "UPDATE\\s+\\w+\\s+SET\\s",
+  "DELETE\\s+FROM\\s",
+  "(CREATE|DROP|ALTER)\\s+(TABLE|INDEX|UNIQUE|TRIGGER|VIEW|VIRTUAL)\\s",
+  "PRAGMA\\s",
+].join("|")})/`;
+const SQL_ELSEWHERE = "SQL is written only in web/data repositories: build the statement there and call it.";
+const sqlOnlyInData = {
+  files: ["web/**/*.{ts,tsx}"],
+  ignores: ["web/data/**", "web/vault/**", "web/**/*.test.{ts,tsx}"],
+  rules: {
+    "no-restricted-syntax": [
+      "error",
+      { selector: `Literal[value=${SQL_TEXT}]`, message: SQL_ELSEWHERE },
+      { selector: `TemplateElement[value.raw=${SQL_TEXT}]`, message: SQL_ELSEWHERE },
+    ],
+  },
+};
+
 export default tseslint.config(
   { ignores: ["dist/**", "build/**", "node_modules/**", "test-results/**", "tests/artifacts/**"] },
   js.configs.recommended,
@@ -112,4 +137,5 @@ export default tseslint.config(
     },
   },
   ...layerZones,
+  sqlOnlyInData,
 );

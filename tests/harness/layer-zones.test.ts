@@ -1,15 +1,19 @@
-// The page's layers, held by eslint.config.js: each folder imports only the layers before it.
-// Each case lints one import line as if it sat in the named file.
+// The page's layers, held by eslint.config.js: each folder imports only the layers before it, and
+// only the data layer writes SQL. Each case lints a line or two as if they sat in the named file.
 import { describe, expect, test } from "vitest";
 import { ESLint } from "eslint";
 
 const repoRoot = new URL("../..", import.meta.url).pathname;
 const eslint = new ESLint({ cwd: repoRoot });
 
-async function layerFindings(file: string, specifier: string): Promise<string[]> {
-  const code = `import { thing } from "${specifier}";\nexport const used = thing;\n`;
+async function findings(file: string, code: string, ruleId: string): Promise<string[]> {
   const [result] = await eslint.lintText(code, { filePath: `${repoRoot}${file}` });
-  return result.messages.filter((m) => m.ruleId === "no-restricted-imports").map((m) => m.message);
+  return result.messages.filter((m) => m.ruleId === ruleId).map((m) => m.message);
+}
+
+function layerFindings(file: string, specifier: string): Promise<string[]> {
+  const code = `import { thing } from "${specifier}";\nexport const used = thing;\n`;
+  return findings(file, code, "no-restricted-imports");
 }
 
 describe("the layer zones", () => {
@@ -39,5 +43,26 @@ describe("the layer zones", () => {
     ["web/app/sample.tsx", "../sales/issue-document"],
   ])("lets %s import %s", async (file, specifier) => {
     expect(await layerFindings(file, specifier)).toEqual([]);
+  });
+
+  const sqlFindings = (file: string, code: string) => findings(file, code, "no-restricted-syntax");
+
+  test.each([
+    ["web/sales/sample.ts", 'export const sql = "SELECT id FROM documents WHERE id = ?;";'],
+    ["web/access/sample.ts", "export const sql = `UPDATE users SET pin = ? WHERE id = ${1}`;"],
+    ["web/app/sample.tsx", 'export const sql = "\\n  DELETE FROM documents WHERE id = ?";'],
+    ["web/settings/sample.ts", 'export const sql = "INSERT INTO settings (key) VALUES (?)";'],
+  ])("refuses SQL text in %s", async (file, code) => {
+    const [message] = await sqlFindings(file, code);
+    expect(message).toContain("SQL is written only in web/data repositories");
+  });
+
+  test.each([
+    ["web/data/sample.ts", 'export const sql = "SELECT id FROM documents;";'],
+    ["web/sales/sample.test.ts", 'export const sql = "SELECT id FROM documents;";'],
+    ["web/sales/sample.ts", 'export const label = "Select a customer"; export const SELECT = "h-9";'],
+    ["web/inventory/sample.ts", 'export const title = "DELETE this piece?";'],
+  ])("lets %s hold %s", async (file, code) => {
+    expect(await sqlFindings(file, code)).toEqual([]);
   });
 });

@@ -283,6 +283,12 @@ function customerConditions(filter: CustomerListFilter): { where: string; params
   return { where: whereClause(conditions), params };
 }
 
+/** Whether a customer row of this id is stored (a document may refer to it). */
+export async function customerExists(driver: DbDriver, id: string): Promise<boolean> {
+  const [found] = await driver.query("SELECT id FROM customers WHERE id = ? LIMIT 1;", [id]);
+  return found !== undefined;
+}
+
 export class CustomerRepository {
   constructor(private readonly driver?: DbDriver) {}
 

@@ -205,7 +205,8 @@ function snapshotAddress(address: unknown): string {
   return address == null ? "" : JSON.stringify(address);
 }
 
-const DRAFT_COLUMNS = [
+/** Every column of `documents`; each statement writes a part of this one list. */
+export const DOCUMENT_COLUMNS = [
   "id",
   "number",
   "series_id",
@@ -219,27 +220,43 @@ const DRAFT_COLUMNS = [
   "discount_minor",
   "tax_minor",
   "total_minor",
-  "paid_minor",
   "balance_due_minor",
   "roundoff_minor",
   "status",
-  "pipeline_status",
   "is_locked",
   "locked_at",
-  "issued_at",
-  "void_reason",
-  "voided_at",
-  "replaces_id",
-  "related_id",
   "items_json",
   "taxes_json",
-  "data",
   "notes",
   "terms",
   "is_demo",
   "created_at",
   "updated_at",
-] as const;
+  "data",
+  "paid_minor",
+  "replaces_id",
+  "related_id",
+  "void_reason",
+  "voided_at",
+  "issued_at",
+  "reprinted_count",
+  "last_reprinted_at",
+  "pipeline_status",
+  "document_extras",
+] as const satisfies readonly (keyof DocumentRecord)[];
+
+export type DocumentColumn = (typeof DOCUMENT_COLUMNS)[number];
+
+/** The document columns but those named, in the list's order. */
+export function documentColumnsWithout<Left extends DocumentColumn>(
+  ...left: Left[]
+): Exclude<DocumentColumn, Left>[] {
+  const excluded = new Set<DocumentColumn>(left);
+  return DOCUMENT_COLUMNS.filter((column): column is Exclude<DocumentColumn, Left> => !excluded.has(column));
+}
+
+/** What the lifecycle keeps to itself: a reprint's count, and extras added after issue. */
+const DRAFT_COLUMNS = documentColumnsWithout("reprinted_count", "last_reprinted_at", "document_extras");
 
 /** What a later autosave of the same draft replaces; number, status, payments and lock stay. */
 const DRAFT_REPLACED = [
@@ -262,37 +279,20 @@ const DRAFT_REPLACED = [
   "notes",
   "terms",
   "updated_at",
-] as const;
+] as const satisfies readonly DocumentColumn[];
 
-const ROW_COLUMNS = [
-  "id",
-  "number",
-  "series_id",
-  "type",
-  "date",
-  "due_date",
-  "customer_id",
-  "customer_snapshot",
-  "currency",
-  "subtotal_minor",
-  "discount_minor",
-  "tax_minor",
-  "total_minor",
-  "balance_due_minor",
-  "roundoff_minor",
-  "status",
-  "is_locked",
-  "locked_at",
-  "items_json",
-  "taxes_json",
-  "notes",
-  "terms",
-  "is_demo",
-  "created_at",
-  "updated_at",
-  "data",
-  "paid_minor",
-] as const;
+/** A plain row (a certificate) has no lifecycle: no pipeline, links, void or issue of its own. */
+const ROW_COLUMNS = documentColumnsWithout(
+  "pipeline_status",
+  "issued_at",
+  "void_reason",
+  "voided_at",
+  "replaces_id",
+  "related_id",
+  "document_extras",
+  "reprinted_count",
+  "last_reprinted_at",
+);
 
 /** The row columns that come straight from a document's record; drafts and issued rows share them. */
 export function recordColumnValues(document: SalesDocument) {
@@ -371,7 +371,7 @@ function plainRowRecord(input: DocumentRowInput, now: string, createdAt: string)
   } as DocumentRecord;
 }
 
-const LOCKED_ROW_COLUMNS = [...ROW_COLUMNS, "issued_at"] as const;
+const LOCKED_ROW_COLUMNS = [...ROW_COLUMNS, "issued_at"] as const satisfies readonly DocumentColumn[];
 const INSERT_LOCKED_ROW = `INSERT INTO documents (${LOCKED_ROW_COLUMNS.join(", ")})
   VALUES (${LOCKED_ROW_COLUMNS.map(() => "?").join(", ")});`;
 
@@ -626,30 +626,27 @@ export class DocumentRepository {
       const reversalId = `rev_${id}`;
       const reversalNumber = `REV-${number}`;
       await driver.tx([
-        {
-          sql: `INSERT INTO documents (id, number, series_id, type, date, due_date, customer_id, customer_snapshot,
-                  currency, subtotal_minor, discount_minor, tax_minor, total_minor, balance_due_minor, roundoff_minor,
-                  status, is_locked, locked_at, items_json, taxes_json, notes, terms, is_demo, created_at, updated_at)
-                VALUES (?, ?, ?, 'RETURN', ?, NULL, ?, ?, ?, ?, ?, ?, ?, 0, 0, 'CANCELLED', 1, ?, '[]', '[]', ?, NULL, ?, ?, ?);`,
-          params: [
-            reversalId,
-            reversalNumber,
-            row.series_id,
-            today(),
-            row.customer_id,
-            row.customer_snapshot,
-            row.currency,
-            -row.subtotal_minor,
-            -row.discount_minor,
-            -row.tax_minor,
-            -row.total_minor,
-            now,
-            `Void reversal for ${number}. Reason: ${reason}`,
-            row.is_demo ?? 0,
-            now,
-            now,
-          ],
-        },
+        lockedRowInsertStatement(
+          {
+            id: reversalId,
+            number: reversalNumber,
+            series_id: row.series_id,
+            type: "RETURN",
+            date: today(),
+            customer_id: row.customer_id,
+            customer_snapshot: row.customer_snapshot,
+            currency: row.currency,
+            subtotal_minor: -row.subtotal_minor,
+            discount_minor: -row.discount_minor,
+            tax_minor: -row.tax_minor,
+            total_minor: -row.total_minor,
+            balance_due_minor: 0,
+            status: "CANCELLED",
+            notes: `Void reversal for ${number}. Reason: ${reason}`,
+            is_demo: row.is_demo ?? 0,
+          },
+          now,
+        ),
         auditEntryStatement(
           {
             entityType: "document",

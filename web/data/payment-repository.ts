@@ -141,7 +141,8 @@ const INSERT_PAYMENT = `INSERT INTO payments (id, document_id, date, amount_mino
   created_at, kind, receipt_number, cash_alert, cash_alert_at, applied_to_document_id)
   VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?);`;
 
-function insertPayment(payment: Payment): StatementInput {
+/** The insert of one payment row, for the transaction that takes the money. */
+export function paymentRowStatement(payment: Payment): StatementInput {
   return {
     sql: INSERT_PAYMENT,
     params: [
@@ -233,7 +234,7 @@ export class PaymentRepository {
         const statements: StatementInput[] = [receipt.updateStatement];
         for (const payment of payments) {
           statements.push(
-            insertPayment(payment),
+            paymentRowStatement(payment),
             auditEntryStatement(
               {
                 entityType: "payment",
@@ -352,7 +353,7 @@ export class PaymentRepository {
             params: [toDocumentId, ...moved],
           },
           receipt.updateStatement,
-          insertPayment(deposit),
+          paymentRowStatement(deposit),
           documentUpdate(toDocumentId, settlement, now),
           auditEntryStatement(
             {

@@ -3,7 +3,7 @@
 // repository, the document pipeline, issuing and voiding) moves pieces through these statements,
 // so a piece can never be reserved or sold twice, nor brought back from a state it is not in.
 
-import type { StatementInput } from "./driver";
+import type { DbDriver, StatementInput } from "./driver";
 
 export const STOCK_STATUSES = [
   "in_stock",
@@ -238,4 +238,32 @@ export function stockEventStatement(event: {
       event.actor,
     ],
   };
+}
+
+/** A stock piece as a move reads it before moving it. */
+export interface PieceState {
+  id: string;
+  tag: string;
+  status: string;
+  status_ref: string | null;
+}
+
+/**
+ * The pieces named by id or tag, by reference; a reference matching both an id and another
+ * piece's tag takes the id. A reference that matches no piece is left out.
+ */
+export async function readPieces(
+  driver: DbDriver,
+  references: readonly string[],
+): Promise<Map<string, PieceState>> {
+  const pieces = new Map<string, PieceState>();
+  for (const reference of new Set(references)) {
+    if (!reference) continue;
+    const [piece] = await driver.query<PieceState>(
+      "SELECT id, tag, status, status_ref FROM stock_items WHERE id = ? OR tag = ? ORDER BY (id = ?) DESC LIMIT 1;",
+      [reference, reference, reference],
+    );
+    if (piece) pieces.set(reference, piece);
+  }
+  return pieces;
 }

@@ -117,6 +117,23 @@ export class TemplateRepository {
     return rows.map((row) => this.mapRow(row));
   }
 
+  /** The definition of a stored template still in use, when it reads as one; else null. */
+  async activeDefinition(id: string): Promise<TemplateDefinition | null> {
+    const driver = await getActiveDriver(this.driver);
+    const [row] = await driver.query<{ def: string }>(
+      "SELECT def FROM templates WHERE id = ? AND COALESCE(archived, 0) = 0 LIMIT 1;",
+      [id],
+    );
+    try {
+      const stored: unknown = row ? JSON.parse(row.def) : null;
+      if (stored !== null && typeof stored === "object" && !Array.isArray(stored))
+        return stored as TemplateDefinition;
+    } catch {
+      // An unreadable definition counts as none.
+    }
+    return null;
+  }
+
   async get(id: string): Promise<StoredTemplate | null> {
     const driver = await getActiveDriver(this.driver);
     const [row] = await driver.query<TemplateRow>("SELECT * FROM templates WHERE id = ? LIMIT 1;", [id]);

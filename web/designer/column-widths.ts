@@ -1,7 +1,7 @@
 // "Auto-fit 100%" of the columns editor: the visible widths rescaled to fill the row.
 
 import type { ColumnDef } from "../model/template-definition";
-import { clampNumber } from "./block-prop-types";
+import { COLUMN_WIDTH_RANGE, clampToRange } from "./template-ranges";
 import { round1 } from "./template-values";
 
 export function visibleWidthSum(columns: readonly ColumnDef[]): number {
@@ -17,7 +17,7 @@ export function autoFitColumns(columns: readonly ColumnDef[]): ColumnDef[] {
   const sum = columns.filter((c) => c.visible).reduce((total, c) => total + c.widthPct, 0);
   if (!columns.some((c) => c.visible) || sum === 0) return [...columns];
   const scaled = columns.map((c) =>
-    c.visible ? { ...c, widthPct: clampNumber(round1((c.widthPct * 100) / sum), 2, 60) } : c,
+    c.visible ? { ...c, widthPct: clampToRange(round1((c.widthPct * 100) / sum), COLUMN_WIDTH_RANGE) } : c,
   );
   const remainder = round1(100 - scaled.filter((c) => c.visible).reduce((total, c) => total + c.widthPct, 0));
   const target = scaled.find((c) => c.visible && c.id === "description") ?? scaled.find((c) => c.visible)!;

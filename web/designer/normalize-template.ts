@@ -22,6 +22,13 @@ import {
   type TemplateTheme,
 } from "../model/template-definition";
 import { BLOCK_PROP_TYPES, clampNumber, typedPropValue } from "./block-prop-types";
+import {
+  COLUMN_WIDTH_RANGE,
+  MARGIN_RANGE,
+  THEME_RANGES,
+  clampToRange,
+  type NumberRange,
+} from "./template-ranges";
 import { propSanitizedWarning, sanitizeTemplateProps, sanitizeTemplateText } from "./template-text";
 import { isHexColor, isPlainObject, isTruthy, readNumber, round1, valueText } from "./template-values";
 
@@ -50,7 +57,7 @@ function oneOf<T extends string>(value: unknown, allowed: readonly T[], fallback
  * The number read from the value, clamped; the default stands in when it does not read as a
  * number, or reads as 0 where 0 is outside the range (a 0 the range allows is a real choice).
  */
-function numberOr(value: unknown, fallback: number, min: number, max: number): number {
+function numberOr(value: unknown, fallback: number, { min, max }: NumberRange): number {
   const read = readNumber(value);
   const missing = Number.isNaN(read) || (read === 0 && min > 0);
   return clampNumber(missing ? fallback : read, min, max);
@@ -75,7 +82,7 @@ function normalizePage(input: unknown, warnings: string[]): TemplateDefinition["
   }
   const margins = objectOrEmpty(page.marginMm);
   const margin = (value: unknown) =>
-    clampNumber(typeof value === "number" && !Number.isNaN(value) ? value : 8, 0, 30);
+    clampToRange(typeof value === "number" && !Number.isNaN(value) ? value : 8, MARGIN_RANGE);
   return {
     size: oneOf(page.size, PAGE_SIZES, "A4"),
     orientation: oneOf(page.orientation, PAGE_ORIENTATIONS, "portrait"),
@@ -122,21 +129,21 @@ function normalizeTheme(input: unknown, warnings: string[]): TemplateTheme {
       body: normalizeFont(fonts.body, "inter", warnings),
       numbers: normalizeFont(fonts.numbers, "jetbrains-mono", warnings),
     },
-    baseFontPt: numberOr(theme.baseFontPt, 9, 7, 12),
-    lineHeight: numberOr(theme.lineHeight, 1.3, 1.1, 1.6),
+    baseFontPt: numberOr(theme.baseFontPt, 9, THEME_RANGES.baseFontPt),
+    lineHeight: numberOr(theme.lineHeight, 1.3, THEME_RANGES.lineHeight),
     colors: normalizeColors(theme.colors),
     frame: {
       style: oneOf(frame.style, FRAME_STYLES, "none"),
-      widthPt: numberOr(frame.widthPt, 0.5, 0.25, 2),
+      widthPt: numberOr(frame.widthPt, 0.5, THEME_RANGES.frameWidthPt),
       color: colorOr(frame.color, "#E5E7EB"),
-      insetMm: numberOr(frame.insetMm, 0, 0, 12),
+      insetMm: numberOr(frame.insetMm, 0, THEME_RANGES.frameInsetMm),
     },
-    radiusPx: numberOr(theme.radiusPx, 4, 0, 12),
+    radiusPx: numberOr(theme.radiusPx, 4, THEME_RANGES.radiusPx),
     table: {
       grid: oneOf(table.grid, TABLE_GRIDS, "horizontal"),
       header: oneOf(table.header, TABLE_HEADER_STYLES, "filled"),
-      rowHeightPx: numberOr(table.rowHeightPx, 32, 24, 64),
-      cellPaddingPx: numberOr(table.cellPaddingPx, 6, 2, 12),
+      rowHeightPx: numberOr(table.rowHeightPx, 32, THEME_RANGES.rowHeightPx),
+      cellPaddingPx: numberOr(table.cellPaddingPx, 6, THEME_RANGES.cellPaddingPx),
       zebra: isTruthy(table.zebra),
     },
     language: theme.language === "en_hi" ? "en_hi" : "en",
@@ -248,7 +255,7 @@ function columnWidth(input: Record<string, unknown>, visible: boolean, rowFits: 
   // A hidden column written with no share keeps it: the share only counts once it is shown.
   if (!visible && input.widthPct === 0) return 0;
   if (visible && rowFits) return readNumber(input.widthPct);
-  return numberOr(input.widthPct, 10, 2, 60);
+  return numberOr(input.widthPct, 10, COLUMN_WIDTH_RANGE);
 }
 
 function normalizeColumn(input: unknown, index: number, rowFits: boolean): ColumnDef {

@@ -6,6 +6,7 @@
 import { requirePermission, getCurrentUser } from "../model/permissions";
 import type { StaffUser } from "../model/staff-user";
 import { businessDate, timestamp } from "../engine/dates";
+import { standingCreditNotesOf } from "../data/document-lifecycle-repository";
 import type { DbDriver } from "../data/driver";
 import { getActiveDriver } from "../data/get-driver";
 import { GRAM_DECIMALS } from "../engine/weights";
@@ -84,11 +85,7 @@ function parsed(text: string | null): unknown {
 
 /** The tally of earlier credit notes of the invoice that are not void; unreadable rows are skipped. */
 async function earlierCredits(driver: DbDriver, invoiceId: string): Promise<EarlierCredits> {
-  const rows = await driver.query<{ items_json: string | null; data: string | null; discount_minor: number }>(
-    `SELECT items_json, data, discount_minor FROM documents
-     WHERE related_id = ? AND UPPER(status) NOT IN ('VOID', 'CANCELLED');`,
-    [invoiceId],
-  );
+  const rows = await standingCreditNotesOf(driver, invoiceId);
   const tally: EarlierCredits = { byKey: new Map(), discounts: [] };
   for (const row of rows) {
     const lines = parsed(row.items_json);

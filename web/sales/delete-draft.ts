@@ -6,6 +6,7 @@ import type { StaffUser } from "../model/staff-user";
 import { auditEntryStatement } from "../data/audit-repository";
 import { timestamp } from "../engine/dates";
 import type { DbDriver } from "../data/driver";
+import { draftDeleteStatement, readLifecycleRow } from "../data/document-lifecycle-repository";
 import { getActiveDriver } from "../data/get-driver";
 import { withDocumentsHeld } from "../data/series-lock";
 import { type SalesDocument, lifecycleErrors } from "../model/sales-document";
@@ -26,10 +27,7 @@ export async function deleteDraft(id: string, options: LifecycleOptions = {}): P
   await withDocumentsHeld(driver, [id], async () => {
     // A save still pending would bring the draft back after it is gone.
     await settlePendingAutosave(id);
-    const [row] = await driver.query<{ status: string; is_locked: number | null; data: string | null }>(
-      "SELECT status, is_locked, data FROM documents WHERE id = ? LIMIT 1;",
-      [id],
-    );
+    const row = await readLifecycleRow(driver, id);
     if (!row) throw lifecycleErrors.notFound(id);
     if (row.is_locked === 1) throw lifecycleErrors.deleteLockedBlocked();
     const createdBy = storedRecord<SalesDocument>(row.data)?.createdBy;
@@ -41,7 +39,7 @@ export async function deleteDraft(id: string, options: LifecycleOptions = {}): P
     if ((row.status ?? "").toUpperCase() !== "DRAFT") throw lifecycleErrors.deleteLockedBlocked();
     const now = timestamp(options.now === undefined ? new Date() : new Date(options.now));
     await driver.tx([
-      { sql: "DELETE FROM documents WHERE id = ? AND COALESCE(is_locked, 0) = 0;", params: [id] },
+      draftDeleteStatement(id),
       auditEntryStatement(
         {
           entityType: "document",

@@ -8,6 +8,8 @@
 // is refused before it can record anything a second time.
 
 import { getCurrentUser } from "../model/permissions";
+import { customerExists } from "../data/customer-repository";
+import { readLifecycleRow } from "../data/document-lifecycle-repository";
 import { customerFromSnapshotStatement } from "../data/document-repository";
 import { businessDate, timestamp } from "../engine/dates";
 import type { DbDriver } from "../data/driver";
@@ -27,11 +29,10 @@ import { settlePendingAutosave } from "./draft-autosave";
 import { type IssuePlan, issueStatements, takesMoneyAtIssue } from "./issue-statements";
 import { type IssueSettlement, type PaymentAtIssue, settleAtIssue } from "./issue-settlement";
 import { IdBatch } from "./statement-ids";
+import { type PieceState, readPieces } from "../data/stock-move-repository";
 import {
-  type PieceState,
   type StockEffect,
   issueStockEffects,
-  readPieces,
   soldTwiceRefusal,
   stockEffectStatements,
   unavailablePieceRefusal,
@@ -56,11 +57,6 @@ const DEFAULT_PIPELINE: Readonly<Record<string, string>> = {
   repair: "quoted",
   layaway: "active",
 };
-
-interface DraftRow {
-  status: string;
-  is_locked: number | null;
-}
 
 function parsedExtras(extras: unknown): DocumentExtras {
   if (extras !== null && typeof extras === "object" && !Array.isArray(extras))
@@ -116,8 +112,7 @@ function issuedRecord(
 async function linkCustomer(driver: DbDriver, draft: SalesDocument, now: string): Promise<string | null> {
   const customerId = draft.customerId;
   if (!customerId) return null;
-  const [found] = await driver.query("SELECT id FROM customers WHERE id = ? LIMIT 1;", [customerId]);
-  if (found) return customerId;
+  if (await customerExists(driver, customerId)) return customerId;
   const snapshot = draft.customerSnapshot;
   if (!snapshot?.name) return null;
   const { sql, params } = customerFromSnapshotStatement(customerId, snapshot, now);
@@ -127,10 +122,7 @@ async function linkCustomer(driver: DbDriver, draft: SalesDocument, now: string)
 
 /** Reads the draft's row again just before the issue; a row issued or voided meanwhile is refused. */
 async function checkStillDraft(driver: DbDriver, id: string): Promise<void> {
-  const [row] = await driver.query<DraftRow>(
-    "SELECT status, is_locked FROM documents WHERE id = ? LIMIT 1;",
-    [id],
-  );
+  const row = await readLifecycleRow(driver, id);
   if (!row) return;
   if (row.is_locked === 1) throw lifecycleErrors.notADraft(isVoidRowStatus(row.status) ? "void" : "issued");
   if (isVoidRowStatus(row.status)) throw lifecycleErrors.notADraft("void");
@@ -139,11 +131,7 @@ async function checkStillDraft(driver: DbDriver, id: string): Promise<void> {
 /** The number of the invoice a credit note credits, so only its own pieces come back. */
 async function creditedInvoiceNumber(driver: DbDriver, draft: SalesDocument): Promise<string | null> {
   if (draft.docType !== "credit_note" || !draft.relatedId) return null;
-  const [row] = await driver.query<{ number: string | null }>(
-    "SELECT number FROM documents WHERE id = ? LIMIT 1;",
-    [draft.relatedId],
-  );
-  return row?.number ?? null;
+  return (await readLifecycleRow(driver, draft.relatedId))?.number ?? null;
 }
 
 async function frozenExtras(

@@ -3,70 +3,15 @@
 // register rows of old gold taken in exchange.
 
 import { auditEntryStatement } from "../data/audit-repository";
+import { type IssuedRowValues, issuedRowStatement } from "../data/document-lifecycle-repository";
 import { recordColumnValues } from "../data/document-repository";
 import type { StatementInput } from "../data/driver";
+import { paymentRowStatement } from "../data/payment-repository";
 import { randomBase36 } from "../model/record-ids";
 import { scrapEntryStatement } from "../data/scrap-register-repository";
 import type { SalesDocument } from "../model/sales-document";
 import type { IssueSettlement, PaymentAtIssue } from "./issue-settlement";
 import type { IdBatch } from "./statement-ids";
-
-const ISSUED_COLUMNS = [
-  "id",
-  "number",
-  "series_id",
-  "type",
-  "date",
-  "due_date",
-  "customer_id",
-  "customer_snapshot",
-  "currency",
-  "subtotal_minor",
-  "discount_minor",
-  "tax_minor",
-  "roundoff_minor",
-  "total_minor",
-  "paid_minor",
-  "balance_due_minor",
-  "status",
-  "pipeline_status",
-  "is_locked",
-  "locked_at",
-  "issued_at",
-  "replaces_id",
-  "related_id",
-  "void_reason",
-  "voided_at",
-  "items_json",
-  "taxes_json",
-  "data",
-  "document_extras",
-  "notes",
-  "terms",
-  "is_demo",
-  "created_at",
-  "updated_at",
-] as const;
-
-type IssuedColumn = (typeof ISSUED_COLUMNS)[number];
-
-/** What an issue over a saved draft keeps of the draft row. */
-const KEPT_ON_UPDATE = new Set<IssuedColumn>(["id", "created_at", "is_demo", "void_reason", "voided_at"]);
-
-// The status of an existing row becomes NULL (refused by the column) unless the row is still an
-// unlocked draft: a second issue of the same row can never pass, whatever else it changes.
-const UPSERT_ISSUED = `INSERT INTO documents (${ISSUED_COLUMNS.join(", ")})
-  VALUES (${ISSUED_COLUMNS.map(() => "?").join(", ")})
-  ON CONFLICT(id) DO UPDATE SET ${ISSUED_COLUMNS.filter((c) => !KEPT_ON_UPDATE.has(c))
-    .map((c) =>
-      c === "status"
-        ? "status = CASE WHEN COALESCE(documents.is_locked, 0) = 0 THEN excluded.status END"
-        : `${c} = excluded.${c}`,
-    )
-    .join(", ")};`;
-
-const INSERT_PAYMENT = `INSERT INTO payments (id, document_id, date, amount_minor, method, reference, notes, kind, created_at,
-    receipt_number) VALUES (?, ?, ?, ?, ?, ?, ?, 'payment', ?, ?);`;
 
 /** The trade-in's settlement row goes under this method. */
 export const TRADE_IN_METHOD = "trade_in";
@@ -91,7 +36,7 @@ export interface IssuePlan {
 
 function documentRow(plan: IssuePlan): StatementInput {
   const { issued, settlement, now } = plan;
-  const values: Record<IssuedColumn, unknown> = {
+  const values: IssuedRowValues = {
     ...recordColumnValues(issued),
     id: issued.id,
     number: issued.number,
@@ -114,7 +59,7 @@ function documentRow(plan: IssuePlan): StatementInput {
     created_at: issued.createdAt,
     updated_at: now,
   };
-  return { sql: UPSERT_ISSUED, params: ISSUED_COLUMNS.map((column) => values[column]) };
+  return issuedRowStatement(values);
 }
 
 function settlementRows(
@@ -124,20 +69,22 @@ function settlementRows(
 ): StatementInput[] {
   const id = plan.ids.next("pay_", 5);
   return [
-    {
-      sql: INSERT_PAYMENT,
-      params: [
-        id,
-        plan.issued.id,
-        plan.paymentDate,
-        row.amountMinor,
-        row.method,
-        row.reference,
-        row.notes,
-        plan.now,
-        plan.receipt?.number ?? null,
-      ],
-    },
+    paymentRowStatement({
+      id,
+      document_id: plan.issued.id,
+      date: plan.paymentDate,
+      amount_minor: row.amountMinor,
+      method: row.method,
+      reference: row.reference,
+      notes: row.notes,
+      is_demo: 0,
+      created_at: plan.now,
+      kind: "payment",
+      receipt_number: plan.receipt?.number ?? null,
+      cash_alert: 0,
+      cash_alert_at: null,
+      applied_to_document_id: null,
+    }),
     auditEntryStatement(
       {
         entityType: "payment",

@@ -1,6 +1,7 @@
 // Quotations: how long their prices hold, the status shown for them, and their conversion into
 // a new invoice draft at the quoted rates or at today's.
 
+import { draftDeleteStatement } from "../data/document-lifecycle-repository";
 import { DocumentRepository } from "../data/document-repository";
 import { addDays, businessDate, timestamp, today } from "../engine/dates";
 import type { DbDriver } from "../data/driver";
@@ -202,9 +203,8 @@ export async function convertAndSaveQuote(
       options.userId,
     );
   } catch (error) {
-    await db
-      .exec("DELETE FROM documents WHERE id = ? AND COALESCE(is_locked, 0) = 0;", [draft.id])
-      .catch(() => undefined);
+    const { sql, params } = draftDeleteStatement(draft.id);
+    await db.exec(sql, params).catch(() => undefined);
     throw new ConversionError(
       `Could not mark quotation ${quote.number || quote.id} as converted: ${reasonOf(error)}`,
       "mark",

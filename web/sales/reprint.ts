@@ -7,6 +7,11 @@ import { getCurrentUser } from "../model/permissions";
 import { auditEntryStatement } from "../data/audit-repository";
 import { businessDate, timestamp } from "../engine/dates";
 import type { DbDriver } from "../data/driver";
+import {
+  type LifecycleRow,
+  readLifecycleRow,
+  reprintCountStatement,
+} from "../data/document-lifecycle-repository";
 import { getActiveDriver } from "../data/get-driver";
 import { withDocumentsHeld } from "../data/series-lock";
 import type { TemplateDefinition } from "../model/template-definition";
@@ -26,16 +31,8 @@ export interface CurrentTemplateReprint extends Reprint {
   templateDef: TemplateDefinition;
 }
 
-interface ReprintRow {
-  id: string;
-  number: string | null;
-  type: string;
-  data: string | null;
-  reprinted_count: number | null;
-}
-
 interface Counted {
-  row: ReprintRow;
+  row: LifecycleRow;
   doc: SalesDocument | null;
   count: number;
   now: Date;
@@ -53,10 +50,7 @@ async function countReprint(
   const actor = options.actor ?? getCurrentUser();
   const driver = await getActiveDriver(options.driver);
   return withDocumentsHeld(driver, [id], async () => {
-    const [row] = await driver.query<ReprintRow>(
-      "SELECT id, number, type, data, reprinted_count FROM documents WHERE id = ? LIMIT 1;",
-      [id],
-    );
+    const row = await readLifecycleRow(driver, id);
     if (!row) throw lifecycleErrors.notFound(id);
     const nowDate = options.now === undefined ? new Date() : new Date(options.now);
     const at = timestamp(nowDate);
@@ -66,10 +60,7 @@ async function countReprint(
     const counted = { row, doc, count, now: nowDate };
     const { action, payload } = await audit(counted, driver);
     await driver.tx([
-      {
-        sql: "UPDATE documents SET reprinted_count = ?, last_reprinted_at = ? WHERE id = ?;",
-        params: [count, at, id],
-      },
+      reprintCountStatement(id, count, at),
       auditEntryStatement(
         { entityType: "document", entityId: id, action, payload, userId: actor.id },
         { at },

@@ -3,8 +3,14 @@
 // A void reverses only what the document's own issue did, and only for pieces still pointing at
 // it, so a piece sold again since stays sold.
 
-import type { DbDriver, StatementInput } from "../data/driver";
-import { STOCK_MOVES, type StockMove, canMove, stockMoveStatements } from "../data/stock-move-repository";
+import type { StatementInput } from "../data/driver";
+import {
+  type PieceState,
+  STOCK_MOVES,
+  type StockMove,
+  canMove,
+  stockMoveStatements,
+} from "../data/stock-move-repository";
 import type { SalesDocument, SalesDocumentLine } from "../model/sales-document";
 import type { IdBatch } from "./statement-ids";
 
@@ -19,14 +25,6 @@ export interface StockEffect {
   currentRef?: string;
   /** "strict" fails the whole transaction when the piece is not where the move starts. */
   mode: "strict" | "lenient";
-}
-
-/** A stock piece as the lifecycle reads it. */
-export interface PieceState {
-  id: string;
-  tag: string;
-  status: string;
-  status_ref: string | null;
 }
 
 function unique(references: readonly (string | undefined | null)[]): string[] {
@@ -136,22 +134,6 @@ export function voidStockEffects(
     default:
       return [];
   }
-}
-
-/** The pieces named, by reference; a reference matching both an id and another piece's tag takes the id. */
-export async function readPieces(
-  driver: DbDriver,
-  references: readonly string[],
-): Promise<Map<string, PieceState>> {
-  const pieces = new Map<string, PieceState>();
-  for (const reference of unique(references)) {
-    const [piece] = await driver.query<PieceState>(
-      "SELECT id, tag, status, status_ref FROM stock_items WHERE id = ? OR tag = ? ORDER BY (id = ?) DESC LIMIT 1;",
-      [reference, reference, reference],
-    );
-    if (piece) pieces.set(reference, piece);
-  }
-  return pieces;
 }
 
 /**

@@ -4,6 +4,8 @@
 
 import type { DbDriver } from "../data/driver";
 import { SETTING_KEYS } from "../data/setting-keys";
+import { SettingsRepository } from "../data/settings-repository";
+import { TemplateRepository } from "../data/template-repository";
 import { getBuiltinTemplate } from "../print/builtin-templates";
 import type { TemplateDefinition, TemplateSnapshot } from "../model/template-definition";
 
@@ -14,25 +16,13 @@ export interface ChosenTemplate {
   def: TemplateDefinition;
 }
 
-function parsed(text: string | null | undefined): unknown {
-  if (!text) return undefined;
-  try {
-    return JSON.parse(text);
-  } catch {
-    return undefined;
-  }
-}
-
 function isRecord(value: unknown): value is Record<string, unknown> {
   return value !== null && typeof value === "object" && !Array.isArray(value);
 }
 
 /** The template id for a document kind ("invoice", "credit_note", ...) from the stored defaults. */
 export async function defaultTemplateId(driver: DbDriver, documentKind: string): Promise<string> {
-  const [row] = await driver.query<{ value: string }>("SELECT value FROM settings WHERE key = ? LIMIT 1;", [
-    SETTING_KEYS.templateDefaults,
-  ]);
-  const defaults = parsed(row?.value);
+  const defaults = await new SettingsRepository(driver).get(SETTING_KEYS.templateDefaults);
   if (!isRecord(defaults)) return FALLBACK_TEMPLATE_ID;
   const key = documentKind || "invoice";
   const chosen = [defaults[key], defaults.invoice].find((id) => typeof id === "string" && id !== "");
@@ -41,12 +31,9 @@ export async function defaultTemplateId(driver: DbDriver, documentKind: string):
 
 /** The definition of a template id: the shop's stored one when readable, else the built-in one. */
 export async function templateDefinition(driver: DbDriver, templateId: string): Promise<TemplateDefinition> {
-  const [row] = await driver.query<{ def: string }>(
-    "SELECT def FROM templates WHERE id = ? AND COALESCE(archived, 0) = 0 LIMIT 1;",
-    [templateId],
+  return (
+    (await new TemplateRepository(driver).activeDefinition(templateId)) ?? getBuiltinTemplate(templateId)
   );
-  const stored = parsed(row?.def);
-  return isRecord(stored) ? (stored as unknown as TemplateDefinition) : getBuiltinTemplate(templateId);
 }
 
 /** The template a document kind prints with today. */

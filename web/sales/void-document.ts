@@ -5,6 +5,7 @@
 import { getCurrentUser, requirePermission } from "../model/permissions";
 import { auditEntryStatement } from "../data/audit-repository";
 import { timestamp } from "../engine/dates";
+import { readLifecycleRow, voidRowStatement } from "../data/document-lifecycle-repository";
 import { getActiveDriver } from "../data/get-driver";
 import { withDocumentsHeld } from "../data/series-lock";
 import {
@@ -17,17 +18,8 @@ import type { LifecycleOptions } from "./delete-draft";
 import { paymentsOfDocument } from "../data/payment-repository";
 import { parseStoredJson, storedRecord } from "./lifecycle-reads";
 import { IdBatch } from "./statement-ids";
-import { readPieces, stockEffectStatements, voidStockEffects } from "./stock-effects";
-
-interface VoidRow {
-  id: string;
-  number: string | null;
-  type: string;
-  status: string;
-  is_locked: number | null;
-  items_json: string | null;
-  data: string | null;
-}
+import { readPieces } from "../data/stock-move-repository";
+import { stockEffectStatements, voidStockEffects } from "./stock-effects";
 
 export async function voidDocument(
   id: string,
@@ -41,10 +33,7 @@ export async function voidDocument(
   const driver = await getActiveDriver(options.driver);
 
   await withDocumentsHeld(driver, [id], async () => {
-    const [row] = await driver.query<VoidRow>(
-      "SELECT id, number, type, status, is_locked, items_json, data FROM documents WHERE id = ? LIMIT 1;",
-      [id],
-    );
+    const row = await readLifecycleRow(driver, id);
     if (!row) throw lifecycleErrors.notFound(id);
     if (isVoidRowStatus(row.status)) throw lifecycleErrors.alreadyVoid(id);
     const { netPaidMinor } = await paymentsOfDocument(driver, id);
@@ -67,10 +56,7 @@ export async function voidDocument(
     );
 
     await driver.tx([
-      {
-        sql: "UPDATE documents SET status = 'VOID', void_reason = ?, voided_at = ?, data = ?, updated_at = ? WHERE id = ?;",
-        params: [trimmed, now, data, now, id],
-      },
+      voidRowStatement({ id, reason: trimmed, at: now, data }),
       auditEntryStatement(
         {
           entityType: "document",

@@ -9,6 +9,7 @@ import { openForWriting } from "../host/fs";
 import { launchInstaller } from "../host/host-commands";
 import { downloadDir, join } from "../host/path";
 import type { DbDriver } from "../data/driver";
+import { checkpointDatabaseFile } from "../data/database-file";
 
 export interface InstallRequest {
   downloadUrl: string;
@@ -121,8 +122,7 @@ export async function downloadAndInstallUpdate(
   }
   try {
     // The program ends without closing the database: write the log back into the file first.
-    // The checkpoint answers a row of counts, so it is asked as a query.
-    await driver.query("PRAGMA wal_checkpoint(FULL);");
+    await checkpointDatabaseFile(driver);
   } catch (error) {
     console.error("WAL checkpoint before update failed:", error);
   }

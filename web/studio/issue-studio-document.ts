@@ -10,7 +10,7 @@ import { StockRepository } from "../data/stock-repository";
 import type { TemplateSnapshot } from "../model/template-definition";
 import type { SalesDocument } from "../model/sales-document";
 import { type PaymentAtIssue, issueDocument } from "../sales/issue-document";
-import { type PieceState, readPieces } from "../sales/stock-effects";
+import { type PieceState, readPieces } from "../data/stock-move-repository";
 
 export interface StudioIssueOptions {
   paymentAtIssue?: PaymentAtIssue;

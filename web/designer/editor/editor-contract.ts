@@ -62,7 +62,11 @@ export interface BillDesignerEditorProps {
   /** Built-ins first, then the shop's own templates: the editor's "Defaults" tab lists them. */
   allTemplates: readonly TemplateDefinition[];
   onBackToGallery(): void;
-  /** Stores the definition (new user copy or update) and resolves to the stored definition; rejects on failure. */
+  /**
+   * Stores the definition (new user copy or update) and resolves to the stored definition; rejects
+   * on failure. The screen shows the outcome (success and failure toasts); on a rejection the
+   * editor stays unsaved and keeps its draft.
+   */
   onSaveTemplate(def: TemplateDefinition): Promise<TemplateDefinition>;
   onDuplicateTemplate(def: TemplateDefinition): Promise<void>;
   /** Asks for confirmation itself; resolves to whether the template was deleted. */
