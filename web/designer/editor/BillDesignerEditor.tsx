@@ -171,7 +171,7 @@ export function BillDesignerEditor(props: BillDesignerEditorProps & BillDesigner
   };
 
   return (
-    <div className="flex h-full min-h-0 flex-col bg-canvas" data-checklist-open={checklistOpen || undefined}>
+    <div className="flex h-full min-h-0 flex-col bg-canvas">
       {narrow && <NarrowWindowNotice />}
       {history.recoveredDraft && (
         <RecoveredDraftBar
@@ -246,7 +246,6 @@ export function BillDesignerEditor(props: BillDesignerEditorProps & BillDesigner
           });
         }}
       />
-      <ShortcutsDialog isOpen={shortcutsOpen} onClose={() => setShortcutsOpen(false)} />
       <ComplianceChecklist
         def={def}
         activePack={props.activePack}
@@ -255,6 +254,7 @@ export function BillDesignerEditor(props: BillDesignerEditorProps & BillDesigner
         ops={ops}
         onOpenTab={setRightTab}
       />
+      <ShortcutsDialog isOpen={shortcutsOpen} onClose={() => setShortcutsOpen(false)} />
     </div>
   );
 }
