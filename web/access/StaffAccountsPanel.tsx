@@ -2,11 +2,13 @@ import { UserPlus } from "lucide-react";
 import { useCallback, useEffect, useState } from "react";
 import { useConfirm } from "../shell/feedback/ConfirmProvider";
 import { useToast } from "../shell/feedback/ToastProvider";
+import { useDialogSubmit } from "../shell/feedback/use-dialog-submit";
 import { Button } from "../shell/ui/Button";
 import { AddStaffDialog } from "./AddStaffDialog";
 import { PermissionGate } from "./PermissionGate";
 import { SetPinDialog } from "./SetPinDialog";
 import { StaffAccountsTable } from "./StaffAccountsTable";
+import { errorText } from "../model/error-text";
 import { hasPin, type StaffUser } from "../model/staff-user";
 import { useOwnerPinActivation } from "./use-owner-pin-activation";
 import { MAX_ACTIVE_USERS, UserRepository } from "../data/user-repository";
@@ -15,10 +17,6 @@ export interface StaffAccountsPanelProps {
   /** The signed-in user: the one allowed in, and the acting user of every change. */
   currentUser: StaffUser;
   repository?: UserRepository;
-}
-
-function messageOf(error: unknown, fallback: string): string {
-  return error instanceof Error && error.message ? error.message : fallback;
 }
 
 /** Where the owner manages the shop's staff accounts; nobody else may see it. */
@@ -38,7 +36,7 @@ function StaffAccounts({ currentUser, repository }: StaffAccountsPanelProps) {
   const [reloads, setReloads] = useState(0);
   const [adding, setAdding] = useState(false);
   const [pinTarget, setPinTarget] = useState<StaffUser | null>(null);
-  const [savingPin, setSavingPin] = useState(false);
+  const pinSave = useDialogSubmit({ onError: toast });
 
   const reload = useCallback(() => setReloads((count) => count + 1), []);
   const ownerPin = useOwnerPinActivation(users, currentUser.id, reload);
@@ -68,17 +66,12 @@ function StaffAccounts({ currentUser, repository }: StaffAccountsPanelProps) {
       ownerPin.begin(account.id, pin);
       return;
     }
-    setSavingPin(true);
-    try {
+    await pinSave.submit(async () => {
       await users.setPin(account.id, pin, currentUser.id);
       toast(`PIN code updated for ${account.name}`);
       setPinTarget(null);
       reload();
-    } catch (error) {
-      toast(messageOf(error, "Failed to update PIN"));
-    } finally {
-      setSavingPin(false);
-    }
+    }, "Failed to update PIN");
   };
 
   const deactivate = async (account: StaffUser) => {
@@ -95,7 +88,7 @@ function StaffAccounts({ currentUser, repository }: StaffAccountsPanelProps) {
       toast(`Account for ${account.name} deactivated`);
       reload();
     } catch (error) {
-      toast(messageOf(error, "Failed to deactivate account"));
+      toast(errorText(error, "Failed to deactivate account"));
     }
   };
 
@@ -142,7 +135,7 @@ function StaffAccounts({ currentUser, repository }: StaffAccountsPanelProps) {
       <SetPinDialog
         key={pinTarget?.id ?? "none"}
         accountName={pinTarget?.name ?? null}
-        saving={savingPin}
+        saving={pinSave.busy}
         onClose={() => setPinTarget(null)}
         onInvalid={() => toast("PIN must be between 4 and 8 digits (numbers only)")}
         onSave={(pin) => pinTarget && void savePin(pinTarget, pin)}

@@ -1,5 +1,6 @@
 import { useState, type ReactNode } from "react";
 import { useToast } from "../shell/feedback/ToastProvider";
+import { useDialogSubmit } from "../shell/feedback/use-dialog-submit";
 import { generateRecoveryCode } from "../vault/recovery-code";
 import { RecoveryCodeDialog } from "./RecoveryCodeDialog";
 import type { UserRepository } from "../data/user-repository";
@@ -16,10 +17,6 @@ export interface OwnerPinActivation {
   dialog: ReactNode;
 }
 
-function messageOf(error: unknown, fallback: string): string {
-  return error instanceof Error && error.message ? error.message : fallback;
-}
-
 /**
  * The owner's PIN never goes in without a new recovery code: the code is shown first, and the PIN
  * and the code are stored together once the owner confirms having written it down.
@@ -31,21 +28,16 @@ export function useOwnerPinActivation(
 ): OwnerPinActivation {
   const toast = useToast();
   const [pending, setPending] = useState<PendingActivation | null>(null);
-  const [busy, setBusy] = useState(false);
+  const { busy, submit } = useDialogSubmit({ onError: toast });
 
   const activate = async () => {
-    if (!pending || busy) return;
-    setBusy(true);
-    try {
+    if (!pending) return;
+    await submit(async () => {
       await users.setOwnerPin(pending.ownerId, pending.pin, pending.code, actingUserId);
       toast("Master owner PIN and recovery code safely activated");
       setPending(null);
       onActivated();
-    } catch (error) {
-      toast(messageOf(error, "Failed to activate PIN with recovery code"));
-    } finally {
-      setBusy(false);
-    }
+    }, "Failed to activate PIN with recovery code");
   };
 
   return {

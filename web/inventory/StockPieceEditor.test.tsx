@@ -45,7 +45,49 @@ function withSlowPhotoRead(photoRead: () => Promise<void>): DbDriver {
   };
 }
 
+/** The real database, but its first write fails as a locked database would. */
+function withFirstWriteFailing(): DbDriver {
+  let failed = false;
+  const failOnce = <T,>(write: () => Promise<T>): Promise<T> => {
+    if (failed) return write();
+    failed = true;
+    return Promise.reject(new Error("database is locked"));
+  };
+  return {
+    query: (sql, params) => driver.query(sql, params),
+    exec: (sql, params) => failOnce(() => driver.exec(sql, params)),
+    tx: (statements) => failOnce(() => driver.tx(statements)),
+    backupTo: (path) => driver.backupTo(path),
+  };
+}
+
 describe("StockPieceEditor", () => {
+  it("tells why a save failed and lets the same edit be saved again", async () => {
+    let saved: StockItem | null = null;
+    render(
+      <ToastProvider>
+        <StockPieceEditor
+          isOpen
+          onClose={() => {}}
+          onSaved={(row) => (saved = row)}
+          editItem={piece}
+          rates={DEFAULT_METAL_RATES}
+          driver={withFirstWriteFailing()}
+        />
+      </ToastProvider>,
+    );
+    fireEvent.change(screen.getByLabelText("Piece Name / Title *"), { target: { value: "Ring, renamed" } });
+    const save = screen.getByRole("button", { name: "Save Changes" });
+    fireEvent.click(save);
+    expect(await screen.findByText("database is locked", {}, { timeout: 20_000 })).toBeTruthy();
+    await waitFor(() => expect((save as HTMLButtonElement).disabled).toBe(false), { timeout: 20_000 });
+    expect(saved).toBeNull();
+
+    fireEvent.click(save);
+    await waitFor(() => expect(saved).not.toBeNull(), { timeout: 20_000 });
+    expect((await new StockRepository(driver).getById(piece.id))!.item.name).toBe("Ring, renamed");
+  });
+
   it.each([
     ["still loading", () => new Promise<void>(() => {})],
     ["failed to load", () => Promise.reject(new Error("disk busy"))],

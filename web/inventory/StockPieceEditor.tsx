@@ -4,6 +4,7 @@ import type { DbDriver } from "../data/driver";
 import { StockRepository, type StockItem } from "../data/stock-repository";
 import type { MetalRates } from "../model/metal-rates";
 import { useToast } from "../shell/feedback/ToastProvider";
+import { useDialogSubmit } from "../shell/feedback/use-dialog-submit";
 import type { PreparedPhoto } from "../shell/photos/process-photo-file";
 import { Button } from "../shell/ui/Button";
 import { PieceCertificateSection, PieceDetailsSections, PieceTrackingSection } from "./PieceEditorSections";
@@ -54,7 +55,7 @@ function OpenEditor({
   // A new piece has nothing stored; an edited piece's photos count only once they have arrived.
   const [photoLoad, setPhotoLoad] = useState<PhotoLoad>(editItem ? "loading" : "loaded");
   const [photosChanged, setPhotosChanged] = useState(false);
-  const [saving, setSaving] = useState(false);
+  const { busy: saving, submit } = useDialogSubmit({ onError: toast });
   const mounted = useRef(true);
 
   useEffect(() => {
@@ -93,8 +94,7 @@ function OpenEditor({
       toast(problem);
       return;
     }
-    setSaving(true);
-    try {
+    await submit(async () => {
       // Photos not yet loaded (or failed to load) are left out, and the stored ones stay.
       const sentPhotos = photoLoad === "loaded" || photosChanged ? photos : undefined;
       const input = pieceInputOf(form, currency, sentPhotos);
@@ -116,12 +116,7 @@ function OpenEditor({
       } else {
         onClose();
       }
-    } catch (error) {
-      console.error("Failed to save stock item:", error);
-      toast("Failed to save stock item.");
-    } finally {
-      if (mounted.current) setSaving(false);
-    }
+    }, "Failed to save stock item.");
   };
 
   const title = editItem ? `Edit Item: ${editItem.tag}` : "Add Stock Piece";

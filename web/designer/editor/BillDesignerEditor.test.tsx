@@ -212,8 +212,9 @@ describe("canvas and view", () => {
     expect(within(sheet).getByText("Alt + ↑ / ↓")).toBeTruthy();
   });
 
-  it("shows the compliance of the working definition for India invoices", () => {
+  it("shows the compliance of the working definition for India invoices and opens the checklist", async () => {
     openEditor();
-    expect(screen.getByRole("button", { name: /^GST check \d+\/\d+ required$/ })).toBeTruthy();
+    fireEvent.click(screen.getByRole("button", { name: /^GST check \d+\/\d+ required$/ }));
+    expect(await screen.findAllByText("Verification of mandatory statutory fields.")).toHaveLength(1);
   });
 });

@@ -29,6 +29,7 @@ import { type EditorMenuItem, EditorHeader } from "./EditorHeader";
 import { useEditorKeys } from "./use-editor-keys";
 import { useEditorOperations } from "./use-editor-operations";
 import { useTemplateHistory } from "./use-template-history";
+import { ComplianceChecklist } from "./style/ComplianceChecklist";
 
 export const RESET_TO_ORIGINAL_NOTICE = "Reset back to pristine built-in specification.";
 
@@ -170,7 +171,7 @@ export function BillDesignerEditor(props: BillDesignerEditorProps & BillDesigner
   };
 
   return (
-    <div className="flex h-full min-h-0 flex-col bg-canvas" data-checklist-open={checklistOpen || undefined}>
+    <div className="flex h-full min-h-0 flex-col bg-canvas">
       {narrow && <NarrowWindowNotice />}
       {history.recoveredDraft && (
         <RecoveredDraftBar
@@ -244,6 +245,14 @@ export function BillDesignerEditor(props: BillDesignerEditorProps & BillDesigner
             props.onBackToGallery();
           });
         }}
+      />
+      <ComplianceChecklist
+        def={def}
+        activePack={props.activePack}
+        open={checklistOpen}
+        onClose={() => setChecklistOpen(false)}
+        ops={ops}
+        onOpenTab={setRightTab}
       />
       <ShortcutsDialog isOpen={shortcutsOpen} onClose={() => setShortcutsOpen(false)} />
     </div>

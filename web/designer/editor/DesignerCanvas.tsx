@@ -1,4 +1,4 @@
-import { type MouseEvent, useEffect, useState } from "react";
+import { type MouseEvent, type ReactNode, useEffect, useRef, useState } from "react";
 import type { TemplateDefinition } from "../../model/template-definition";
 import type { PrintModel } from "../../print/print-model";
 import { STATUTORY_COPIES } from "../../print/copies";
@@ -46,6 +46,43 @@ function useTrailingValue<T>(value: T): { shown: T; pending: boolean } {
   return { shown, pending: settled !== value };
 }
 
+/**
+ * Scales the page stack about its top centre. A transform leaves the layout box at full size, so a
+ * sizer takes the scaled size: the stack then centres, and scrolls to every edge when zoomed in.
+ */
+function ScaledStack({ zoom, children }: { zoom: number; children: ReactNode }) {
+  const inner = useRef<HTMLDivElement>(null);
+  const [size, setSize] = useState<{ width: number; height: number } | null>(null);
+  useEffect(() => {
+    const element = inner.current;
+    if (!element || typeof ResizeObserver === "undefined") return;
+    const observer = new ResizeObserver(() =>
+      setSize({ width: element.offsetWidth, height: element.offsetHeight }),
+    );
+    observer.observe(element);
+    return () => observer.disconnect();
+  }, []);
+  const scale = zoom / 100;
+  return (
+    <div
+      className="mx-auto"
+      style={{
+        width: size ? size.width * scale : undefined,
+        height: size ? size.height * scale : undefined,
+        marginBottom: canvasBottomMarginPx(zoom),
+      }}
+    >
+      <div
+        ref={inner}
+        className="w-max"
+        style={{ transform: `scale(${scale})`, transformOrigin: "top left" }}
+      >
+        {children}
+      </div>
+    </div>
+  );
+}
+
 function blockIdAt(target: EventTarget | null): string | null {
   const element = target instanceof Element ? target.closest("[data-block-id]") : null;
   return element?.getAttribute("data-block-id") ?? null;
@@ -78,27 +115,22 @@ export function DesignerCanvas({
         <div
           role="progressbar"
           aria-label="Updating preview"
-          className="sticky top-0 z-10 h-0.5 w-full animate-pulse bg-gold"
+          className="sticky top-0 z-10 -mb-0.5 h-0.5 w-full animate-pulse bg-gold"
         />
       )}
-      <div
-        className="px-6 pt-6"
-        style={{
-          transform: `scale(${zoom / 100})`,
-          transformOrigin: "top center",
-          marginBottom: canvasBottomMarginPx(zoom),
-        }}
-      >
-        <TemplatePages
-          def={shown}
-          model={model}
-          copy={copies ? undefined : copyMode}
-          copies={copies}
-          isDesignerPreview
-          selectedBlockId={selectedBlockId ?? undefined}
-          hoveredBlockId={hoveredBlockId ?? undefined}
-          onSelectBlock={onSelectBlock}
-        />
+      <div className="p-6">
+        <ScaledStack zoom={zoom}>
+          <TemplatePages
+            def={shown}
+            model={model}
+            copy={copies ? undefined : copyMode}
+            copies={copies}
+            isDesignerPreview
+            selectedBlockId={selectedBlockId ?? undefined}
+            hoveredBlockId={hoveredBlockId ?? undefined}
+            onSelectBlock={onSelectBlock}
+          />
+        </ScaledStack>
       </div>
     </div>
   );

@@ -52,7 +52,7 @@ export interface EditorMenuItem {
 const iconButton =
   "inline-flex size-8 items-center justify-center rounded-md text-ink-soft transition-colors hover:bg-canvas disabled:pointer-events-none disabled:opacity-40";
 const selectLook =
-  "h-8 rounded-md border border-line-strong bg-white px-2 text-[12px] text-ink focus-visible:outline-none focus-visible:ring-2 focus-visible:ring-gold";
+  "h-8 max-w-40 rounded-md border border-line-strong bg-white px-1.5 text-[11.5px] text-ink focus-visible:outline-none focus-visible:ring-2 focus-visible:ring-gold";
 
 export function EditorHeader(props: EditorHeaderProps) {
   const { compliance } = props;
@@ -72,7 +72,7 @@ export function EditorHeader(props: EditorHeaderProps) {
         value={props.name}
         maxLength={TEMPLATE_NAME_MAX}
         onChange={(event) => props.onNameChange(event.target.value)}
-        className="h-8 w-56 rounded-md border border-transparent px-2 font-serif text-[15px] font-bold text-ink hover:border-line focus:border-gold focus:outline-none"
+        className="h-8 w-44 rounded-md border border-transparent px-2 font-serif text-[15px] font-bold text-ink hover:border-line focus:border-gold focus:outline-none"
       />
       {props.isBuiltin && (
         <span className="rounded-full bg-gold-wash px-2 py-0.5 text-[10.5px] font-semibold text-gold-dark">
