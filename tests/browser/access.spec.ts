@@ -73,7 +73,7 @@ test("the owner adds a cashier, Ctrl+L locks, and the cashier unlocks into a she
   const designer = nav(page).getByRole("button", { name: "Bill Designer" });
   await expect(settings).toBeDisabled();
   await expect(designer).toBeDisabled();
-  await expect(designer).toHaveAttribute("title", "Bill Designer (Coming in next release)");
+  await expect(designer).toHaveAttribute("title", "Bill Designer (owners and managers only)");
   await page.keyboard.press("Control+k");
   await page.getByRole("option", { name: /Boutique Settings/ }).click();
   await expect(heading(page, "Dashboard")).toBeVisible();

@@ -64,6 +64,8 @@ export interface RouteEntry {
   icon: LucideIcon;
   /** Who may open the screen; a route without one is open to every signed-in user. */
   permission?: PermissionAction;
+  /** Why the sidebar row is greyed for someone without the permission; "Coming in next release" when not given. */
+  closedNote?: string;
   /** The screen itself, loaded when first shown; a route without one shows an empty page for now. */
   screen?: ComponentType<ScreenContext>;
 }
@@ -78,6 +80,7 @@ const InvoiceStudio = lazy(() =>
 );
 const ExecutiveDashboard = lazy(() => import("../reports/ExecutiveDashboard"));
 const ReportsScreen = lazy(() => import("../reports/ReportsScreen"));
+const BillDesignerScreen = lazy(() => import("../designer/BillDesignerScreen"));
 const SettingsScreen = lazy(() =>
   import("../settings/SettingsScreen").then((m) => ({ default: m.SettingsScreen })),
 );
@@ -167,6 +170,8 @@ export const ROUTES: readonly RouteEntry[] = [
     label: "Bill Designer",
     icon: Palette,
     permission: "manageTemplates",
+    closedNote: "owners and managers only",
+    screen: (app) => <BillDesignerScreen profile={app.profile} />,
   },
   {
     path: "settings",
@@ -213,11 +218,13 @@ export interface SidebarDestination {
   route: AppRoute;
   label: string;
   icon: LucideIcon;
+  closedNote?: string;
 }
 
 /** The sidebar's rows; the Invoice Studio has none of its own, it belongs to Sales. */
-export const SIDEBAR_DESTINATIONS: readonly SidebarDestination[] = ROUTES.flatMap(({ path, label, icon }) =>
-  label === undefined ? [] : [{ route: path, label, icon }],
+export const SIDEBAR_DESTINATIONS: readonly SidebarDestination[] = ROUTES.flatMap(
+  ({ path, label, icon, closedNote }) =>
+    label === undefined ? [] : [{ route: path, label, icon, closedNote }],
 );
 
 export function isDestinationActive(destination: AppRoute, current: string): boolean {

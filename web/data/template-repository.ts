@@ -3,7 +3,7 @@
 
 import { DEFAULT_TEMPLATE_COLORS, type TemplateDefinition } from "../model/template-definition";
 import { timestamp } from "../engine/dates";
-import type { DbDriver } from "./driver";
+import type { DbDriver, StatementInput } from "./driver";
 import { getActiveDriver } from "./get-driver";
 import { timedId } from "../model/record-ids";
 
@@ -90,6 +90,11 @@ function parsedDefinition(row: TemplateRow): TemplateDefinition {
 }
 
 const newTemplateId = () => timedId("tmpl_user_", 5);
+
+/** The archiving of one template, for callers that reset what named it in the same transaction. */
+export function archiveTemplateStatement(id: string, at: string = timestamp()): StatementInput {
+  return { sql: "UPDATE templates SET archived = 1, updated_at = ? WHERE id = ?;", params: [at, id] };
+}
 
 export class TemplateRepository {
   constructor(private readonly driver?: DbDriver) {}
@@ -181,7 +186,8 @@ export class TemplateRepository {
   /** Takes the template out of the default list (the designer's "remove"). */
   async archive(id: string): Promise<void> {
     const driver = await getActiveDriver(this.driver);
-    await driver.exec("UPDATE templates SET archived = 1, updated_at = ? WHERE id = ?;", [timestamp(), id]);
+    const { sql, params } = archiveTemplateStatement(id);
+    await driver.exec(sql, params);
   }
 
   async delete(id: string): Promise<void> {

@@ -110,7 +110,7 @@ export function Sidebar({
       </div>
 
       <ul className="flex-1 space-y-0.5 overflow-y-auto px-2.5 py-3">
-        {SIDEBAR_DESTINATIONS.map(({ route, label, icon: Icon }) => {
+        {SIDEBAR_DESTINATIONS.map(({ route, label, icon: Icon, closedNote }) => {
           const allowed = isRouteAllowed ? isRouteAllowed(route) : true;
           const active = isDestinationActive(route, currentRoute);
           return (
@@ -118,7 +118,13 @@ export function Sidebar({
               <button
                 type="button"
                 disabled={!allowed}
-                title={!allowed ? `${label} (Coming in next release)` : collapsed ? label : undefined}
+                title={
+                  !allowed
+                    ? `${label} (${closedNote ?? "Coming in next release"})`
+                    : collapsed
+                      ? label
+                      : undefined
+                }
                 aria-label={collapsed ? label : undefined}
                 aria-current={active ? "page" : undefined}
                 onClick={() => onRouteChange(route)}

@@ -38,7 +38,7 @@ describe("Sidebar", () => {
     renderSidebar({ onRouteChange, isRouteAllowed: (route) => route !== "templates" });
     const designer = screen.getByRole("button", { name: "Bill Designer" }) as HTMLButtonElement;
     expect(designer.disabled).toBe(true);
-    expect(designer.title).toBe("Bill Designer (Coming in next release)");
+    expect(designer.title).toBe("Bill Designer (owners and managers only)");
     fireEvent.click(screen.getByRole("button", { name: "Reports" }));
     expect(onRouteChange).toHaveBeenCalledWith("reports");
   });

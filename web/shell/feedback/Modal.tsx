@@ -13,7 +13,8 @@ export interface ModalProps {
   description?: ReactNode;
   /** A dirty form asks before it is thrown away. */
   isDirty?: boolean;
-  size?: "md" | "lg";
+  /** "xl" is for wide previews: 880 px at most. */
+  size?: "md" | "lg" | "xl";
   children?: ReactNode;
   footer?: ReactNode;
   className?: string;
@@ -101,7 +102,7 @@ function OpenModal({
         aria-labelledby={title ? titleId : undefined}
         className={cn(
           "relative flex max-h-[calc(100vh-32px)] w-full flex-col overflow-hidden rounded-xl border border-line bg-white shadow-2xl animate-[zoom-in_140ms_ease-out]",
-          size === "lg" ? "max-w-[640px]" : "max-w-[480px]",
+          { md: "max-w-[480px]", lg: "max-w-[640px]", xl: "max-w-[880px]" }[size],
           className,
         )}
       >
