@@ -2,6 +2,7 @@ import type { ComponentType } from "react";
 import type { TemplateDefinition } from "../../model/template-definition";
 import { cn } from "../../shell/ui/class-names";
 import type { DesignerPanelProps } from "./editor-contract";
+import { DefaultTemplatesPanel } from "../DefaultTemplatesPanel";
 import { ColumnsPanel } from "./style/ColumnsPanel";
 import { PagePanel } from "./style/PagePanel";
 import { ThemePanel } from "./style/ThemePanel";
@@ -25,7 +26,7 @@ export type RightTabKey = "block" | "theme" | "columns" | "page";
 export const LEFT_TABS: ReadonlyArray<DesignerTab<LeftTabKey>> = [
   { key: "layers", label: "Layers" },
   { key: "add", label: "Add" },
-  { key: "defaults", label: "Defaults" },
+  { key: "defaults", label: "Defaults", Panel: DefaultTemplatesPanel },
 ];
 
 export const RIGHT_TABS: ReadonlyArray<DesignerTab<RightTabKey>> = [
