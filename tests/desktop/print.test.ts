@@ -1,7 +1,8 @@
 // Bills saved as PDF files by the real program: the page draws a sample bill, the host prints it
 // through WebKit into the file, and poppler's tools read the file back: page sizes, page count and
 // the text, which must hold every row of every copy. The share menu over the bill then tells the
-// truth about what happened: a file saved where the user chose, or a save cancelled.
+// truth about what happened: a file saved where the user chose, a save cancelled, or a print job
+// that failed once it ran.
 import { afterAll, beforeAll, describe, expect, test } from "vitest";
 import { execFile } from "node:child_process";
 import { existsSync, mkdirSync, mkdtempSync, readdirSync, rmSync, writeFileSync } from "node:fs";
@@ -51,6 +52,45 @@ interface BillOptions {
   bilingual?: boolean;
 }
 
+/** Opens the share menu and picks the entry titled `title`, as a person would. */
+async function share(page: Session, title: string): Promise<void> {
+  const element = (css: string, text: string) =>
+    waitFor(`${css} "${text}"`, async () =>
+      Object.values(
+        (await page.execute<Record<string, string> | null>(
+          `return [...document.querySelectorAll(arguments[0])].find(
+             (e) => e.innerText.trim().split("\\n")[0] === arguments[1]) ?? null;`,
+          css,
+          text,
+        )) ?? {},
+      ).at(0),
+    );
+  await page.click(await element("button", "Share"));
+  await page.click(await element("[role=menuitem]", title));
+}
+
+const toasts = (page: Session) =>
+  page.value<string[]>(
+    `return [...document.querySelectorAll("[role=status]")].map((t) => t.innerText.trim());`,
+  );
+
+/** Waits for a toast that starts with `start`, and answers its text. */
+const toastStarting = (page: Session, start: string) =>
+  waitFor(`a toast "${start}..."`, async () => (await toasts(page)).find((text) => text.startsWith(start)));
+
+/** The program under WebDriver with the print fixture loaded in its page. */
+async function startWithFixture(home: string, env: NodeJS.ProcessEnv) {
+  const script = await buildPrintFixtureScript();
+  const driver = await DesktopDriver.start(programEnvironment(home, env));
+  const session = await driver.newSession();
+  await session.navigate("orvelline://app/");
+  await waitFor("the bridge", () =>
+    session.value<boolean | undefined>("return window.__ORVELLINE__ ? true : undefined"),
+  );
+  await session.value(`${script}\nwindow.printFixture = printFixture;`);
+  return { driver, session };
+}
+
 describe("saving bills as PDF files", () => {
   let folders: ReturnType<typeof makeHome>;
   let driver: DesktopDriver | undefined;
@@ -62,32 +102,6 @@ describe("saving bills as PDF files", () => {
     if (!session) throw new Error("no WebDriver session");
     return session;
   };
-
-  /** Opens the share menu and picks the entry titled `title`, as a person would. */
-  async function share(title: string): Promise<void> {
-    const element = (css: string, text: string) =>
-      waitFor(`${css} "${text}"`, async () =>
-        Object.values(
-          (await page().execute<Record<string, string> | null>(
-            `return [...document.querySelectorAll(arguments[0])].find(
-               (e) => e.innerText.trim().split("\\n")[0] === arguments[1]) ?? null;`,
-            css,
-            text,
-          )) ?? {},
-        ).at(0),
-      );
-    await page().click(await element("button", "Share"));
-    await page().click(await element("[role=menuitem]", title));
-  }
-
-  const toasts = () =>
-    page().value<string[]>(
-      `return [...document.querySelectorAll("[role=status]")].map((t) => t.innerText.trim());`,
-    );
-
-  /** Waits for a toast that starts with `start`, and answers its text. */
-  const toastStarting = (start: string) =>
-    waitFor(`a toast "${start}..."`, async () => (await toasts()).find((text) => text.startsWith(start)));
 
   /** Draws the bill, saves it into `file` once its pages are final, and answers the drawn page count. */
   async function saveBill(options: BillOptions, file: string): Promise<number> {
@@ -107,16 +121,7 @@ describe("saving bills as PDF files", () => {
 
   beforeAll(async () => {
     folders = makeHome();
-    const script = await buildPrintFixtureScript();
-    driver = await DesktopDriver.start(
-      programEnvironment(folders.home, { TMPDIR: join(folders.home, "tmp") }),
-    );
-    session = await driver.newSession();
-    await page().navigate("orvelline://app/");
-    await waitFor("the bridge", () =>
-      page().value<boolean | undefined>("return window.__ORVELLINE__ ? true : undefined"),
-    );
-    await page().value(`${script}\nwindow.printFixture = printFixture;`);
+    ({ driver, session } = await startWithFixture(folders.home, { TMPDIR: join(folders.home, "tmp") }));
   }, 240_000);
 
   afterAll(async () => {
@@ -176,17 +181,17 @@ describe("saving bills as PDF files", () => {
 
   test("Save as PDF writes the file picked in the save dialog and says where", async () => {
     await page().value("printFixture.mountBill(args[0]);", { template: "classic-gst", lines: 3, copies: [] });
-    await share("Save as PDF");
+    await share(page(), "Save as PDF");
     const file = join(folders.documents, "INV-42.pdf");
     await typeInto("Save", { key: "ctrl+a" }, { text: file }, { key: "Return" });
-    await toastStarting(`PDF saved to: ${file}`);
+    await toastStarting(page(), `PDF saved to: ${file}`);
     const drawn = await page().value<number>("return printFixture.pagesState().pages;");
     expect(await pageSizesMm(file)).toEqual(Array.from({ length: drawn }, () => [210, 297]));
   });
 
   test("a cancelled save dialog writes nothing and announces no file", async () => {
     await page().value("printFixture.mountBill(args[0]);", { template: "classic-gst", lines: 3, copies: [] });
-    await share("Save as PDF");
+    await share(page(), "Save as PDF");
     await typeInto("Save", { key: "Escape" });
     // The menu's button reads "Share" again once the export has ended.
     await waitFor("the export to end", async () =>
@@ -196,7 +201,43 @@ describe("saving bills as PDF files", () => {
         ? true
         : undefined,
     );
-    expect((await toasts()).filter((text) => text.startsWith("PDF"))).toEqual([]);
+    expect((await toasts(page())).filter((text) => text.startsWith("PDF"))).toEqual([]);
     expect(readdirSync(folders.documents).filter((name) => name.startsWith("INV_"))).toEqual([]);
+  });
+});
+
+describe("a print job the printer fails", () => {
+  let folders: ReturnType<typeof makeHome>;
+  let driver: DesktopDriver | undefined;
+  let session: Session | undefined;
+  let printout: string;
+
+  beforeAll(async () => {
+    folders = makeHome();
+    // The program prints without a dialog into this file, whose folder does not exist: the print
+    // job itself fails once it runs, after the print command has answered.
+    printout = join(folders.home, "no-such-folder/printed.pdf");
+    ({ driver, session } = await startWithFixture(folders.home, {
+      TMPDIR: join(folders.home, "tmp"),
+      ORVELLINE_AUTOMATION_PRINT_TO_PDF: printout,
+    }));
+  }, 240_000);
+
+  afterAll(async () => {
+    await session?.end().catch(() => undefined);
+    await driver?.stop();
+    if (folders) rmSync(folders.home, { recursive: true, force: true });
+  });
+
+  test("says printing failed and why, and nothing else", async () => {
+    if (!session) throw new Error("no WebDriver session");
+    const page = session;
+    await page.value("printFixture.mountBill(args[0]);", { template: "classic-gst", lines: 3, copies: [] });
+    await share(page, "Print (Original only)");
+    const failure = await toastStarting(page, "Printing failed: ");
+    expect(failure.length).toBeGreaterThan("Printing failed: ".length);
+    expect(await toasts(page)).toEqual([failure]);
+    expect(existsSync(printout)).toBe(false);
+    expect(existsSync(`${printout}.partial`)).toBe(false);
   });
 });

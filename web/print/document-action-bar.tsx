@@ -1,5 +1,6 @@
 import { Check, Share2 } from "lucide-react";
 import { Fragment, type RefObject, useEffect, useRef, useState } from "react";
+import { flushSync } from "react-dom";
 import { isBrowserPreview } from "../host/bridge";
 import { PRINT_FAILED_EVENT } from "../host/host-commands";
 import { useToast } from "../shell/feedback/ToastProvider";
@@ -7,7 +8,7 @@ import { Button } from "../shell/ui/Button";
 import { STATUTORY_COPIES } from "./copies";
 import { CopySelectionDialog } from "./copy-selection-dialog";
 import type { PrintModel } from "./print-model";
-import { emailWithNotice, exportWithNotice, pauseForRedraw, printWithNotice } from "./share-actions";
+import { emailWithNotice, exportWithNotice, printWithNotice } from "./share-actions";
 
 export interface DocumentActionBarProps {
   model: PrintModel;
@@ -89,14 +90,15 @@ export function DocumentActionBar(props: DocumentActionBarProps) {
     return () => window.removeEventListener(PRINT_FAILED_EVENT, failed);
   }, [toast]);
 
-  const chooseCopies = (copies: string[], all: boolean) => {
-    props.onChangeCopies(copies);
-    props.onToggleIncludeAllCopies(all);
-  };
+  // Drawn at once, so the pages printed or saved next are already the chosen copies.
+  const chooseCopies = (copies: string[], all: boolean) =>
+    flushSync(() => {
+      props.onChangeCopies(copies);
+      props.onToggleIncludeAllCopies(all);
+    });
   const print = async (copies: string[], all: boolean) => {
     setOpen(false);
     chooseCopies(copies, all);
-    await pauseForRedraw();
     await printWithNotice(containerRef.current, model, toast);
   };
   const runExporting = async (work: (container: HTMLElement) => Promise<unknown>) => {
@@ -114,7 +116,6 @@ export function DocumentActionBar(props: DocumentActionBarProps) {
   const exportCopies = async (copies: string[], all: boolean, suffix: string) => {
     chooseCopies(copies, all);
     setOpen(false);
-    await pauseForRedraw();
     await exportPdf(suffix);
   };
   const copyNumber = async () => {

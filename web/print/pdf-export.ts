@@ -55,6 +55,8 @@ export async function rasterisePages(container: Element): Promise<Uint8Array> {
       pixelRatio: PDF_PIXEL_RATIO,
       quality: PDF_JPEG_QUALITY,
       backgroundColor: "#FFFFFF",
+      // A copy's sheet waits off screen to be laid out; in the picture it is drawn whole.
+      style: { contentVisibility: "visible" },
     });
     const image = await pdf.embedJpg(dataUrlBytes(jpeg));
     const width = (box.width / PX_PER_MM) * POINTS_PER_MM;

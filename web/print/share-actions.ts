@@ -10,13 +10,6 @@ import type { PrintModel } from "./print-model";
 
 type Notify = (message: string) => void;
 
-/** Lets the renderer draw a new copy set before the page is printed or drawn into a PDF. */
-export const REDRAW_PAUSE_MS = 150;
-
-export function pauseForRedraw(): Promise<void> {
-  return new Promise((resolve) => window.setTimeout(resolve, REDRAW_PAUSE_MS));
-}
-
 export function exportFailureText(error: unknown): string {
   if (error instanceof PdfSaveError) return `Failed to save PDF: ${error.message}`;
   return errorText(error) || "Failed to export PDF";

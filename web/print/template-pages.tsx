@@ -145,7 +145,8 @@ export function TemplatePages(props: TemplatePagesProps) {
     >
       {copies.map((copy, copyIndex) => (
         <PageSet
-          key={`${copyIndex}-${copy ?? ""}`}
+          // Keyed by place: a new copy label redraws a set's label, not the whole set.
+          key={copyIndex}
           template={template}
           model={model}
           plan={plan}
