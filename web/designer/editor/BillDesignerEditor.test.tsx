@@ -215,6 +215,6 @@ describe("canvas and view", () => {
   it("shows the compliance of the working definition for India invoices and opens the checklist", async () => {
     openEditor();
     fireEvent.click(screen.getByRole("button", { name: /^GST check \d+\/\d+ required$/ }));
-    expect(await screen.findByText("Verification of mandatory statutory fields.")).toBeTruthy();
+    expect(await screen.findAllByText("Verification of mandatory statutory fields.")).toHaveLength(1);
   });
 });

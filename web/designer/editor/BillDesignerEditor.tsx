@@ -255,14 +255,6 @@ export function BillDesignerEditor(props: BillDesignerEditorProps & BillDesigner
         onOpenTab={setRightTab}
       />
       <ShortcutsDialog isOpen={shortcutsOpen} onClose={() => setShortcutsOpen(false)} />
-      <ComplianceChecklist
-        def={def}
-        activePack={props.activePack}
-        open={checklistOpen}
-        onClose={() => setChecklistOpen(false)}
-        ops={ops}
-        onOpenTab={setRightTab}
-      />
     </div>
   );
 }

@@ -1,6 +1,9 @@
 import type { ComponentType } from "react";
 import type { TemplateDefinition } from "../../model/template-definition";
 import { cn } from "../../shell/ui/class-names";
+import { AddBlockPanel } from "./blocks/AddBlockPanel";
+import { BlockInspector } from "./blocks/BlockInspector";
+import { LayersPanel } from "./blocks/LayersPanel";
 import type { DesignerPanelProps } from "./editor-contract";
 import { ColumnsPanel } from "./style/ColumnsPanel";
 import { PagePanel } from "./style/PagePanel";
@@ -23,13 +26,13 @@ export type RightTabKey = "block" | "theme" | "columns" | "page";
 
 // Each panel joins its tab here with one line.
 export const LEFT_TABS: ReadonlyArray<DesignerTab<LeftTabKey>> = [
-  { key: "layers", label: "Layers" },
-  { key: "add", label: "Add" },
+  { key: "layers", label: "Layers", Panel: LayersPanel },
+  { key: "add", label: "Add", Panel: AddBlockPanel },
   { key: "defaults", label: "Defaults" },
 ];
 
 export const RIGHT_TABS: ReadonlyArray<DesignerTab<RightTabKey>> = [
-  { key: "block", label: "Block" },
+  { key: "block", label: "Block", Panel: BlockInspector },
   { key: "theme", label: "Theme", Panel: ThemePanel },
   { key: "columns", label: "Columns", Panel: ColumnsPanel },
   { key: "page", label: "Page", Panel: PagePanel },
