@@ -1,6 +1,9 @@
 #include "app_context.h"
 
+#include <algorithm>
+#include <cctype>
 #include <nlohmann/json.hpp>
+#include <string_view>
 
 #include "build_settings.h"
 
@@ -40,16 +43,34 @@ std::string origin_of(const std::string& url) {
   return url.substr(0, path_start);
 }
 
-std::string with_script_hashes(const std::string& policy, const std::vector<std::string>& hashes) {
-  if (hashes.empty()) return policy;
+std::string with_sources(const std::string& policy, const std::string& directive,
+                         const std::vector<std::string>& sources) {
+  if (sources.empty()) return policy;
   std::string extra;
-  for (const auto& hash : hashes) extra += " " + hash;
-  const std::size_t directive = policy.find("script-src");
-  if (directive == std::string::npos) return policy + "; script-src 'self'" + extra;
-  const std::size_t end = policy.find(';', directive);
+  for (const auto& source : sources) extra += " " + source;
+  const std::size_t at = policy.find(directive);
+  if (at == std::string::npos) return policy + "; " + directive + " 'self'" + extra;
+  const std::size_t end = policy.find(';', at);
   std::string result = policy;
   result.insert(end == std::string::npos ? result.size() : end, extra);
   return result;
+}
+
+std::string with_script_hashes(const std::string& policy, const std::vector<std::string>& hashes) {
+  return with_sources(policy, "script-src", hashes);
+}
+
+std::optional<std::string> loopback_update_host(const std::string& address) {
+  static constexpr std::string_view kLoopback = "http://127.0.0.1:";
+  std::string origin = address;
+  if (!origin.empty() && origin.back() == '/') origin.pop_back();
+  if (origin.rfind(kLoopback, 0) != 0) return std::nullopt;
+  const std::string port = origin.substr(kLoopback.size());
+  if (port.empty() || port.size() > 5 || port.front() == '0') return std::nullopt;
+  if (!std::all_of(port.begin(), port.end(), [](unsigned char c) { return std::isdigit(c); }))
+    return std::nullopt;
+  if (std::stoi(port) > 65535) return std::nullopt;
+  return origin;
 }
 
 Result<AppContext> create_context() {

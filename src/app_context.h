@@ -2,6 +2,7 @@
 // and the build's service settings.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,8 +34,17 @@ struct AppContext {
 
 Result<AppContext> create_context();
 
+// `policy` with the given source expressions appended to `directive` (which is added, allowing
+// 'self' as well, when the policy has none).
+std::string with_sources(const std::string& policy, const std::string& directive,
+                         const std::vector<std::string>& sources);
+
 // `policy` with the given source expressions appended to its script-src directive.
 std::string with_script_hashes(const std::string& policy, const std::vector<std::string>& hashes);
+
+// The origin of a local update host for a run under automation: only "http://127.0.0.1:<port>"
+// (a trailing "/" allowed) is taken, so no setting can point updates at another machine.
+std::optional<std::string> loopback_update_host(const std::string& address);
 
 // "https://host:port/path" -> "https://host:port"; empty for text without a scheme.
 std::string origin_of(const std::string& url);

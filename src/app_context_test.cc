@@ -4,6 +4,10 @@
 
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace orvelline {
 namespace {
@@ -50,6 +54,33 @@ TEST(AppContextTest, ScriptHashesJoinTheScriptDirective) {
   EXPECT_EQ(with_script_hashes("script-src 'self'", {"'sha256-AA='"}),
             "script-src 'self' 'sha256-AA='");
   EXPECT_EQ(with_script_hashes("script-src 'self'", {}), "script-src 'self'");
+}
+
+TEST(AppContextTest, SourcesJoinTheirDirectiveOrAddIt) {
+  EXPECT_EQ(with_sources("default-src 'self'; connect-src 'self' https://a.example", "connect-src",
+                         {"http://127.0.0.1:4100"}),
+            "default-src 'self'; connect-src 'self' https://a.example http://127.0.0.1:4100");
+  EXPECT_EQ(with_sources("default-src 'self'", "connect-src", {"http://127.0.0.1:4100"}),
+            "default-src 'self'; connect-src 'self' http://127.0.0.1:4100");
+}
+
+TEST(AppContextTest, OnlyALoopbackAddressIsALocalUpdateHost) {
+  const std::vector<std::pair<std::string, std::optional<std::string>>> cases = {
+      {"http://127.0.0.1:4100", "http://127.0.0.1:4100"},
+      {"http://127.0.0.1:65535/", "http://127.0.0.1:65535"},
+      {"http://127.0.0.1:65536", std::nullopt},
+      {"http://127.0.0.1:0", std::nullopt},
+      {"http://127.0.0.1:", std::nullopt},
+      {"http://127.0.0.1:80/orvelline", std::nullopt},
+      {"http://127.0.0.1:80@evil.example", std::nullopt},
+      {"http://127.0.0.1.evil.example:80", std::nullopt},
+      {"https://updates.example.com", std::nullopt},
+      {"http://localhost:4100", std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const auto& [address, origin] : cases) {
+    EXPECT_EQ(loopback_update_host(address), origin) << address;
+  }
 }
 
 TEST(AppContextTest, OriginOfAnAddress) {

@@ -20,6 +20,7 @@
 
 #include "app_context.h"
 #include "app_paths.h"
+#include "build_settings.h"
 #include "capabilities.h"
 #include "command_queue.h"
 #include "db_state.h"
@@ -81,6 +82,9 @@ class StartupReporter {
 
 // Under WebDriver only: print_webview prints into this PDF file instead of opening the dialog.
 constexpr char kAutomationPrintVariable[] = "ORVELLINE_AUTOMATION_PRINT_TO_PDF";
+// Under WebDriver only: the page asks this local server ("http://127.0.0.1:<port>") for updates
+// instead of the update host. The packages it offers must still carry the trusted signature.
+constexpr char kAutomationUpdateHostVariable[] = "ORVELLINE_AUTOMATION_UPDATE_HOST";
 
 // How the main loop ended: the exit code, and whether the page asked for a fresh start.
 struct Ending {
@@ -96,13 +100,14 @@ class DesktopApp {
              SqliteConnection connection, Capability capability)
       : context_(std::move(context)),
         options_(options),
+        automation_update_host_(automation_update_host()),
         data_dir_(std::move(data_dir)),
         cache_dir_(std::move(cache_dir)),
         db_(std::move(connection)),
         platform_(std::make_unique<DesktopPlatform>(PlatformSetup{
             std::move(capability), desktop_base_folders(data_dir_, cache_dir_), context_,
             ProcessControl{[this](int code) { end(code, false); }, [this] { end(0, true); }},
-            automation_pdf()})),
+            automation_pdf(), automation_update_host_.value_or(build::kUpdateHostUrl)})),
         queue_(std::make_unique<CommandQueue>()),
         backup_queue_(std::make_unique<CommandQueue>()),
         bridge_(
@@ -155,6 +160,23 @@ class DesktopApp {
   const Ending& ending() const { return ending_; }
 
  private:
+  std::optional<std::string> automation_update_host() const {
+    const char* address = g_getenv(kAutomationUpdateHostVariable);
+    if (!options_.automation || address == nullptr) return std::nullopt;
+    auto origin = loopback_update_host(address);
+    if (!origin) {
+      std::cerr << kAutomationUpdateHostVariable << " is not http://127.0.0.1:<port>; ignored\n";
+    }
+    return origin;
+  }
+
+  // The page may reach the local update host as it reaches the real one.
+  std::string content_security_policy() const {
+    if (!automation_update_host_) return context_.content_security_policy;
+    return with_sources(context_.content_security_policy, "connect-src",
+                        {*automation_update_host_});
+  }
+
   std::optional<fs::path> automation_pdf() const {
     const char* file = g_getenv(kAutomationPrintVariable);
     if (!options_.automation || file == nullptr || file[0] != '/') return std::nullopt;
@@ -179,7 +201,7 @@ class DesktopApp {
     const WebAssetTable& page = embedded_page();
     const std::vector<std::string> hashes(page.script_hashes.begin(), page.script_hashes.end());
     register_page_scheme(web_context.get(), page,
-                         with_script_hashes(context_.content_security_policy, hashes));
+                         with_script_hashes(content_security_policy(), hashes));
     platform_->prepare_context(web_context.get());
     return web_context;
   }
@@ -224,6 +246,7 @@ class DesktopApp {
 
   AppContext context_;
   LaunchOptions options_;
+  std::optional<std::string> automation_update_host_;
   fs::path data_dir_;
   fs::path cache_dir_;
   DbState db_;

@@ -65,6 +65,7 @@ void DesktopPlatform::register_commands(Dispatcher& dispatcher, const CommandBri
   register_opener_commands(dispatcher, {&setup_.capability, &scope_});
   register_process_commands(dispatcher, setup_.process);
   register_app_commands(dispatcher, setup_.context);
+  dispatcher.add("update_host", answering(setup_.update_host));
   register_window_commands(dispatcher, bridge);
   register_print_command(dispatcher, bridge, printer_, scope_);
   register_installer_command(

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "app_context.h"
@@ -31,6 +32,8 @@ struct PlatformSetup {
   ProcessControl process;
   // Under WebDriver only: print_webview prints into this PDF file instead of opening the dialog.
   std::optional<std::filesystem::path> automation_pdf;
+  // Where the page asks for updates: the build's update host, or under WebDriver a local one.
+  std::string update_host;
 };
 
 class DesktopPlatform {

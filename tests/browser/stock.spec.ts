@@ -143,7 +143,15 @@ test("labels for three pieces in two copies print six labels, one a page", async
       });
     }
   });
-  await expect(page.getByRole("row", { name: /TAG-00001/ })).toBeVisible({ timeout: 20_000 });
+  for (const tag of ["TAG-00001", "TAG-00002", "TAG-00003"]) {
+    await expect(page.getByRole("row", { name: new RegExp(tag) })).toBeVisible({ timeout: 20_000 });
+  }
+  // Labels follow the list's order; pieces saved within one millisecond may list either way round.
+  const rowTexts = await page
+    .getByRole("row")
+    .filter({ hasText: /TAG-0000[123]/ })
+    .allTextContents();
+  const listedTags = rowTexts.map((text) => /TAG-0000[123]/.exec(text)?.[0]);
   await page.getByRole("button", { name: "Print Labels" }).click();
   const dialog = page.getByRole("dialog", { name: "Print Jewellery Barcode Tags" });
   await dialog.getByLabel("Copies per piece:").fill("2");
@@ -174,10 +182,11 @@ test("labels for three pieces in two copies print six labels, one a page", async
   }, rules);
   const labels = page.locator(".print-label-item");
   await expect(labels).toHaveCount(6);
-  await expect(labels.nth(0)).toContainText("TAG-00001");
-  await expect(labels.nth(1)).toContainText("TAG-00001");
-  await expect(labels.nth(2)).toContainText("TAG-00002");
-  await expect(labels.nth(2)).toContainText("₹2,450.00");
+  for (const [index, tag] of listedTags.entries()) {
+    await expect(labels.nth(2 * index)).toContainText(tag ?? "a tag");
+    await expect(labels.nth(2 * index + 1)).toContainText(tag ?? "a tag");
+  }
+  await expect(labels.filter({ hasText: "TAG-00002" }).first()).toContainText("₹2,450.00");
   await expect(labels.nth(4)).toContainText("22K 3.950g");
   await expect(page.getByRole("navigation", { name: "Main Navigation" })).toBeHidden();
 });

@@ -3,87 +3,13 @@
 // system's program for packages, started in a session of its own, and the program then ends with
 // exit code 0. The page's own way out, the process plugin's exit, ends it with the code it gives.
 import { afterEach, beforeEach, describe, expect, test } from "vitest";
-import { execFileSync } from "node:child_process";
-import { createHash } from "node:crypto";
-import { chmodSync, existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
-import { tmpdir } from "node:os";
+import { existsSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
-import { signWithTestKey } from "../harness/minisign";
-import { DesktopDriver, type Json, programEnvironment, programPath, Session, waitFor } from "./webdriver";
-
-const PACKAGE_TYPE = "application/vnd.debian.binary-package";
-
-/** Builds a small package of this program's name into `folder`, as the release build would name it. */
-function buildFixturePackage(folder: string, version: string): string {
-  const root = mkdtempSync(join(tmpdir(), "orvelline-package-"));
-  try {
-    mkdirSync(join(root, "DEBIAN"));
-    mkdirSync(join(root, "usr/share/doc/orvelline"), { recursive: true });
-    writeFileSync(
-      join(root, "DEBIAN/control"),
-      `Package: orvelline\nVersion: ${version}\nArchitecture: amd64\nMaintainer: Kestov\nDescription: Orvelline POS\n`,
-    );
-    writeFileSync(join(root, "usr/share/doc/orvelline/README"), "Orvelline POS\n");
-    const file = join(folder, `orvelline_${version}_amd64.deb`);
-    execFileSync("dpkg-deb", ["--root-owner-group", "--build", root, file], { stdio: "ignore" });
-    return file;
-  } finally {
-    rmSync(root, { recursive: true, force: true });
-  }
-}
-
-const sha256 = (file: string) => createHash("sha256").update(readFileSync(file)).digest("hex");
-/** The release signature of the file as it is now, made with the key the tests' build trusts. */
-const signatureOf = (file: string) => signWithTestKey(readFileSync(file));
-
-/**
- * A home whose Downloads folder is set, whose program for packages records what it was given (the
- * file, its process id and its session id), and a wrapper that runs the program and keeps its
- * exit code.
- */
-function makeHome(): { home: string; downloads: string; handed: string; exitCode: string; wrapper: string } {
-  const home = mkdtempSync(join(tmpdir(), "orvelline-installer-"));
-  const downloads = join(home, "Downloads");
-  for (const folder of [
-    downloads,
-    join(home, ".config"),
-    join(home, ".local/share/applications"),
-    join(home, "tmp"),
-  ]) {
-    mkdirSync(folder, { recursive: true });
-  }
-  writeFileSync(join(home, ".config/user-dirs.dirs"), 'XDG_DOWNLOAD_DIR="$HOME/Downloads"\n');
-  const handed = join(home, "handed.txt");
-  const recorder = join(home, "record-installer");
-  writeFileSync(
-    recorder,
-    `#!/bin/sh\nsession=$(awk '{print $6}' /proc/$$/stat)\nprintf '%s %s %s\\n' "$1" "$$" "$session" >> '${handed}'\n`,
-  );
-  chmodSync(recorder, 0o755);
-  writeFileSync(
-    join(home, ".local/share/applications/orvelline-installer-recorder.desktop"),
-    [
-      "[Desktop Entry]",
-      "Type=Application",
-      "Name=Installer recorder",
-      `Exec=${recorder} %f`,
-      `MimeType=${PACKAGE_TYPE};`,
-      "",
-    ].join("\n"),
-  );
-  writeFileSync(
-    join(home, ".config/mimeapps.list"),
-    `[Default Applications]\n${PACKAGE_TYPE}=orvelline-installer-recorder.desktop\n`,
-  );
-  const exitCode = join(home, "exit-code");
-  const wrapper = join(home, "run-orvelline");
-  writeFileSync(wrapper, `#!/bin/sh\n'${programPath}' "$@"\necho $? > '${exitCode}'\n`);
-  chmodSync(wrapper, 0o755);
-  return { home, downloads, handed, exitCode, wrapper };
-}
+import { buildFixturePackage, makeInstallerHome, sha256, signatureOf } from "./installer-home";
+import { DesktopDriver, type Json, programEnvironment, Session, waitFor } from "./webdriver";
 
 describe("launch_installer", () => {
-  let folders: ReturnType<typeof makeHome>;
+  let folders: ReturnType<typeof makeInstallerHome>;
   let driver: DesktopDriver;
   let page: Session;
 
@@ -96,7 +22,7 @@ describe("launch_installer", () => {
     );
 
   beforeEach(async () => {
-    folders = makeHome();
+    folders = makeInstallerHome();
     driver = await DesktopDriver.start(
       programEnvironment(folders.home, { TMPDIR: join(folders.home, "tmp") }),
     );

@@ -1,15 +1,17 @@
-import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it } from "vitest";
+import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
 import type { MemoryDriver } from "../../web/data/memory-driver";
 import { SettingsRepository } from "../../web/data/settings-repository";
 import { migratedMemoryDriver } from "../../web/data/test-fixtures";
 import {
   checkForUpdate,
   compareVersions,
+  currentUpdateSources,
   DEFAULT_RELEASE_NOTES,
   getUpdateInfo,
   MANIFEST_PATH,
   readUpdateManifest,
   runDailyUpdateCheck,
+  UPDATE_SOURCES,
   type UpdateSources,
 } from "../../web/settings/update-check";
 import { startUpdateServer, type UpdateServer } from "./update-server";
@@ -181,5 +183,31 @@ describe("checkForUpdate against an update host on 127.0.0.1", () => {
       now: at("2026-12-30T00:00:00.000Z"),
     });
     expect(server.requests).toHaveLength(1);
+  });
+});
+
+describe("currentUpdateSources", () => {
+  afterEach(() => vi.unstubAllGlobals());
+  /** A desktop host naming `host` as its update host. */
+  const desktopNaming = (host: string) =>
+    vi.stubGlobal("window", { __ORVELLINE__: { invoke: async () => host } });
+
+  it("keeps the build's sources in the browser and when the host names the release host", async () => {
+    expect(await currentUpdateSources()).toBe(UPDATE_SOURCES);
+    desktopNaming(`${UPDATE_SOURCES.host}/`);
+    expect(await currentUpdateSources()).toBe(UPDATE_SOURCES);
+  });
+
+  it("takes plain-http downloads only from a local host the desktop names", async () => {
+    desktopNaming("http://127.0.0.1:4100");
+    expect(await currentUpdateSources()).toEqual({
+      host: "http://127.0.0.1:4100",
+      origins: UPDATE_SOURCES.origins,
+      allowLoopbackHttp: true,
+    });
+    desktopNaming("http://updates.example.com");
+    await expect(currentUpdateSources()).rejects.toThrow(
+      "The update host http://updates.example.com is neither the release host nor on this machine.",
+    );
   });
 });

@@ -1,5 +1,6 @@
 // A stand-in for the update host on 127.0.0.1: the manifest and the installer files are scripted
-// per path, and every request is logged with its query and headers.
+// per path, and every request is logged with its query and headers. Like the real host it lets
+// pages of any origin read its answers (the desktop page asks it from its own scheme).
 import { createServer, type IncomingMessage } from "node:http";
 import type { AddressInfo } from "node:net";
 
@@ -22,6 +23,14 @@ export async function startUpdateServer(): Promise<UpdateServer> {
   const requests: UpdateServer["requests"] = [];
   const server = createServer((request, response) => {
     const url = new URL(request.url ?? "/", "http://127.0.0.1");
+    if (request.method === "OPTIONS") {
+      response.writeHead(204, {
+        "Access-Control-Allow-Origin": "*",
+        "Access-Control-Allow-Headers": "Cache-Control",
+      });
+      response.end();
+      return;
+    }
     requests.push({ path: url.pathname, query: url.search, headers: request.headers });
     const answer = answers.get(url.pathname) ?? { status: 404, body: { error: "not found" } };
     const body = Buffer.isBuffer(answer.body)
@@ -30,6 +39,7 @@ export async function startUpdateServer(): Promise<UpdateServer> {
     response.writeHead(answer.status ?? 200, {
       "Content-Type": Buffer.isBuffer(answer.body) ? "application/octet-stream" : "application/json",
       "Content-Length": body.length,
+      "Access-Control-Allow-Origin": "*",
     });
     response.end(body);
   });

@@ -149,6 +149,8 @@ describe("DocumentRepository", () => {
       expect(await ids({ search: " kapoor " })).toEqual(["qt1", "inv1"]);
       expect(await ids({ search: "98200" })).toEqual(["qt1", "inv1"]);
       expect(await ids({ search: "2026/0002" })).toEqual(["inv2"]);
+      // In numbers and in a customer's phone: both kinds of match.
+      expect(await ids({ search: "2" })).toEqual(["qt1", "inv2", "inv1"]);
     });
 
     it("sorts only by its own columns and pages with the count of all", async () => {

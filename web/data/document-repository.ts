@@ -144,7 +144,26 @@ function orderBy(sortBy: string | undefined, sortOrder: string | undefined): str
   return [...(chosen ?? SORT_COLUMNS.date), "d.id"].map((column) => `${column} ${direction}`).join(", ");
 }
 
-function listConditions(filter: DocumentListFilter): { where: string; params: unknown[] } {
+/**
+ * Whether any customer's name or phone holds the search text. Most searches are for a number,
+ * which no customer matches: the documents are then matched on their number alone, instead of
+ * every row also being looked up among the matching customers.
+ */
+async function customersMatch(driver: DbDriver, pattern: string | null): Promise<boolean> {
+  if (!pattern) return false;
+  const rows = await driver.query("SELECT 1 FROM customers WHERE name LIKE ? OR phone LIKE ? LIMIT 1;", [
+    pattern,
+    pattern,
+  ]);
+  return rows.length > 0;
+}
+
+interface ListConditions {
+  where: string;
+  params: unknown[];
+}
+
+function listConditions(filter: DocumentListFilter, withCustomers: boolean): ListConditions {
   const conditions: string[] = [];
   const params: unknown[] = [];
   const add = (condition: string, ...values: unknown[]) => {
@@ -161,13 +180,15 @@ function listConditions(filter: DocumentListFilter): { where: string; params: un
   const pattern = likePattern(filter.search);
   // The customers are matched on their own (a few thousand short rows) and the documents by
   // their customer id, so neither the count nor the page needs the join.
-  if (pattern) {
+  if (pattern && withCustomers) {
     add(
       "(d.number LIKE ? OR d.customer_id IN (SELECT id FROM customers WHERE name LIKE ? OR phone LIKE ?))",
       pattern,
       pattern,
       pattern,
     );
+  } else if (pattern) {
+    add("d.number LIKE ?", pattern);
   }
   return { where: whereClause(conditions), params };
 }
@@ -448,7 +469,12 @@ export class DocumentRepository {
 
   /** One page of the list and the count of every document that matches. */
   async list(filter: DocumentListFilter = {}): Promise<ListPage<DocumentListRow>> {
-    const [items, total] = await Promise.all([this.listRows(filter), this.count(filter)]);
+    const driver = await getActiveDriver(this.driver);
+    const conditions = listConditions(filter, await customersMatch(driver, likePattern(filter.search)));
+    const [items, total] = await Promise.all([
+      this.pageOf(driver, filter, conditions),
+      this.countMatching(driver, conditions),
+    ]);
     return { items, total };
   }
 
@@ -459,7 +485,22 @@ export class DocumentRepository {
    */
   async listRows(filter: DocumentListFilter = {}): Promise<DocumentListRow[]> {
     const driver = await getActiveDriver(this.driver);
-    const { where, params } = listConditions(filter);
+    const withCustomers = await customersMatch(driver, likePattern(filter.search));
+    return this.pageOf(driver, filter, listConditions(filter, withCustomers));
+  }
+
+  /** How many documents the list's conditions match. */
+  async count(filter: DocumentListFilter = {}): Promise<number> {
+    const driver = await getActiveDriver(this.driver);
+    const withCustomers = await customersMatch(driver, likePattern(filter.search));
+    return this.countMatching(driver, listConditions(filter, withCustomers));
+  }
+
+  private pageOf(
+    driver: DbDriver,
+    filter: DocumentListFilter,
+    { where, params }: ListConditions,
+  ): Promise<DocumentListRow[]> {
     const { limit, offset } = pageWindow(filter.limit, filter.offset);
     const order = orderBy(filter.sortBy, filter.sortOrder);
     return driver.query<DocumentListRow>(
@@ -470,10 +511,7 @@ export class DocumentRepository {
     );
   }
 
-  /** How many documents the list's conditions match. */
-  async count(filter: DocumentListFilter = {}): Promise<number> {
-    const driver = await getActiveDriver(this.driver);
-    const { where, params } = listConditions(filter);
+  private async countMatching(driver: DbDriver, { where, params }: ListConditions): Promise<number> {
     return countOf(await driver.query(`SELECT COUNT(*) AS count FROM documents d${where};`, params));
   }
 

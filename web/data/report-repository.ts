@@ -5,6 +5,7 @@
 // without a number is a draft, whatever status a payment on it left behind.
 
 import { auditEntryStatement } from "./audit-repository";
+import { buyerField } from "./stored-json-sql";
 import type { DbDriver, StatementInput } from "./driver";
 
 /** A document row as the reports read it; amounts are stored hundredths. */
@@ -33,7 +34,8 @@ export interface ReportPaymentRow {
   date: string;
   document_id: string;
   document_number: string | null;
-  customer_snapshot: string | null;
+  /** The buyer's name on the document, "Walk-in Customer" when none. */
+  customer_name: string;
   method: string | null;
   kind: string | null;
   reference: string | null;
@@ -43,9 +45,18 @@ export interface ReportPaymentRow {
 }
 
 /** An open invoice with what its credit notes still owe the customer back. */
-export interface OpenInvoiceRow extends ReportDocumentRow {
-  credited_minor: number;
-}
+export type OpenInvoiceRow = Pick<
+  ReportDocumentRow,
+  | "id"
+  | "number"
+  | "date"
+  | "due_date"
+  | "customer_id"
+  | "customer_snapshot"
+  | "total_minor"
+  | "paid_minor"
+  | "balance_due_minor"
+> & { credited_minor: number };
 
 export interface ReportScrapRow {
   id: string;
@@ -100,7 +111,8 @@ export interface TimeBounds {
   end: string;
 }
 
-const LIVE = `number IS NOT NULL AND number <> ''
+/** A numbered, standing sales document (the conditions name no table, so any alias reads them). */
+export const LIVE = `number IS NOT NULL AND number <> ''
   AND UPPER(status) IN ('ISSUED', 'PAID', 'PARTIALLY_PAID')`;
 const OPEN_INVOICE = `type = 'INVOICE' AND number IS NOT NULL AND number <> ''
   AND UPPER(status) IN ('ISSUED', 'PARTIALLY_PAID') AND balance_due_minor > 0`;
@@ -123,7 +135,7 @@ const CREDITED = "COALESCE(credits.credited_minor, 0)";
 /** Oldest first (then by number), or newest first (highest number first within a day). */
 export type SalesDocumentOrder = "oldest" | "newest";
 
-const ORDER_BY: Readonly<Record<SalesDocumentOrder, string>> = {
+export const ORDER_BY: Readonly<Record<SalesDocumentOrder, string>> = {
   oldest: "date ASC, number ASC",
   newest: "date DESC, number DESC",
 };
@@ -163,7 +175,8 @@ export class ReportRepository {
   /** Payment rows dated within the bounds with their document's number and buyer, newest first. */
   payments(bounds: DateBounds): Promise<ReportPaymentRow[]> {
     return this.driver.query<ReportPaymentRow>(
-      `SELECT p.id, p.date, p.document_id, d.number AS document_number, d.customer_snapshot, p.method, p.kind,
+      `SELECT p.id, p.date, p.document_id, d.number AS document_number,
+         ${buyerField("d.customer_snapshot", "name", "'Walk-in Customer'")} AS customer_name, p.method, p.kind,
          p.reference, p.notes, p.amount_minor, p.created_at
        FROM payments p LEFT JOIN documents d ON d.id = p.document_id
        WHERE p.date BETWEEN ? AND ? ORDER BY p.date DESC, p.created_at DESC, p.id DESC;`,
@@ -174,7 +187,9 @@ export class ReportRepository {
   /** Invoices still owing, with their credit-note offsets; undated due dates first. */
   openInvoices(): Promise<OpenInvoiceRow[]> {
     return this.driver.query<OpenInvoiceRow>(
-      `SELECT ${DOCUMENT_COLUMNS}, ${CREDITED} AS credited_minor FROM documents LEFT JOIN ${CREDITS_BY_INVOICE}
+      `SELECT id, number, date, due_date, customer_id, customer_snapshot, total_minor, paid_minor, balance_due_minor,
+         ${CREDITED} AS credited_minor
+       FROM documents LEFT JOIN ${CREDITS_BY_INVOICE}
        WHERE ${OPEN_INVOICE}
        ORDER BY CASE WHEN due_date IS NULL OR due_date = '' THEN 0 ELSE 1 END, due_date, date, id;`,
     );
@@ -294,15 +309,6 @@ export class ReportRepository {
       [bounds.from, bounds.to],
     );
     return new Map(rows.map((row) => [row.date, Number(row.net ?? 0)]));
-  }
-
-  /** The stored line lists of the invoices dated within the bounds. */
-  async invoiceLines(bounds: DateBounds): Promise<(string | null)[]> {
-    const rows = await this.driver.query<{ items_json: string | null }>(
-      `SELECT items_json FROM documents WHERE date BETWEEN ? AND ? AND type = 'INVOICE' AND ${LIVE};`,
-      [bounds.from, bounds.to],
-    );
-    return rows.map((row) => row.items_json);
   }
 
   /** Open invoices past their due date, with what is still owed after credit notes. */

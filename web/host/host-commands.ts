@@ -35,3 +35,11 @@ export const PRINT_FAILED_EVENT = "orvelline-print-failed";
 export function launchInstaller(path: string, sha256: string, signature: string): Promise<null> {
   return invokeHost<null>("launch_installer", { path, sha256, signature });
 }
+
+/**
+ * The address the page asks for updates: the update host the program was built with, or, in a run
+ * driven by WebDriver, the local test server ("http://127.0.0.1:<port>") it was given.
+ */
+export function updateHost(): Promise<string> {
+  return invokeHost<string>("update_host");
+}

@@ -3,10 +3,11 @@
 import { businessDateOf } from "../engine/dates";
 import type { DbDriver } from "../data/driver";
 import { ReportRepository } from "../data/report-repository";
+import { ReportSumsRepository } from "../data/report-sums-repository";
 import { requirePermission } from "../model/permissions";
 import type { DateRange } from "./periods";
 import { rangeBounds } from "./stock-reports";
-import { groupInto, stored, storedBuyer } from "./stored-rows";
+import { storedBuyer } from "./stored-rows";
 
 export interface CustomerInsightsReport {
   range: DateRange;
@@ -35,30 +36,23 @@ export async function getCustomerInsights(
 ): Promise<CustomerInsightsReport> {
   requirePermission("viewReports");
   const reports = new ReportRepository(driver);
+  const sums = new ReportSumsRepository(driver);
   const totalCustomers = await reports.customerCount();
-  const rows = await reports.salesDocuments(range, ["INVOICE"]);
   let revenue = 0;
-  const groups = new Map<string, CustomerInsightsReport["topCustomers"][number]>();
-  for (const row of rows) {
-    const buyer = storedBuyer(row.customer_snapshot);
-    const total = stored(row.total_minor);
-    revenue += total;
-    const id = row.customer_id || `walkin_${buyer.name}`;
-    const group = groupInto(groups, id, () => ({
-      id,
+  for (const day of await sums.dailySales(range)) revenue += day.invoices_total_minor;
+  const topCustomers = (await sums.customerSums(range, "walkin_")).map((customer) => {
+    const buyer = storedBuyer(customer.snapshot);
+    return {
+      id: customer.customer_key,
       name: buyer.name,
       phone: buyer.phone || null,
       email: buyer.email,
-      ordersCount: 0,
-      totalSpendMinor: 0,
-      balanceDueMinor: 0,
-      lastPurchaseDate: null,
-    }));
-    group.ordersCount += 1;
-    group.totalSpendMinor += total;
-    group.balanceDueMinor += stored(row.balance_due_minor);
-    if (!group.lastPurchaseDate || row.date > group.lastPurchaseDate) group.lastPurchaseDate = row.date;
-  }
+      ordersCount: customer.orders_count,
+      totalSpendMinor: customer.spend_minor,
+      balanceDueMinor: customer.balance_due_minor,
+      lastPurchaseDate: customer.last_date,
+    };
+  });
   const months = new Map<string, number>();
   for (const createdAt of await reports.customerCreationTimes(rangeBounds(range))) {
     const month = monthOf(createdAt);
@@ -68,10 +62,10 @@ export async function getCustomerInsights(
     range,
     totals: {
       totalCustomers,
-      activeCustomersInPeriod: groups.size,
+      activeCustomersInPeriod: topCustomers.length,
       totalRevenueFromCustomersMinor: revenue,
     },
-    topCustomers: [...groups.values()].sort((a, b) => b.totalSpendMinor - a.totalSpendMinor),
+    topCustomers,
     acquisitionByMonth: [...months.entries()]
       .sort(([a], [b]) => a.localeCompare(b))
       .map(([month, newCustomersCount]) => ({ month, newCustomersCount })),

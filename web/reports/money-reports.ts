@@ -98,7 +98,7 @@ export async function getPaymentsLedger(driver: DbDriver, range: DateRange): Pro
       date: row.date,
       documentId: row.document_id,
       documentNumber: row.document_number || "N/A",
-      customerName: storedBuyer(row.customer_snapshot).name,
+      customerName: row.customer_name,
       method,
       kind,
       reference: row.reference,

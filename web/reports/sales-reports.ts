@@ -3,7 +3,8 @@
 // notes, so every total here is the sum of its periods and agrees with the ledger.
 
 import type { DbDriver } from "../data/driver";
-import { type ReportDocumentRow, ReportRepository } from "../data/report-repository";
+import { ReportRepository } from "../data/report-repository";
+import { type DailySalesSums, type InvoiceLists, ReportSumsRepository } from "../data/report-sums-repository";
 import { isAllowed, requirePermission } from "../model/permissions";
 import { type DateRange, type Grouping, periodKey } from "./periods";
 import { groupInto, percentOf, stored, storedBuyer, storedLines, storedTaxRows } from "./stored-rows";
@@ -91,7 +92,6 @@ export interface SoldMarginReport {
   }[];
 }
 
-const SALES_TYPES = ["INVOICE", "CREDIT_NOTE"] as const;
 const TOP_CUSTOMERS = 50;
 
 function emptyFigures(): SalesFigures {
@@ -107,27 +107,31 @@ function emptyFigures(): SalesFigures {
   };
 }
 
-function addDocument(figures: SalesFigures, row: ReportDocumentRow): void {
-  const total = stored(row.total_minor);
-  if (row.type === "CREDIT_NOTE") {
-    figures.creditNotesCount += 1;
-    figures.creditNotesMinor += total;
-    figures.totalMinor -= total;
-    return;
-  }
-  const subtotal = stored(row.subtotal_minor);
-  const discount = stored(row.discount_minor);
-  figures.invoicesCount += 1;
-  figures.grossSalesMinor += subtotal;
-  figures.discountMinor += discount;
-  figures.netSalesMinor += subtotal - discount;
-  figures.taxMinor += stored(row.tax_minor);
-  figures.totalMinor += total;
+/** One day's sums added into a period's (or the totals') figures. */
+function addDay(figures: SalesFigures, day: DailySalesSums): void {
+  figures.invoicesCount += day.invoices_count;
+  figures.creditNotesCount += day.credit_notes_count;
+  figures.grossSalesMinor += day.subtotal_minor;
+  figures.discountMinor += day.discount_minor;
+  figures.netSalesMinor += day.subtotal_minor - day.discount_minor;
+  figures.taxMinor += day.tax_minor;
+  figures.creditNotesMinor += day.credit_notes_total_minor;
+  figures.totalMinor += day.invoices_total_minor - day.credit_notes_total_minor;
 }
 
-/** The customer a document belongs to: its stored customer, else the name on it. */
-export function customerKey(row: ReportDocumentRow): string {
-  return row.customer_id || `name:${storedBuyer(row.customer_snapshot).name}`;
+/** The invoices' lines by category, in order of first appearance. */
+function categorySales(
+  lists: readonly InvoiceLists[],
+): Map<string, { itemsCount: number; totalSalesMinor: number }> {
+  const categories = new Map<string, { itemsCount: number; totalSalesMinor: number }>();
+  for (const list of lists) {
+    for (const line of storedLines(list.items_json)) {
+      const category = groupInto(categories, line.category, () => ({ itemsCount: 0, totalSalesMinor: 0 }));
+      category.itemsCount += line.quantity;
+      category.totalSalesMinor += line.amountMinor;
+    }
+  }
+  return categories;
 }
 
 export async function getSalesSummary(
@@ -136,50 +140,34 @@ export async function getSalesSummary(
   grouping: Grouping = "day",
 ): Promise<SalesSummaryReport> {
   requirePermission("viewReports");
-  const rows = await new ReportRepository(driver).salesDocuments(range, SALES_TYPES);
+  const sums = new ReportSumsRepository(driver);
   const totals = emptyFigures();
   const periods = new Map<string, SalesFigures & { period: string }>();
-  const categories = new Map<string, SalesSummaryReport["byCategory"][number]>();
-  const customers = new Map<string, SalesSummaryReport["byCustomer"][number]>();
-  for (const row of rows) {
-    const period = periodKey(row.date, grouping);
-    addDocument(totals, row);
-    addDocument(
+  for (const day of await sums.dailySales(range)) {
+    const period = periodKey(day.date, grouping);
+    addDay(totals, day);
+    addDay(
       groupInto(periods, period, () => ({ period, ...emptyFigures() })),
-      row,
+      day,
     );
-    if (row.type !== "INVOICE") continue;
-    const buyer = storedBuyer(row.customer_snapshot);
-    const customer = groupInto(customers, customerKey(row), () => ({
-      customerName: buyer.name,
-      phone: buyer.phone,
-      ordersCount: 0,
-      totalSpendMinor: 0,
-      balanceDueMinor: 0,
-    }));
-    customer.ordersCount += 1;
-    customer.totalSpendMinor += stored(row.total_minor);
-    customer.balanceDueMinor += stored(row.balance_due_minor);
-    for (const line of storedLines(row.items_json)) {
-      const category = groupInto(categories, line.category, () => ({
-        category: line.category,
-        itemsCount: 0,
-        totalSalesMinor: 0,
-        percentOfTotal: 0,
-      }));
-      category.itemsCount += line.quantity;
-      category.totalSalesMinor += line.amountMinor;
-    }
   }
-  const byCategory = [...categories.values()]
-    .map((category) => ({
-      ...category,
-      percentOfTotal: percentOf(category.totalSalesMinor, totals.grossSalesMinor),
+  const byCategory = [...categorySales(await sums.invoiceLists(range)).entries()]
+    .map(([category, group]) => ({
+      category,
+      ...group,
+      percentOfTotal: percentOf(group.totalSalesMinor, totals.grossSalesMinor),
     }))
     .sort((a, b) => b.totalSalesMinor - a.totalSalesMinor);
-  const byCustomer = [...customers.values()]
-    .sort((a, b) => b.totalSpendMinor - a.totalSpendMinor)
-    .slice(0, TOP_CUSTOMERS);
+  const byCustomer = (await sums.customerSums(range, "name:", TOP_CUSTOMERS)).map((customer) => {
+    const buyer = storedBuyer(customer.snapshot);
+    return {
+      customerName: buyer.name,
+      phone: buyer.phone,
+      ordersCount: customer.orders_count,
+      totalSpendMinor: customer.spend_minor,
+      balanceDueMinor: customer.balance_due_minor,
+    };
+  });
   return { range, grouping, totals, periods: [...periods.values()], byCategory, byCustomer };
 }
 
@@ -191,7 +179,7 @@ const TREATMENT_BASES = {
 
 export async function getTaxSummary(driver: DbDriver, range: DateRange): Promise<TaxSummaryReport> {
   requirePermission("viewReports");
-  const rows = await new ReportRepository(driver).salesDocuments(range, SALES_TYPES);
+  const sums = new ReportSumsRepository(driver);
   const summary: TaxSummaryReport["summary"] = {
     totalTaxableMinor: 0,
     zeroRatedBaseMinor: 0,
@@ -201,39 +189,18 @@ export async function getTaxSummary(driver: DbDriver, range: DateRange): Promise
     creditNoteTaxAdjustmentMinor: 0,
     netOutputTaxMinor: 0,
   };
+  for (const day of await sums.dailySales(range)) {
+    summary.grossOutputTaxMinor += day.tax_minor;
+    summary.totalTaxableMinor += day.subtotal_minor - day.discount_minor;
+    summary.creditNoteTaxAdjustmentMinor += day.credit_notes_tax_minor;
+  }
   const components = new Map<string, TaxSummaryReport["components"][number]>();
-  const invoices: TaxSummaryReport["invoices"] = [];
-  for (const row of rows) {
-    const subtotal = stored(row.subtotal_minor);
-    const discount = stored(row.discount_minor);
-    const tax = stored(row.tax_minor);
-    const isCreditNote = row.type === "CREDIT_NOTE";
-    const buyer = storedBuyer(row.customer_snapshot);
-    invoices.push({
-      id: row.id,
-      number: row.number || "DRAFT",
-      date: row.date,
-      type: row.type,
-      customerName: buyer.name,
-      customerTaxId: buyer.taxId,
-      subtotalMinor: subtotal,
-      discountMinor: discount,
-      taxableAmountMinor: subtotal - discount,
-      taxAmountMinor: tax,
-      totalMinor: stored(row.total_minor),
-      isCreditNote,
-    });
-    if (isCreditNote) {
-      summary.creditNoteTaxAdjustmentMinor += tax;
-      continue;
-    }
-    summary.grossOutputTaxMinor += tax;
-    summary.totalTaxableMinor += subtotal - discount;
-    for (const line of storedLines(row.items_json)) {
+  for (const list of await sums.invoiceLists(range, { withTaxRows: true })) {
+    for (const line of storedLines(list.items_json)) {
       const base = TREATMENT_BASES[line.taxTreatment as keyof typeof TREATMENT_BASES];
       if (base) summary[base] += line.amountMinor;
     }
-    for (const taxRow of storedTaxRows(row.taxes_json)) {
+    for (const taxRow of storedTaxRows(list.taxes_json)) {
       const name = taxRow.name ?? "Standard Tax";
       const group = groupInto(components, `${name}\u0000${taxRow.ratePercent}`, () => ({
         name,
@@ -246,6 +213,24 @@ export async function getTaxSummary(driver: DbDriver, range: DateRange): Promise
     }
   }
   summary.netOutputTaxMinor = summary.grossOutputTaxMinor - summary.creditNoteTaxAdjustmentMinor;
+  const invoices = (await sums.taxListing(range)).map((row) => {
+    const subtotal = stored(row.subtotal_minor);
+    const discount = stored(row.discount_minor);
+    return {
+      id: row.id,
+      number: row.number || "DRAFT",
+      date: row.date,
+      type: row.type,
+      customerName: row.customer_name,
+      customerTaxId: row.customer_tax_id,
+      subtotalMinor: subtotal,
+      discountMinor: discount,
+      taxableAmountMinor: subtotal - discount,
+      taxAmountMinor: stored(row.tax_minor),
+      totalMinor: stored(row.total_minor),
+      isCreditNote: row.type === "CREDIT_NOTE",
+    };
+  });
   return {
     range,
     summary,
@@ -280,7 +265,7 @@ export async function getSoldItemsMargin(driver: DbDriver, range: DateRange): Pr
   requirePermission("viewReports");
   const canViewCost = isAllowed("viewCost");
   const reports = new ReportRepository(driver);
-  const rows = await reports.salesDocuments(range, ["INVOICE"], "newest");
+  const rows = await new ReportSumsRepository(driver).invoiceLists(range, { order: "newest" });
   const pieces = new Map<string, { tag: string; cost: number }>();
   for (const piece of await reports.pieceCosts()) {
     const entry = { tag: piece.tag, cost: stored(piece.cost_minor) };

@@ -6,6 +6,8 @@ import services from "../../config/services.json";
 import type { DbDriver } from "../data/driver";
 import { SETTING_KEYS } from "../data/setting-keys";
 import { SettingsRepository } from "../data/settings-repository";
+import { isDesktopHost } from "../host/bridge";
+import { updateHost } from "../host/host-commands";
 import { APP_VERSION } from "../model/app-version";
 import { isDailyUpdateCheckOn, lastUpdateCheckAt } from "./shop-settings";
 
@@ -55,6 +57,22 @@ export const UPDATE_SOURCES: UpdateSources = Object.freeze({
   origins: [originOf(services.updateHostUrl), originOf(services.updateMirrorUrl)],
   allowLoopbackHttp: import.meta.env?.VITE_ORVELLINE_TEST_UPDATES === "1",
 });
+
+/**
+ * The sources of this run. The desktop host names its update host: the page's own, or in a run
+ * driven by WebDriver a server on this machine, from which plain-http downloads are then taken.
+ * Whatever is offered must still carry the release signature the host checks.
+ */
+export async function currentUpdateSources(): Promise<UpdateSources> {
+  if (!isDesktopHost()) return UPDATE_SOURCES;
+  const host = (await updateHost()).replace(/\/+$/, "");
+  if (host === UPDATE_SOURCES.host) return UPDATE_SOURCES;
+  const url = new URL(host);
+  if (url.protocol !== "http:" || !isLoopback(url)) {
+    throw new Error(`The update host ${host} is neither the release host nor on this machine.`);
+  }
+  return { host, origins: UPDATE_SOURCES.origins, allowLoopbackHttp: true };
+}
 
 function withoutV(version: string): string {
   return version.replace(/^[vV]/, "");
@@ -152,6 +170,7 @@ export function readUpdateManifest(
 
 export interface UpdateCheckContext {
   driver: DbDriver;
+  /** This run's sources (`currentUpdateSources`) unless given. */
   sources?: UpdateSources;
   currentVersion?: string;
   now?: () => Date;
@@ -165,7 +184,7 @@ function messageOf(error: unknown, fallback: string): string {
 /** Asks the update host for its manifest; never throws. */
 export async function checkForUpdate({
   driver,
-  sources = UPDATE_SOURCES,
+  sources: givenSources,
   currentVersion = APP_VERSION,
   now = () => new Date(),
   fetchImpl = fetch,
@@ -177,6 +196,7 @@ export async function checkForUpdate({
     // The time of the check only paces the daily check; a failed write changes nothing else.
   }
   try {
+    const sources = givenSources ?? (await currentUpdateSources());
     const response = await fetchImpl(`${sources.host}${MANIFEST_PATH}?t=${at.getTime()}`, {
       cache: "no-store",
       headers: { "Cache-Control": "no-cache" },

@@ -1,0 +1,128 @@
+// The sums behind the period reports, taken in SQL: a year of bills folds into a few hundred
+// grouped rows here instead of travelling to the page one document at a time. Amounts are the
+// stored hundredths summed as integers. Customers group by the buyer's name read from the stored
+// snapshot the way the page reads it (stored-json-sql.ts).
+
+import type { DbDriver } from "./driver";
+import { type DateBounds, LIVE, ORDER_BY, type SalesDocumentOrder } from "./report-repository";
+import { DOCUMENT_SEEN, buyerField } from "./stored-json-sql";
+
+/** One day's invoices and credit notes, summed apart. */
+export interface DailySalesSums {
+  date: string;
+  invoices_count: number;
+  credit_notes_count: number;
+  subtotal_minor: number;
+  discount_minor: number;
+  tax_minor: number;
+  invoices_total_minor: number;
+  credit_notes_total_minor: number;
+  credit_notes_tax_minor: number;
+}
+
+/** The stored line list of an invoice and, when asked for, its tax rows. */
+export interface InvoiceLists {
+  date: string;
+  number: string;
+  items_json: string | null;
+  taxes_json?: string | null;
+}
+
+/** One customer's invoices; `snapshot` is the buyer snapshot of the customer's first invoice. */
+export interface CustomerSums {
+  customer_key: string;
+  customer_id: string | null;
+  snapshot: string;
+  orders_count: number;
+  spend_minor: number;
+  balance_due_minor: number;
+  last_date: string;
+}
+
+/** A listed bill of the tax summary, its buyer's name and tax number read from its snapshot. */
+export interface TaxListingRow {
+  id: string;
+  number: string | null;
+  date: string;
+  type: string;
+  customer_name: string;
+  customer_tax_id: string;
+  subtotal_minor: number | null;
+  discount_minor: number | null;
+  tax_minor: number | null;
+  total_minor: number | null;
+}
+
+const SALES = `date BETWEEN ? AND ? AND type IN ('INVOICE', 'CREDIT_NOTE') AND ${LIVE}`;
+const INVOICES = `d.date BETWEEN ? AND ? AND d.type = 'INVOICE' AND ${LIVE}`;
+
+function sumOf(type: string, column: string): string {
+  return `COALESCE(SUM(CASE WHEN type = '${type}' THEN COALESCE(${column}, 0) ELSE 0 END), 0)`;
+}
+
+export class ReportSumsRepository {
+  constructor(private readonly driver: DbDriver) {}
+
+  /** The invoices and credit notes of each day within the bounds, oldest day first. */
+  async dailySales(bounds: DateBounds): Promise<DailySalesSums[]> {
+    return this.driver.query<DailySalesSums>(
+      `SELECT date, SUM(type = 'INVOICE') AS invoices_count, SUM(type = 'CREDIT_NOTE') AS credit_notes_count,
+         ${sumOf("INVOICE", "subtotal_minor")} AS subtotal_minor,
+         ${sumOf("INVOICE", "discount_minor")} AS discount_minor,
+         ${sumOf("INVOICE", "tax_minor")} AS tax_minor,
+         ${sumOf("INVOICE", "total_minor")} AS invoices_total_minor,
+         ${sumOf("CREDIT_NOTE", "total_minor")} AS credit_notes_total_minor,
+         ${sumOf("CREDIT_NOTE", "tax_minor")} AS credit_notes_tax_minor
+       FROM documents WHERE ${SALES} GROUP BY date ORDER BY date;`,
+      [bounds.from, bounds.to],
+    );
+  }
+
+  /**
+   * The stored lists of the invoices within the bounds, oldest or newest first. Only the lists travel:
+   * the page reads JSON far faster than the host's SQLite, and a year of whole rows is the slow part.
+   */
+  invoiceLists(
+    bounds: DateBounds,
+    options: { withTaxRows?: boolean; order?: SalesDocumentOrder } = {},
+  ): Promise<InvoiceLists[]> {
+    return this.driver.query<InvoiceLists>(
+      `SELECT date, number, items_json${options.withTaxRows ? ", taxes_json" : ""} FROM documents d
+       WHERE ${INVOICES} ORDER BY ${ORDER_BY[options.order ?? "oldest"]};`,
+      [bounds.from, bounds.to],
+    );
+  }
+
+  /**
+   * The invoices within the bounds by customer (the stored customer, else `walkInPrefix` and the
+   * buyer's name), biggest spend first and, at equal spend, in order of first purchase.
+   */
+  customerSums(bounds: DateBounds, walkInPrefix: string, limit = -1): Promise<CustomerSums[]> {
+    const key = `CASE WHEN COALESCE(d.customer_id, '') <> '' THEN d.customer_id
+      ELSE ? || ${buyerField("d.customer_snapshot", "name", "'Walk-in Customer'")} END`;
+    // The first invoice's snapshot rides behind its sort key, so one MIN picks both.
+    return this.driver.query<CustomerSums>(
+      `SELECT customer_key, MIN(customer_id) AS customer_id,
+         substr(MIN(seen || char(2) || COALESCE(customer_snapshot, '')), length(MIN(seen)) + 2) AS snapshot,
+         COUNT(*) AS orders_count, SUM(COALESCE(total_minor, 0)) AS spend_minor,
+         SUM(COALESCE(balance_due_minor, 0)) AS balance_due_minor, MAX(date) AS last_date
+       FROM (SELECT ${key} AS customer_key, NULLIF(d.customer_id, '') AS customer_id, ${DOCUMENT_SEEN} AS seen,
+               d.customer_snapshot, d.total_minor, d.balance_due_minor, d.date
+             FROM documents d
+             WHERE ${INVOICES})
+       GROUP BY customer_key ORDER BY spend_minor DESC, MIN(seen) LIMIT ?;`,
+      [walkInPrefix, bounds.from, bounds.to, limit],
+    );
+  }
+
+  /** The invoices and credit notes within the bounds as the tax summary lists them, by date and number. */
+  taxListing(bounds: DateBounds): Promise<TaxListingRow[]> {
+    return this.driver.query<TaxListingRow>(
+      `SELECT id, number, date, type, ${buyerField("customer_snapshot", "name", "'Walk-in Customer'")} AS customer_name,
+         ${buyerField("customer_snapshot", "taxId", "''")} AS customer_tax_id,
+         subtotal_minor, discount_minor, tax_minor, total_minor
+       FROM documents WHERE ${SALES} ORDER BY date, number;`,
+      [bounds.from, bounds.to],
+    );
+  }
+}
