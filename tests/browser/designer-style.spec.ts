@@ -2,7 +2,7 @@
 // browser preview: every change shows on the bill being designed, numbers keep to what a template
 // file can hold, and one undo takes back one change.
 import { expect, test, type Page } from "@playwright/test";
-import { openSetUpShop } from "./shell-fixtures";
+import { openSetUpShop, saveScreenshot } from "./shell-fixtures";
 
 test.describe.configure({ timeout: 180_000 });
 
@@ -12,9 +12,10 @@ const settingsTab = (page: Page, name: string) =>
   page.getByRole("complementary", { name: "Template settings" }).getByRole("tab", { name });
 /** The bill on the canvas: every printed block carries its id. */
 const bill = (page: Page) => page.locator("[data-block-id]");
-/** A heading cell of the bill's item table. */
+/** A heading cell of the bill's item table, and the heading row that carries its colours. */
 const headerCell = (page: Page, text: string) =>
   page.locator('[data-block-id="items"] th', { hasText: text });
+const headerRow = (page: Page) => page.locator('[data-block-id="items"] tr[data-items-header]').first();
 
 async function openEditorOn(page: Page, name: string) {
   await openSetUpShop(page);
@@ -33,22 +34,23 @@ test("the owner restyles a built-in through the theme tab", async ({ page }) => 
   await settingsTab(page, "Theme").click();
   await page.getByRole("button", { name: "Rose Gold" }).click();
   await expect(page.getByText('You are editing your own copy of "Classic Tax Invoice".')).toBeVisible(WAIT);
-  await expect(headerCell(page, "Qty").first()).toHaveCSS("background-color", "rgb(183, 110, 121)", WAIT);
+  await expect(headerRow(page)).toHaveCSS("background-color", "rgb(183, 110, 121)", WAIT);
 
   await page.getByRole("button", { name: "Colours (10 Points)" }).click();
   const headerText = page.getByRole("textbox", { name: "Table Header Text", exact: true });
   await headerText.fill("ffffff");
-  await expect(headerCell(page, "Qty").first()).toHaveCSS("color", "rgb(255, 255, 255)", WAIT);
+  await expect(headerRow(page)).toHaveCSS("color", "rgb(255, 255, 255)", WAIT);
   await expect(page.getByTitle("Contrast ratio: 3.8:1 with paired color")).toHaveText("3.8:1 (Fail)");
   await headerText.fill("#2a2");
   await expect(headerText).toHaveValue("#2A2");
-  await expect(headerCell(page, "Qty").first()).toHaveCSS("color", "rgb(255, 255, 255)");
+  await expect(headerRow(page)).toHaveCSS("color", "rgb(255, 255, 255)");
 
   await page.getByRole("button", { name: "Items Table & Grid" }).click();
   const rowHeight = page.getByRole("spinbutton", { name: "Row Height" });
   await rowHeight.fill("90");
   await rowHeight.blur();
   await expect(rowHeight).toHaveValue("64");
+  await saveScreenshot(page, "designer-theme");
 
   await page.keyboard.press("Control+z");
   await expect(rowHeight).not.toHaveValue("64", WAIT);
