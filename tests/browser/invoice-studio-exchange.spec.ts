@@ -348,3 +348,78 @@ test("an Australian shop's GST panel starts closed and reads Intra-State", async
   await expect(gstPanel(page).getByRole("button", { expanded: false })).toBeVisible();
   await expect(gstPanel(page).getByLabel("Place of Supply")).toHaveCount(0);
 });
+
+test("a benchmark the database refuses stays in edit mode, reprices nothing and claims no save", async ({
+  page,
+}) => {
+  await openShop(page, async (driver) => {
+    await storeFixedPieceDraft(driver);
+    // The shop's database refuses the setting, as a full or read-only disk would.
+    for (const when of ["INSERT", "UPDATE"])
+      await driver.exec(
+        `CREATE TRIGGER refuse_benchmark_${when.toLowerCase()} BEFORE ${when} ON settings
+         WHEN NEW.key = 'buy_back_percent' BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END;`,
+      );
+  });
+  await resume(page);
+  await page.getByRole("button", { name: "Add trade-in" }).click();
+  const rate = tradeIn(page).getByLabel(/^Rate \/ g/);
+  await expect(rate).toHaveValue("7195", { timeout: 20_000 });
+  await tradeIn(page).getByRole("button", { name: "Configure buy-back % of spot rate" }).click();
+  await tradeIn(page).getByLabel("Buy-back benchmark (%)").fill("95");
+  const refused = page.waitForEvent("console", {
+    predicate: (message) => message.text().startsWith("Failed to save the buy-back benchmark"),
+    timeout: 20_000,
+  });
+  await tradeIn(page).getByRole("button", { name: "Save benchmark" }).click();
+  await refused;
+  await expect(tradeIn(page).getByLabel("Buy-back benchmark (%)")).toHaveValue("95");
+  await expect(rate).toHaveValue("7195");
+  await expect(page.getByText(/Buy-back benchmark updated/)).toHaveCount(0);
+  expect(await storedRows(page, "SELECT value FROM settings WHERE key = 'buy_back_percent';")).toEqual([]);
+});
+
+test("a row clicked in the preview flashes its piece for a moment, there and on the bill", async ({
+  page,
+}) => {
+  await openShop(page, async (driver) => {
+    await storeFixedPieceDraft(driver);
+  });
+  await resume(page);
+  const previewRow = page.getByTestId("bill-preview").locator("tr[data-row-index='0']").first();
+  await expect(previewRow).toBeVisible({ timeout: 20_000 });
+  // The page's own changes are recorded as they happen: the flash is too short to catch by looking.
+  await page.evaluate(() => {
+    const seen: { card: string; row: string; at: number }[] = [];
+    (window as unknown as { flashes: typeof seen }).flashes = seen;
+    const note = () => {
+      const card = document.querySelector("section[aria-label='Pieces'] [data-flashed]");
+      const row = document.querySelector<HTMLElement>("[data-testid='bill-preview'] tr[data-row-index='0']");
+      const last = seen.at(-1);
+      const now = { card: card?.textContent ?? "", row: row?.style.background ?? "", at: performance.now() };
+      if (!last || last.card !== now.card || last.row !== now.row) seen.push(now);
+    };
+    note();
+    new MutationObserver(note).observe(document.body, { subtree: true, attributes: true, childList: true });
+  });
+  await previewRow.click();
+  const flashes = () =>
+    page.evaluate(
+      () => (window as unknown as { flashes: { card: string; row: string; at: number }[] }).flashes,
+    );
+  // Lit, then back to plain once the flash is over.
+  await expect
+    .poll(async () => (await flashes()).map(({ card, row }) => [card !== "", row !== ""]), {
+      timeout: 20_000,
+    })
+    .toEqual([
+      [false, false],
+      [true, true],
+      [false, false],
+    ]);
+  const [, lit, plain] = await flashes();
+  expect(lit.card).toContain("Emerald Necklace");
+  expect(lit.row).toContain("rgb(254, 243, 199)");
+  // A timer never fires early: the flash lasts its 600 ms at least.
+  expect(plain.at - lit.at).toBeGreaterThanOrEqual(590);
+});

@@ -3,12 +3,11 @@
 // as PDF), and the customer's record opened and saved.
 import { join } from "node:path";
 import { afterEach, describe, expect, test } from "vitest";
-import { MemoryDriver } from "../../web/data/memory-driver";
 import { runMigrations } from "../../web/data/schema/run-migrations";
 import { SettingsRepository } from "../../web/data/settings-repository";
 import { insertCustomer, insertDocument } from "../../web/data/test-fixtures";
 import { printedPdf } from "./printout";
-import { databasePath, homeWithDatabase, ProgramRun } from "./program-run";
+import { homeWithDatabase, ProgramRun, storedRows } from "./program-run";
 
 const ELEMENT_KEY = "element-6066-11e4-a52e-4f735466cecf";
 
@@ -61,15 +60,6 @@ async function clickWithText(program: ProgramRun, css: string, text: string, wit
   );
   if (!found) throw new Error(`No ${css} showing ${text} in ${within}`);
   await program.page.click(found[ELEMENT_KEY]);
-}
-
-async function storedRows(home: string, sql: string): Promise<Record<string, unknown>[]> {
-  const driver = await MemoryDriver.open(databasePath(home));
-  try {
-    return await driver.query(sql);
-  } finally {
-    driver.close();
-  }
 }
 
 describe("the ledger and the client directory in the desktop program", () => {

@@ -13,16 +13,28 @@ export async function homeWithDatabase(prepare: (driver: MemoryDriver) => Promis
   const home = mkdtempSync(join(tmpdir(), "orvelline-page-shell-"));
   const folder = join(home, ".local/share/com.orvelline.pos");
   mkdirSync(folder, { recursive: true });
-  const driver = await MemoryDriver.open(join(folder, "orvelline.db"));
-  try {
-    await prepare(driver);
-  } finally {
-    driver.close();
-  }
+  await withDatabaseFile(join(folder, "orvelline.db"), prepare);
   return home;
 }
 
 export const databasePath = (home: string) => join(home, ".local/share/com.orvelline.pos/orvelline.db");
+
+/** Runs `work` on the database file `file`, opened beside the program (which may be running). */
+export async function withDatabaseFile<T>(
+  file: string,
+  work: (driver: MemoryDriver) => Promise<T>,
+): Promise<T> {
+  const driver = await MemoryDriver.open(file);
+  try {
+    return await work(driver);
+  } finally {
+    driver.close();
+  }
+}
+
+/** The rows `sql` reads from the database of the run in `home`. */
+export const storedRows = (home: string, sql: string): Promise<Record<string, unknown>[]> =>
+  withDatabaseFile(databasePath(home), (driver) => driver.query(sql));
 
 /** One run of the program with its own home folder. */
 export class ProgramRun {

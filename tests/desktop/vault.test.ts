@@ -6,11 +6,10 @@ import { randomBytes } from "node:crypto";
 import { mkdirSync, readdirSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { afterEach, describe, expect, test } from "vitest";
-import { MemoryDriver } from "../../web/data/memory-driver";
 import { runMigrations } from "../../web/data/schema/run-migrations";
 import { SettingsRepository } from "../../web/data/settings-repository";
 import { insertDocument } from "../../web/data/test-fixtures";
-import { databasePath, homeWithDatabase, ProgramRun } from "./program-run";
+import { databasePath, homeWithDatabase, ProgramRun, withDatabaseFile } from "./program-run";
 import { waitFor } from "./webdriver";
 import { typeInto } from "./x-keyboard";
 
@@ -37,17 +36,8 @@ function shopWithYearsOfData(): Promise<string> {
   });
 }
 
-async function withDatabase<T>(file: string, read: (driver: MemoryDriver) => Promise<T>): Promise<T> {
-  const driver = await MemoryDriver.open(file);
-  try {
-    return await read(driver);
-  } finally {
-    driver.close();
-  }
-}
-
 const invoiceNumbers = (file: string) =>
-  withDatabase(file, async (driver) =>
+  withDatabaseFile(file, async (driver) =>
     (await driver.query<{ number: string }>("SELECT number FROM documents ORDER BY number;")).map(
       (row) => row.number,
     ),
@@ -118,7 +108,7 @@ describe("the backup vault in the desktop program", () => {
     await program.waitForText("Vault Backed Up Today", LONG_WAIT);
 
     // A bill made after the backup.
-    await withDatabase(databasePath(home), (driver) =>
+    await withDatabaseFile(databasePath(home), (driver) =>
       insertDocument(driver, { id: "inv_after", number: "INV-0099", total_minor: 75_000, is_locked: 1 }),
     );
 

@@ -2,11 +2,10 @@
 // with its draft invoice, a layaway paid in instalments and completed into a paid invoice, and a
 // client's ring repaired and collected without touching the shop's stock.
 import { afterEach, describe, expect, test } from "vitest";
-import { MemoryDriver } from "../../web/data/memory-driver";
 import { runMigrations } from "../../web/data/schema/run-migrations";
 import { SettingsRepository } from "../../web/data/settings-repository";
 import { StockRepository } from "../../web/data/stock-repository";
-import { databasePath, homeWithDatabase, ProgramRun } from "./program-run";
+import { homeWithDatabase, ProgramRun, storedRows } from "./program-run";
 import { waitFor } from "./webdriver";
 
 const ELEMENT_KEY = "element-6066-11e4-a52e-4f735466cecf";
@@ -42,15 +41,6 @@ function workshopShop(): Promise<string> {
       fixed_price_minor: 100_000,
     });
   });
-}
-
-async function storedRows(home: string, sql: string): Promise<Record<string, unknown>[]> {
-  const driver = await MemoryDriver.open(databasePath(home));
-  try {
-    return await driver.query(sql);
-  } finally {
-    driver.close();
-  }
 }
 
 /** The rows of `sql` once they are `expected`: the screen's writes settle after its toast. */
