@@ -198,6 +198,49 @@ test("templates travel as files: export, import back, and files too large are re
   await expect(cards(page)).toHaveCount(15);
 });
 
+test("the owner starts a blank template and picks defaults in the editor's Defaults tab", async ({
+  page,
+}) => {
+  await openDesigner(page);
+  await page.getByRole("button", { name: "New template" }).click({ timeout: 20_000 });
+  const start = page.getByRole("dialog", { name: "Start From Template" });
+  await expect(start.getByRole("button", { name: /Clone & Edit/ })).toHaveCount(12);
+  await start.getByRole("button", { name: /\+ Blank \(Minimal\)/ }).click();
+  await expect(toast(page, 'Created "New Custom Template". Ready for customization.')).toBeVisible();
+  await expect(page.getByLabel("Template name")).toHaveValue("New Custom Template");
+
+  await page.getByRole("tab", { name: "Defaults" }).click();
+  const invoiceDefault = page.getByRole("combobox", { name: "Tax Invoice" });
+  await expect(invoiceDefault).toHaveValue("classic-gst");
+  // In India a tax invoice template short of a required field is refused and nothing is stored.
+  await invoiceDefault.selectOption({ label: "Modern Minimal (A4)" });
+  await expect(page.getByText("Missing: Reverse charge indicator", { exact: true })).toBeVisible();
+  await expect(toast(page, "Template Not GST-Compliant: Missing: Reverse charge indicator")).toBeVisible();
+  await page
+    .getByRole("combobox", { name: "Quotation / Estimate" })
+    .selectOption({ label: "Elegant Rose (A4)" });
+  await expect(toast(page, 'Set "Elegant Rose" as default for quote.')).toBeVisible();
+  await invoiceDefault.selectOption({ label: "New Custom Template (A4)" });
+  await expect(toast(page, 'Set "New Custom Template" as default for invoice.')).toBeVisible();
+  await expect(page.getByText("Missing: Reverse charge indicator", { exact: true })).toHaveCount(0);
+
+  await page.getByRole("switch", { name: "B2B Customers (With GSTIN)" }).click();
+  await expect(page.getByRole("combobox", { name: "B2B Customers (With GSTIN) template" })).toHaveValue(
+    await invoiceDefault.inputValue(),
+  );
+  const setting = async (key: string) =>
+    (await storedRows(page, `SELECT value FROM settings WHERE key = '${key}'`))[0]?.value;
+  await expect
+    .poll(() => setting("templateRules"), { timeout: 20_000 })
+    .toMatch(/"b2b":"tmpl_user_\w+","b2c":null/);
+  await expect.poll(() => setting("templateDefaults")).toMatch(/"invoice":"tmpl_user_\w+"/);
+  expect(await setting("templateDefaults")).toContain('"quote":"elegant-rose"');
+  await saveScreenshot(page, "designer-defaults-tab");
+
+  await page.getByRole("button", { name: "Back to gallery" }).click();
+  await expect(card(page, "New Custom Template").getByText("Default", { exact: true })).toBeVisible();
+});
+
 test("a cashier sees the Bill Designer greyed and cannot open it", async ({ page }) => {
   await openSetUpShop(page, async (driver) => {
     const settings = new SettingsRepository(driver);

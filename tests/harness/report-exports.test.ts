@@ -9,15 +9,19 @@ import ExcelJS from "exceljs";
 import Papa from "papaparse";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import type { MemoryDriver } from "../../web/data/memory-driver";
+import { ReportRepository } from "../../web/data/report-repository";
+import { ReportSumsRepository } from "../../web/data/report-sums-repository";
 import { migratedMemoryDriver } from "../../web/data/test-fixtures";
 import {
   accountantReadme,
   buildAccountantExport,
   buildAccountantZip,
+  stockValuationCsv,
 } from "../../web/reports/accountant-pack";
 import { computeDayEnd } from "../../web/reports/day-end";
 import { reportCsv, reportSheets } from "../../web/reports/report-exports";
-import { getSalesSummary, getTaxSummary } from "../../web/reports/sales-reports";
+import { getSalesSummary, getTaxSummary, priceSoldLines } from "../../web/reports/sales-reports";
+import { valueStock } from "../../web/reports/stock-reports";
 import { buildStyledWorkbook, columnWidth } from "../../web/reports/workbook";
 import { buildStoredZip, crc32 } from "../../web/reports/zip";
 import { DAY, readingTime, seedReportShop } from "./report-fixture";
@@ -296,4 +300,61 @@ describe("report files", () => {
   ])("sizes a column of %j (width %s) to %i", (rows, width, expected) => {
     expect(columnWidth({ header: "V", key: "v", width }, rows)).toBe(expected);
   });
+});
+
+// Keys that carry a cost or what it tells (margin, profit); `canViewCost` says whether they are shown.
+const COST_KEY = /cost|margin/i;
+
+function costFigures(value: unknown): unknown[] {
+  if (Array.isArray(value)) return value.flatMap(costFigures);
+  if (typeof value !== "object" || value === null) return [];
+  return Object.entries(value).flatMap(([key, field]) =>
+    key !== "canViewCost" && COST_KEY.test(key) ? [field] : costFigures(field),
+  );
+}
+
+const withoutCost = (report: unknown) =>
+  JSON.parse(JSON.stringify(report, (key, field: unknown) => (COST_KEY.test(key) ? undefined : field)));
+
+describe("cost kept from staff who may not see it", () => {
+  // No role may read reports yet not cost, so the folds are driven with the permission's answer.
+  const reports = () => new ReportRepository(db);
+  it.each([
+    [
+      "stock valuation",
+      async (canViewCost: boolean) => {
+        const report = valueStock(await reports().inStockPieces(), DAY, canViewCost);
+        return { report, files: [reportCsv("stock_valuation", report), stockValuationCsv(report)] };
+      },
+    ],
+    [
+      "sold items and margin",
+      async (canViewCost: boolean) => {
+        const invoices = await new ReportSumsRepository(db).invoiceLists(WEEK, { order: "newest" });
+        const report = priceSoldLines(WEEK, invoices, await reports().pieceCosts(), canViewCost);
+        return { report, files: [reportCsv("sold_margin", report)] };
+      },
+    ],
+  ])(
+    "leaves every cost, margin and percent of the %s empty, in the report and its files",
+    async (_name, build) => {
+      const shown = await build(true);
+      const hidden = await build(false);
+      expect(costFigures(shown.report).filter((figure) => figure !== null).length).toBeGreaterThan(3);
+      expect(new Set(costFigures(hidden.report))).toEqual(new Set([null]));
+      expect(hidden.report.canViewCost).toBe(false);
+      // Sales, weights and retail values stay as they were.
+      expect(withoutCost(hidden.report)).toEqual(withoutCost(shown.report));
+      for (const file of hidden.files) {
+        const [header, ...rows] = parse(file);
+        const costColumns = header.flatMap((name, column) =>
+          /Cost|Profit|Margin/.test(name) ? [column] : [],
+        );
+        expect(costColumns.length).toBeGreaterThan(0);
+        expect(new Set(rows.flatMap((row) => costColumns.map((column) => row[column])))).toEqual(
+          new Set(["HIDDEN"]),
+        );
+      }
+    },
+  );
 });

@@ -570,5 +570,9 @@ describe.each([
     await expect(closeDay(db, DAY, 0, 0, "", undefined, NOW)).rejects.toThrow("may not close the day");
     await expect(reopenDay(db, DAY, "x")).rejects.toThrow("may not close the day");
     expect(await db.query("SELECT id FROM documents WHERE type = 'DAY_END';")).toEqual([]);
+    // The dashboard is everyone's, but not the cost of slow stock.
+    expect((await getDashboardMetrics(db, NOW)).slowMovers).toMatchObject([
+      { tag: "TAG-00003", costMinor: null },
+    ]);
   });
 });

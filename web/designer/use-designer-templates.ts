@@ -70,7 +70,14 @@ export function useDesignerTemplates(activePack: string, initialTemplateId?: str
     setEditing({ def, isBuiltin: isBuiltinTemplateId(def.id) });
     setEditorKey((key) => key + 1);
   }, []);
-  const closeEditor = useCallback(() => setEditing(null), []);
+  const closeEditor = useCallback(() => {
+    setEditing(null);
+    // The editor's Defaults tab writes the settings itself: the gallery's badges read them again.
+    operations
+      .loadDefaults()
+      .then(setDefaults)
+      .catch((error: unknown) => console.error("Failed to load templates from repository:", error));
+  }, [operations]);
 
   useEffect(() => {
     let live = true;

@@ -4,18 +4,34 @@
 import type { MeasuredHeights } from "./measured-pagination";
 import { PX_PER_MM } from "./geometry";
 
-function outerHeight(element: Element | null): number {
+function pagesOf(set: Element): HTMLElement[] {
+  return [...set.querySelectorAll<HTMLElement>(".invoice-page")];
+}
+
+/**
+ * How much a transform above the pages (a zoomed designer canvas, a small gallery card) shrinks
+ * or grows them on screen. Drawn heights are divided by it, so a bill paginates the same at any
+ * zoom; without it a shrunken preview packed too many rows on a page and cut them off.
+ */
+function drawnScale(set: Element): number {
+  const page = pagesOf(set)[0];
+  // The page box is border-box sized, so its computed height is its laid-out height, unrounded.
+  const laidOut = page ? parseFloat(getComputedStyle(page).height) : NaN;
+  const scale = page ? page.getBoundingClientRect().height / laidOut : NaN;
+  return Number.isFinite(scale) && scale > 0 ? scale : 1;
+}
+
+/** An element's height as laid out, before any transform above it. */
+function layoutHeight(element: Element, scale: number): number {
+  return element.getBoundingClientRect().height / scale;
+}
+
+function outerHeight(element: Element | null, scale: number): number {
   if (!element) return 0;
   const style = getComputedStyle(element);
   return (
-    element.getBoundingClientRect().height +
-    (parseFloat(style.marginTop) || 0) +
-    (parseFloat(style.marginBottom) || 0)
+    layoutHeight(element, scale) + (parseFloat(style.marginTop) || 0) + (parseFloat(style.marginBottom) || 0)
   );
-}
-
-function pagesOf(set: Element): HTMLElement[] {
-  return [...set.querySelectorAll<HTMLElement>(".invoice-page")];
 }
 
 /** True when some page's content is taller than the page leaves room for. */
@@ -28,37 +44,39 @@ export function pagesOverflow(set: Element): boolean {
 
 /** The tallest page of a set in millimetres: a roll's printed length. */
 export function tallestPageMm(set: Element): number {
-  const heights = pagesOf(set).map((page) => page.getBoundingClientRect().height);
+  const scale = drawnScale(set);
+  const heights = pagesOf(set).map((page) => layoutHeight(page, scale));
   return heights.length > 0 ? Math.max(...heights) / PX_PER_MM : 0;
 }
 
 export function measureHeights(set: Element, rowCount: number): MeasuredHeights {
   const pages = pagesOf(set);
+  const scale = drawnScale(set);
   const first = pages[0];
   const last = pages[pages.length - 1];
   const content = first.querySelector<HTMLElement>("[data-page-content]");
   const rowHeightsPx = new Array<number>(rowCount).fill(0);
   for (const row of set.querySelectorAll<HTMLElement>("tr[data-row-index]")) {
     const position = Number(row.dataset.rowIndex);
-    if (position >= 0 && position < rowCount) rowHeightsPx[position] = row.getBoundingClientRect().height;
+    if (position >= 0 && position < rowCount) rowHeightsPx[position] = layoutHeight(row, scale);
   }
   const table = first.querySelector("[data-block-type='items']");
   const header = first.querySelector("tr[data-items-header]");
   const firstRows = [...first.querySelectorAll("tr[data-row-index]")].reduce(
-    (sum, row) => sum + row.getBoundingClientRect().height,
+    (sum, row) => sum + layoutHeight(row, scale),
     0,
   );
   const continuation =
-    pages.length > 1 ? outerHeight(pages[1].querySelector("[data-continuation-header]")) : 0;
+    pages.length > 1 ? outerHeight(pages[1].querySelector("[data-continuation-header]"), scale) : 0;
   return {
     pageContentPx: content?.clientHeight ?? 0,
-    beforePx: outerHeight(first.querySelector("[data-before-blocks]")),
+    beforePx: outerHeight(first.querySelector("[data-before-blocks]"), scale),
     // A bill drawn on one page has no continuation line yet; its height is the line's fixed size.
     continuationPx: continuation || 36,
-    tableHeaderPx: outerHeight(header),
-    tableExtraPx: Math.max(0, outerHeight(table) - outerHeight(header) - firstRows),
-    pageFooterPx: outerHeight(first.querySelector("[data-page-number]")),
-    afterPx: outerHeight(last.querySelector("[data-after-blocks]")),
+    tableHeaderPx: outerHeight(header, scale),
+    tableExtraPx: Math.max(0, outerHeight(table, scale) - outerHeight(header, scale) - firstRows),
+    pageFooterPx: outerHeight(first.querySelector("[data-page-number]"), scale),
+    afterPx: outerHeight(last.querySelector("[data-after-blocks]"), scale),
     rowHeightsPx,
   };
 }

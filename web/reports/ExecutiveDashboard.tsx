@@ -3,7 +3,6 @@ import { useEffect, useState } from "react";
 import { getDriver } from "../data/get-driver";
 import { formatMinor } from "../engine/money";
 import type { BoutiqueProfile } from "../model/boutique-profile";
-import { isAllowed } from "../model/permissions";
 import { Button } from "../shell/ui/Button";
 import { cn } from "../shell/ui/class-names";
 import { type DashboardMetrics, type DashboardStat, getDashboardMetrics } from "./dashboard-metrics";
@@ -263,7 +262,6 @@ function SlowMoversPanel({
   metrics: DashboardMetrics;
   money: (minor: number) => string;
 }) {
-  const showCost = isAllowed("viewCost");
   return (
     <Panel title="Slow Movers" note="> 180 Days in Stock">
       {metrics.slowMovers.length === 0 ? (
@@ -281,7 +279,7 @@ function SlowMoversPanel({
                 </span>
               </span>
               <span className="text-end">
-                <span className="block">{showCost ? money(piece.costMinor) : "---"}</span>
+                <span className="block">{piece.costMinor === null ? "---" : money(piece.costMinor)}</span>
                 <span className="text-[11.5px] text-muted">{piece.daysInStock} days</span>
               </span>
             </li>

@@ -8,7 +8,7 @@ import { getCustomerInsights } from "./customer-insights";
 import { getPaymentsLedger } from "./money-reports";
 import type { DateRange } from "./periods";
 import { getTaxSummary } from "./sales-reports";
-import { getScrapRegisterReport, getStockValuation } from "./stock-reports";
+import { type StockValuationReport, getScrapRegisterReport, getStockValuation } from "./stock-reports";
 import { stored, storedBuyer } from "./stored-rows";
 import { buildStoredZip } from "./zip";
 
@@ -111,6 +111,22 @@ export function accountantReadme(shopName: string, range: DateRange, now: Date):
 }
 
 /** Builds the pack's files, one after another; any failing query stops it. */
+/** The pack's stock file: each category, then the whole inventory; cost is "HIDDEN" unless seen. */
+export function stockValuationCsv(stock: StockValuationReport): string {
+  const stockRow = (name: string, f: StockValuationReport["totals"]) => [
+    name,
+    f.itemsCount,
+    csvGrams(f.totalGrossGrams),
+    csvGrams(f.totalNetGrams),
+    hiddenOr(f.totalCostMinor),
+    csvMoney(f.totalRetailValueMinor),
+  ];
+  return buildCsv(
+    ["Category", "Item Count", "Gross Grams", "Net Grams", "Cost", "Retail Value"],
+    [...stock.byCategory.map((c) => stockRow(c.category, c)), stockRow("TOTAL INVENTORY", stock.totals)],
+  );
+}
+
 export async function buildAccountantExport(
   driver: DbDriver,
   range: DateRange,
@@ -168,19 +184,7 @@ export async function buildAccountantExport(
     ]),
   );
 
-  const stock = await getStockValuation(driver, now);
-  const stockRow = (name: string, f: (typeof stock)["totals"]) => [
-    name,
-    f.itemsCount,
-    csvGrams(f.totalGrossGrams),
-    csvGrams(f.totalNetGrams),
-    hiddenOr(f.totalCostMinor),
-    csvMoney(f.totalRetailValueMinor),
-  ];
-  const stockValuation = buildCsv(
-    ["Category", "Item Count", "Gross Grams", "Net Grams", "Cost", "Retail Value"],
-    [...stock.byCategory.map((c) => stockRow(c.category, c)), stockRow("TOTAL INVENTORY", stock.totals)],
-  );
+  const stockValuation = stockValuationCsv(await getStockValuation(driver, now));
 
   const scrap = await getScrapRegisterReport(driver, range);
   const scrapRegister = buildCsv(

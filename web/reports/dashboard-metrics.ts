@@ -6,6 +6,7 @@ import { formatMinor } from "../engine/money";
 import type { DbDriver } from "../data/driver";
 import { ReportRepository, type ReportDocumentRow } from "../data/report-repository";
 import { ReportSumsRepository } from "../data/report-sums-repository";
+import { isAllowed } from "../model/permissions";
 import { daysBetween } from "./money-reports";
 import { toLocalIsoDate } from "./periods";
 import { parseObject, piecesOf, stored, storedBuyer } from "./stored-rows";
@@ -54,7 +55,8 @@ export interface SlowMover {
   tag: string;
   name: string;
   category: string;
-  costMinor: number;
+  /** Null for staff who may not see cost. */
+  costMinor: number | null;
   daysInStock: number;
 }
 
@@ -224,6 +226,7 @@ export async function getDashboardMetrics(
   const slowBy = addDays(today, -SLOW_AFTER_DAYS);
   const slow = await reports.slowMovers(slowBy, businessDayBounds(slowBy).end, 5);
   const rates = await reports.latestRateSnapshot();
+  const canViewCost = isAllowed("viewCost");
 
   const attentionItems: AttentionItem[] = [
     ...overdue.map((row) => ({
@@ -285,7 +288,7 @@ export async function getDashboardMetrics(
       tag: piece.tag,
       name: piece.name,
       category: piece.category || "General",
-      costMinor: stored(piece.cost_minor),
+      costMinor: canViewCost ? stored(piece.cost_minor) : null,
       daysInStock: Math.max(
         0,
         daysBetween(

@@ -263,11 +263,23 @@ function marginFigures(itemsCount: number, sales: number, cost: number, canViewC
 
 export async function getSoldItemsMargin(driver: DbDriver, range: DateRange): Promise<SoldMarginReport> {
   requirePermission("viewReports");
-  const canViewCost = isAllowed("viewCost");
-  const reports = new ReportRepository(driver);
-  const rows = await new ReportSumsRepository(driver).invoiceLists(range, { order: "newest" });
+  const invoices = await new ReportSumsRepository(driver).invoiceLists(range, { order: "newest" });
+  const pieces = await new ReportRepository(driver).pieceCosts();
+  return priceSoldLines(range, invoices, pieces, isAllowed("viewCost"));
+}
+
+/**
+ * The invoices' lines (newest invoice first) priced against the stock pieces they came from;
+ * cost, margin and margin percent stay null unless `canViewCost`.
+ */
+export function priceSoldLines(
+  range: DateRange,
+  rows: readonly InvoiceLists[],
+  pieceCosts: readonly { id: string; tag: string; cost_minor: number | null }[],
+  canViewCost: boolean,
+): SoldMarginReport {
   const pieces = new Map<string, { tag: string; cost: number }>();
-  for (const piece of await reports.pieceCosts()) {
+  for (const piece of pieceCosts) {
     const entry = { tag: piece.tag, cost: stored(piece.cost_minor) };
     pieces.set(piece.id, entry);
     if (!pieces.has(piece.tag)) pieces.set(piece.tag, entry);

@@ -3,7 +3,7 @@
 
 import { businessDateOf, businessDayBounds } from "../engine/dates";
 import type { DbDriver } from "../data/driver";
-import { ReportRepository } from "../data/report-repository";
+import { ReportRepository, type ReportStockRow } from "../data/report-repository";
 import { isAllowed, requirePermission } from "../model/permissions";
 import { decryptField } from "../vault/field-crypto";
 import { daysBetween } from "./money-reports";
@@ -84,9 +84,16 @@ export async function getStockValuation(
   now: Date = new Date(),
 ): Promise<StockValuationReport> {
   requirePermission("viewReports");
-  const canViewCost = isAllowed("viewCost");
-  const asOfDate = toLocalIsoDate(now);
   const pieces = await new ReportRepository(driver).inStockPieces();
+  return valueStock(pieces, toLocalIsoDate(now), isAllowed("viewCost"));
+}
+
+/** The pieces in stock summed by category and by age on `asOfDate`; cost stays null unless `canViewCost`. */
+export function valueStock(
+  pieces: readonly ReportStockRow[],
+  asOfDate: string,
+  canViewCost: boolean,
+): StockValuationReport {
   const empty = (): StockFigures & { totalCostMinor: number } => ({
     itemsCount: 0,
     totalGrossGrams: 0,

@@ -5,6 +5,7 @@ import { AddBlockPanel } from "./blocks/AddBlockPanel";
 import { BlockInspector } from "./blocks/BlockInspector";
 import { LayersPanel } from "./blocks/LayersPanel";
 import type { DesignerPanelProps } from "./editor-contract";
+import { DefaultTemplatesPanel } from "../DefaultTemplatesPanel";
 import { ColumnsPanel } from "./style/ColumnsPanel";
 import { PagePanel } from "./style/PagePanel";
 import { ThemePanel } from "./style/ThemePanel";
@@ -28,7 +29,7 @@ export type RightTabKey = "block" | "theme" | "columns" | "page";
 export const LEFT_TABS: ReadonlyArray<DesignerTab<LeftTabKey>> = [
   { key: "layers", label: "Layers", Panel: LayersPanel },
   { key: "add", label: "Add", Panel: AddBlockPanel },
-  { key: "defaults", label: "Defaults" },
+  { key: "defaults", label: "Defaults", Panel: DefaultTemplatesPanel },
 ];
 
 export const RIGHT_TABS: ReadonlyArray<DesignerTab<RightTabKey>> = [
