@@ -32,6 +32,7 @@ import { useProfilePersistence } from "./use-profile-persistence";
 import { useSetupWizard } from "./use-setup-wizard";
 import { useStudioLaunch } from "./use-studio-launch";
 import { useUpdateOffer } from "./use-update-offer";
+import { errorText } from "../model/error-text";
 
 // Overlays load when first opened, like the screens of the route table.
 const AppraisalDialog = lazy(() =>
@@ -45,10 +46,6 @@ const BoutiqueSetupWizard = lazy(() =>
 );
 
 export type AppStatus = "loading" | "ready" | "error";
-
-function messageOf(error: unknown): string {
-  return error instanceof Error ? error.message : String(error);
-}
 
 // The palette reads invoices, customers and pieces through the repositories, which ask the
 // page's one driver on every search.
@@ -155,7 +152,7 @@ export function App() {
       setStatus("ready");
     } catch (error) {
       console.error("Database initialization failed:", error);
-      setErrorMessage(messageOf(error));
+      setErrorMessage(errorText(error));
       setStatus("error");
     }
   }, [loadData, offerPreviousData, offerDraft, openWizardIfNotSetUp]);
