@@ -30,6 +30,7 @@ import { useGlobalShortcuts } from "./use-global-shortcuts";
 import { usePreviousDataPrompt } from "./use-previous-data-prompt";
 import { useProfilePersistence } from "./use-profile-persistence";
 import { useSetupWizard } from "./use-setup-wizard";
+import { useDesignerLaunch } from "./use-designer-launch";
 import { useStudioLaunch } from "./use-studio-launch";
 import { useUpdateOffer } from "./use-update-offer";
 import { errorText } from "../model/error-text";
@@ -167,6 +168,7 @@ export function App() {
   }, [startUp]);
 
   const { openNewInvoice, openDocument } = studio;
+  const designer = useDesignerLaunch(navigate, openDocument);
 
   useGlobalShortcuts((action: ShortcutAction) => {
     if (!access.allowsShortcut(action)) return;
@@ -201,6 +203,9 @@ export function App() {
     navigate,
     studioLaunch: { initialDocument: studio.initialDocument, launchKey: studio.launchKey },
     openDocument,
+    designerLaunch: designer.launch,
+    openDesigner: designer.openDesigner,
+    backToStudio: designer.backToStudio,
     reloadData,
     saveShopRates,
     setProfile,
