@@ -5,6 +5,7 @@ import { toMinor } from "../engine/money";
 import { auditEntryStatement } from "./audit-repository";
 import { timestamp, today } from "../engine/dates";
 import type { DbDriver, StatementInput } from "./driver";
+import { plainRowInsertStatement } from "./document-repository";
 import { getActiveDriver } from "./get-driver";
 import { countOf } from "./paging";
 import { SETTING_KEYS } from "./setting-keys";
@@ -303,31 +304,29 @@ function seedStatements(currency: string, now: string, day: string): StatementIn
     ([id, number, customerId, subtotal, tax, total, paid, balance, status]) => {
       const customer = DEMO_CUSTOMERS.find((c) => c.id === customerId);
       const statements: StatementInput[] = [
-        {
-          sql: `INSERT INTO documents (id, number, series_id, type, date, due_date, customer_id, customer_snapshot, currency,
-                subtotal_minor, discount_minor, tax_minor, total_minor, balance_due_minor, roundoff_minor, status,
-                is_locked, locked_at, items_json, taxes_json, notes, terms, is_demo, created_at, updated_at, paid_minor)
-              VALUES (?, ?, 'INVOICE', 'INVOICE', ?, NULL, ?, ?, ?, ?, 0, ?, ?, ?, 0, ?, 0, NULL, '[]', '[]',
-                'Demo invoice', NULL, 1, ?, ?, ?)
-              ON CONFLICT(id) DO UPDATE SET is_demo = 1;`,
-          params: [
+        plainRowInsertStatement(
+          {
             id,
             number,
-            day,
-            customerId,
-            JSON.stringify(customer),
+            series_id: "INVOICE",
+            type: "INVOICE",
+            date: day,
+            customer_id: customerId,
+            customer_snapshot: JSON.stringify(customer),
             currency,
-            toMinor(subtotal),
-            toMinor(tax),
-            toMinor(total),
-            toMinor(balance),
+            subtotal_minor: toMinor(subtotal),
+            tax_minor: toMinor(tax),
+            total_minor: toMinor(total),
+            balance_due_minor: toMinor(balance),
             status,
-            now,
-            now,
+            notes: "Demo invoice",
+            is_demo: 1,
             // Agrees with the sample payment written below, as the ledger reads it from the row.
-            toMinor(paid),
-          ],
-        },
+            paid_minor: toMinor(paid),
+          },
+          { createdAt: now, updatedAt: now },
+          "markDemo",
+        ),
       ];
       if (paid > 0) {
         statements.push({

@@ -392,6 +392,29 @@ function plainRowRecord(input: DocumentRowInput, now: string, createdAt: string)
   } as DocumentRecord;
 }
 
+const INSERT_ROW = `INSERT INTO documents (${ROW_COLUMNS.join(", ")})
+  VALUES (${ROW_COLUMNS.map(() => "?").join(", ")})`;
+
+/** What inserting a plain row does when its id is stored already: keep that row, or only mark it as sample data. */
+export type RowConflict = "keepStored" | "markDemo";
+const ON_ROW_CONFLICT: Readonly<Record<RowConflict, string>> = {
+  keepStored: "ON CONFLICT(id) DO NOTHING",
+  markDemo: "ON CONFLICT(id) DO UPDATE SET is_demo = 1",
+};
+
+/** A plain row (an imported or a sample invoice) inserted from column values in a caller's transaction. */
+export function plainRowInsertStatement(
+  input: DocumentRowInput,
+  at: { createdAt: string; updatedAt: string },
+  onConflict: RowConflict,
+): StatementInput {
+  const record = plainRowRecord(input, at.updatedAt, at.createdAt);
+  return {
+    sql: `${INSERT_ROW} ${ON_ROW_CONFLICT[onConflict]};`,
+    params: ROW_COLUMNS.map((column) => record[column]),
+  };
+}
+
 const LOCKED_ROW_COLUMNS = [...ROW_COLUMNS, "issued_at"] as const satisfies readonly DocumentColumn[];
 const INSERT_LOCKED_ROW = `INSERT INTO documents (${LOCKED_ROW_COLUMNS.join(", ")})
   VALUES (${LOCKED_ROW_COLUMNS.map(() => "?").join(", ")});`;

@@ -6,6 +6,7 @@ import { toMinor } from "../engine/money";
 import { auditEntryStatement } from "./audit-repository";
 import { businessDate, businessDateOf, isBusinessDate, timestamp, today } from "../engine/dates";
 import type { DbDriver, StatementInput } from "./driver";
+import { plainRowInsertStatement } from "./document-repository";
 import { getActiveDriver } from "./get-driver";
 import type { CatalogPreset, LegacyInvoice } from "./legacy-samples";
 import { isRecord, pageStorage } from "./legacy-store";
@@ -180,33 +181,32 @@ function invoiceStatements(
   else if (balance < total) status = "PARTIALLY_PAID";
   const issued = invoice.issueDate ? legacyDateToBusinessDate(invoice.issueDate) : today();
   const statements: StatementInput[] = [
-    {
-      sql: `INSERT INTO documents (id, number, series_id, type, date, due_date, customer_id, customer_snapshot, currency,
-              subtotal_minor, discount_minor, tax_minor, total_minor, balance_due_minor, roundoff_minor, status,
-              is_locked, locked_at, items_json, taxes_json, notes, terms, is_demo, created_at, updated_at, paid_minor)
-            VALUES (?, ?, 'INVOICE', 'INVOICE', ?, NULL, ?, ?, ?, ?, ?, ?, ?, ?, 0, ?, 0, NULL, ?, '[]', ?, NULL, 0, ?, ?, ?)
-            ON CONFLICT(id) DO NOTHING;`,
-      params: [
-        invoice.id,
-        invoice.invoiceNumber || `INV-${invoice.id}`,
-        issued,
-        customerId,
-        invoice.customer ? JSON.stringify(invoice.customer) : null,
+    plainRowInsertStatement(
+      {
+        id: invoice.id,
+        number: invoice.invoiceNumber || `INV-${invoice.id}`,
+        series_id: "INVOICE",
+        type: "INVOICE",
+        date: issued,
+        customer_id: customerId,
+        customer_snapshot: invoice.customer ? JSON.stringify(invoice.customer) : null,
         currency,
-        present(invoice.taxableAmount) ? amount(invoice.taxableAmount) : amount(invoice.totalMetalAmount),
-        amount(invoice.invoiceDiscount),
-        amount(invoice.totalTax),
-        total,
-        balance,
+        subtotal_minor: present(invoice.taxableAmount)
+          ? amount(invoice.taxableAmount)
+          : amount(invoice.totalMetalAmount),
+        discount_minor: amount(invoice.invoiceDiscount),
+        tax_minor: amount(invoice.totalTax),
+        total_minor: total,
+        balance_due_minor: balance,
         status,
-        invoice.items ? JSON.stringify(invoice.items) : "[]",
-        textOrNull(invoice.notes),
-        invoice.createdAt || now,
-        invoice.updatedAt || now,
+        items_json: invoice.items ? JSON.stringify(invoice.items) : "[]",
+        notes: textOrNull(invoice.notes),
         // The ledger reads the paid figure from the row; it agrees with the payment written below.
-        Math.max(0, paid),
-      ],
-    },
+        paid_minor: Math.max(0, paid),
+      },
+      { createdAt: invoice.createdAt || now, updatedAt: invoice.updatedAt || now },
+      "keepStored",
+    ),
   ];
   if (paid > 0) {
     const paidOn = invoice.paidDate || invoice.issueDate;

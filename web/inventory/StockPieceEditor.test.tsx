@@ -61,30 +61,36 @@ function withFirstWriteFailing(): DbDriver {
   };
 }
 
+/** Opens the editor on the stored piece over `through` and types a new name; `saved` is what it saved. */
+function renameThePiece(through: DbDriver): { saved: StockItem | null } {
+  const editor: { saved: StockItem | null } = { saved: null };
+  render(
+    <ToastProvider>
+      <StockPieceEditor
+        isOpen
+        onClose={() => {}}
+        onSaved={(row) => (editor.saved = row)}
+        editItem={piece}
+        rates={DEFAULT_METAL_RATES}
+        driver={through}
+      />
+    </ToastProvider>,
+  );
+  fireEvent.change(screen.getByLabelText("Piece Name / Title *"), { target: { value: "Ring, renamed" } });
+  return editor;
+}
+
 describe("StockPieceEditor", () => {
   it("tells why a save failed and lets the same edit be saved again", async () => {
-    let saved: StockItem | null = null;
-    render(
-      <ToastProvider>
-        <StockPieceEditor
-          isOpen
-          onClose={() => {}}
-          onSaved={(row) => (saved = row)}
-          editItem={piece}
-          rates={DEFAULT_METAL_RATES}
-          driver={withFirstWriteFailing()}
-        />
-      </ToastProvider>,
-    );
-    fireEvent.change(screen.getByLabelText("Piece Name / Title *"), { target: { value: "Ring, renamed" } });
+    const editor = renameThePiece(withFirstWriteFailing());
     const save = screen.getByRole("button", { name: "Save Changes" });
     fireEvent.click(save);
     expect(await screen.findByText("database is locked", {}, { timeout: 20_000 })).toBeTruthy();
     await waitFor(() => expect((save as HTMLButtonElement).disabled).toBe(false), { timeout: 20_000 });
-    expect(saved).toBeNull();
+    expect(editor.saved).toBeNull();
 
     fireEvent.click(save);
-    await waitFor(() => expect(saved).not.toBeNull(), { timeout: 20_000 });
+    await waitFor(() => expect(editor.saved).not.toBeNull(), { timeout: 20_000 });
     expect((await new StockRepository(driver).getById(piece.id))!.item.name).toBe("Ring, renamed");
   });
 
@@ -92,22 +98,9 @@ describe("StockPieceEditor", () => {
     ["still loading", () => new Promise<void>(() => {})],
     ["failed to load", () => Promise.reject(new Error("disk busy"))],
   ])("keeps every stored photo when the name is saved while they are %s", async (_case, photoRead) => {
-    let saved: StockItem | null = null;
-    render(
-      <ToastProvider>
-        <StockPieceEditor
-          isOpen
-          onClose={() => {}}
-          onSaved={(row) => (saved = row)}
-          editItem={piece}
-          rates={DEFAULT_METAL_RATES}
-          driver={withSlowPhotoRead(photoRead)}
-        />
-      </ToastProvider>,
-    );
-    fireEvent.change(screen.getByLabelText("Piece Name / Title *"), { target: { value: "Ring, renamed" } });
+    const editor = renameThePiece(withSlowPhotoRead(photoRead));
     fireEvent.click(screen.getByRole("button", { name: "Save Changes" }));
-    await waitFor(() => expect(saved).not.toBeNull(), { timeout: 20_000 });
+    await waitFor(() => expect(editor.saved).not.toBeNull(), { timeout: 20_000 });
     const stored = (await new StockRepository(driver).getById(piece.id))!;
     expect(stored.item.name).toBe("Ring, renamed");
     expect(stored.photos.map((photo) => photo.thumb)).toEqual([
