@@ -5,7 +5,7 @@
 
 import type { DbDriver } from "./driver";
 import { type DateBounds, LIVE, ORDER_BY, type SalesDocumentOrder } from "./report-repository";
-import { DOCUMENT_SEEN, buyerField } from "./stored-json-sql";
+import { buyerField } from "./stored-json-sql";
 
 /** One day's invoices and credit notes, summed apart. */
 export interface DailySalesSums {
@@ -55,6 +55,8 @@ export interface TaxListingRow {
 
 const SALES = `date BETWEEN ? AND ? AND type IN ('INVOICE', 'CREDIT_NOTE') AND ${LIVE}`;
 const INVOICES = `d.date BETWEEN ? AND ? AND d.type = 'INVOICE' AND ${LIVE}`;
+/** The sort key of a document `d` in date and number order (char(1) sorts below any character of a number). */
+const DOCUMENT_SEEN = "d.date || char(1) || COALESCE(d.number, '')";
 
 function sumOf(type: string, column: string): string {
   return `COALESCE(SUM(CASE WHEN type = '${type}' THEN COALESCE(${column}, 0) ELSE 0 END), 0)`;

@@ -20,6 +20,3 @@ export function buyerField(
   const valid = `CASE WHEN json_valid(${snapshot}) THEN ${snapshot} END`;
   return `COALESCE(${jsonString(`(${valid} -> '$.${field}')`)}, ${fallback})`;
 }
-
-/** The sort key of a document `d` in date and number order (char(1) sorts below any character of a number). */
-export const DOCUMENT_SEEN = "d.date || char(1) || COALESCE(d.number, '')";
