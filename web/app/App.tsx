@@ -33,6 +33,7 @@ import { useSetupWizard } from "./use-setup-wizard";
 import { useDesignerLaunch } from "./use-designer-launch";
 import { useStudioLaunch } from "./use-studio-launch";
 import { useUpdateOffer } from "./use-update-offer";
+import { errorText } from "../model/error-text";
 
 // Overlays load when first opened, like the screens of the route table.
 const AppraisalDialog = lazy(() =>
@@ -46,10 +47,6 @@ const BoutiqueSetupWizard = lazy(() =>
 );
 
 export type AppStatus = "loading" | "ready" | "error";
-
-function messageOf(error: unknown): string {
-  return error instanceof Error ? error.message : String(error);
-}
 
 // The palette reads invoices, customers and pieces through the repositories, which ask the
 // page's one driver on every search.
@@ -156,7 +153,7 @@ export function App() {
       setStatus("ready");
     } catch (error) {
       console.error("Database initialization failed:", error);
-      setErrorMessage(messageOf(error));
+      setErrorMessage(errorText(error));
       setStatus("error");
     }
   }, [loadData, offerPreviousData, offerDraft, openWizardIfNotSetUp]);
