@@ -241,6 +241,22 @@ test("the owner starts a blank template and picks defaults in the editor's Defau
   await expect(card(page, "New Custom Template").getByText("Default", { exact: true })).toBeVisible();
 });
 
+test("the studio's Customize opens the editor on the bill's template and back returns to the bill", async ({
+  page,
+}) => {
+  await openSetUpShop(page);
+  await page.getByRole("button", { name: "New Invoice" }).click({ timeout: 20_000 });
+  await page.getByTitle("Bill template").click({ timeout: 20_000 });
+  await page.getByRole("button", { name: "Customize this template" }).click();
+  await expect(page.getByLabel("Template name")).toHaveValue("Classic Tax Invoice", { timeout: 20_000 });
+  await page.getByRole("button", { name: "Back to gallery" }).click();
+  await expect(page.getByTitle("Bill template")).toBeVisible({ timeout: 20_000 });
+
+  await page.getByTitle("Bill template").click();
+  await page.getByRole("button", { name: "Open Bill Designer" }).click();
+  await expect(cards(page)).toHaveCount(12, { timeout: 20_000 });
+});
+
 test("a cashier sees the Bill Designer greyed and cannot open it", async ({ page }) => {
   await openSetUpShop(page, async (driver) => {
     const settings = new SettingsRepository(driver);

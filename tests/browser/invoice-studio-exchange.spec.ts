@@ -401,6 +401,15 @@ test("a row clicked in the preview flashes its piece for a moment, there and on 
     };
     note();
     new MutationObserver(note).observe(document.body, { subtree: true, attributes: true, childList: true });
+    // Before the page's own handler, which starts the flash's timer.
+    window.addEventListener(
+      "click",
+      () => ((window as unknown as { clickedAt: number }).clickedAt = performance.now()),
+      {
+        capture: true,
+        once: true,
+      },
+    );
   });
   await previewRow.click();
   const flashes = () =>
@@ -420,6 +429,7 @@ test("a row clicked in the preview flashes its piece for a moment, there and on 
   const [, lit, plain] = await flashes();
   expect(lit.card).toContain("Emerald Necklace");
   expect(lit.row).toContain("rgb(254, 243, 199)");
-  // A timer never fires early: the flash lasts its 600 ms at least.
-  expect(plain.at - lit.at).toBeGreaterThanOrEqual(590);
+  // A timer never fires early: the flash ends 600 ms after the click at the soonest.
+  const clickedAt = await page.evaluate(() => (window as unknown as { clickedAt: number }).clickedAt);
+  expect(plain.at - clickedAt).toBeGreaterThanOrEqual(599);
 });

@@ -30,8 +30,10 @@ import { useGlobalShortcuts } from "./use-global-shortcuts";
 import { usePreviousDataPrompt } from "./use-previous-data-prompt";
 import { useProfilePersistence } from "./use-profile-persistence";
 import { useSetupWizard } from "./use-setup-wizard";
+import { useDesignerLaunch } from "./use-designer-launch";
 import { useStudioLaunch } from "./use-studio-launch";
 import { useUpdateOffer } from "./use-update-offer";
+import { errorText } from "../model/error-text";
 
 // Overlays load when first opened, like the screens of the route table.
 const AppraisalDialog = lazy(() =>
@@ -45,10 +47,6 @@ const BoutiqueSetupWizard = lazy(() =>
 );
 
 export type AppStatus = "loading" | "ready" | "error";
-
-function messageOf(error: unknown): string {
-  return error instanceof Error ? error.message : String(error);
-}
 
 // The palette reads invoices, customers and pieces through the repositories, which ask the
 // page's one driver on every search.
@@ -155,7 +153,7 @@ export function App() {
       setStatus("ready");
     } catch (error) {
       console.error("Database initialization failed:", error);
-      setErrorMessage(messageOf(error));
+      setErrorMessage(errorText(error));
       setStatus("error");
     }
   }, [loadData, offerPreviousData, offerDraft, openWizardIfNotSetUp]);
@@ -170,6 +168,7 @@ export function App() {
   }, [startUp]);
 
   const { openNewInvoice, openDocument } = studio;
+  const designer = useDesignerLaunch(navigate, openDocument);
 
   useGlobalShortcuts((action: ShortcutAction) => {
     if (!access.allowsShortcut(action)) return;
@@ -204,6 +203,9 @@ export function App() {
     navigate,
     studioLaunch: { initialDocument: studio.initialDocument, launchKey: studio.launchKey },
     openDocument,
+    designerLaunch: designer.launch,
+    openDesigner: designer.openDesigner,
+    backToStudio: designer.backToStudio,
     reloadData,
     saveShopRates,
     setProfile,

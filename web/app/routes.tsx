@@ -44,6 +44,12 @@ export interface ScreenContext {
   /** The Invoice Studio's opening: its document (null for a new bill) and a key that changes per opening. */
   studioLaunch: { initialDocument: SalesDocument | null; launchKey: number };
   openDocument(document: SalesDocument): void;
+  /** The Bill Designer's opening: what the studio handed over, if anything. */
+  designerLaunch: { templateId?: string; document?: SalesDocument; launchKey: number };
+  /** Opens the Bill Designer, on a template and with the studio's bill when given. */
+  openDesigner(templateId?: string, document?: SalesDocument): void;
+  /** Leaves the designer for the studio, back on the bill it was opened from. */
+  backToStudio(): void;
   reloadData(): Promise<void>;
   /** Resolves to whether the rates were saved. */
   saveShopRates(rates: MetalRates): Promise<boolean>;
@@ -118,7 +124,7 @@ export const ROUTES: readonly RouteEntry[] = [
           app.navigate("sales");
         }}
         onRatesUpdated={(next) => void app.saveShopRates(next)}
-        onNavigateToTemplates={() => app.navigate("templates")}
+        onNavigateToTemplates={app.openDesigner}
         onOpenDocument={app.openDocument}
       />
     ),
@@ -171,7 +177,15 @@ export const ROUTES: readonly RouteEntry[] = [
     icon: Palette,
     permission: "manageTemplates",
     closedNote: "owners and managers only",
-    screen: (app) => <BillDesignerScreen profile={app.profile} />,
+    screen: (app) => (
+      <BillDesignerScreen
+        key={app.designerLaunch.launchKey}
+        profile={app.profile}
+        sampleInvoice={app.designerLaunch.document}
+        initialTemplateId={app.designerLaunch.templateId}
+        onBackToStudio={app.designerLaunch.templateId ? app.backToStudio : undefined}
+      />
+    ),
   },
   {
     path: "settings",

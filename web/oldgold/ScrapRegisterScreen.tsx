@@ -16,6 +16,7 @@ import {
   scrapRegisterCsv,
   scrapRegisterFileName,
 } from "./scrap-register-view";
+import { errorText } from "../model/error-text";
 
 export interface ScrapRegisterScreenProps {
   /** The shop's currency code. */
@@ -23,10 +24,6 @@ export interface ScrapRegisterScreenProps {
   onOpenPurchaseSlip: () => void;
   /** Changed by the host to load the list again (after a slip is issued). */
   reloadKey?: number;
-}
-
-function messageOf(error: unknown): string {
-  return error instanceof Error ? error.message : String(error);
 }
 
 /** The register of old gold bought and taken in trade, with its totals and the CSV export. */
@@ -56,7 +53,7 @@ export function ScrapRegisterScreen({
           setSettled(query);
         },
         (error: unknown) => {
-          console.error("Failed to load scrap register entries:", messageOf(error));
+          console.error("Failed to load scrap register entries:", errorText(error));
           if (!current) return;
           toast("Failed to load scrap register entries.");
           setSettled(query);
@@ -75,7 +72,7 @@ export function ScrapRegisterScreen({
     try {
       requirePermission("exportData");
     } catch (error) {
-      toast(messageOf(error));
+      toast(errorText(error));
       return;
     }
     if (rows.length === 0) {

@@ -24,6 +24,7 @@ import {
   type BoardSnapshot,
 } from "./rate-board";
 import type { LiveRatesFetcher } from "./shop-rates";
+import { errorText } from "../model/error-text";
 
 /** How many recent snapshots the history offers. */
 const HISTORY_LENGTH = 10;
@@ -43,10 +44,6 @@ export interface MetalRateBoardDialogProps {
 
 const fetchFromServices: LiveRatesFetcher = (code, symbol) => fetchLiveRates(code, symbol);
 const loadRecentSnapshots = () => new RateSnapshotRepository().listHistory(HISTORY_LENGTH);
-
-function messageOf(error: unknown): string {
-  return error instanceof Error ? error.message : String(error);
-}
 
 /** The daily rate board: the rate of every purity per display unit, set by hand or fetched live. */
 export function MetalRateBoardDialog(props: MetalRateBoardDialogProps) {
@@ -106,7 +103,7 @@ function OpenRateBoard({
     try {
       requirePermission("editRates");
     } catch (error) {
-      toast(messageOf(error));
+      toast(errorText(error));
       return;
     }
     void onSave(tableFromBoard(rates, inputs));

@@ -9,6 +9,7 @@ import { SettingsRepository } from "../data/settings-repository";
 import type { MetalRates } from "../model/metal-rates";
 import { ratesFromSpotPrices } from "./rate-math";
 import { RATE_SERVICE_ENDPOINTS, rateRequestUrls, type RateServiceEndpoints } from "./rate-services";
+import { errorText } from "../model/error-text";
 
 /** One fetch's three requests share this time limit. */
 export const LIVE_FETCH_TIMEOUT_MS = 10_000;
@@ -57,26 +58,20 @@ function isPositive(value: number): boolean {
   return Number.isFinite(value) && value > 0;
 }
 
-function messageOf(error: unknown): string {
-  if (error instanceof Error && error.message) return error.message;
-  if (typeof error === "string" && error) return error;
-  return "Unknown network failure";
-}
-
 async function getJson(service: ServiceName, url: string, signal: AbortSignal): Promise<unknown> {
   let response: Response;
   try {
     response = await fetch(url, { cache: "no-store", signal });
   } catch (error) {
     if (signal.aborted) throw signal.reason;
-    throw new Error(`${service} API request failed: ${messageOf(error)}`);
+    throw new Error(`${service} API request failed: ${errorText(error, "Unknown network failure")}`);
   }
   if (!response.ok) throw new Error(`${service} API returned ${response.status}`);
   try {
     return await response.json();
   } catch (error) {
     if (signal.aborted) throw signal.reason;
-    throw new Error(`${service} API answer is not JSON: ${messageOf(error)}`);
+    throw new Error(`${service} API answer is not JSON: ${errorText(error, "Unknown network failure")}`);
   }
 }
 
@@ -180,7 +175,7 @@ export async function fetchLiveRates(
     const answers = await askServices(options.endpoints ?? RATE_SERVICE_ENDPOINTS);
     fetched = buildLiveTable(answers, code, currencySymbol || code, options.now?.() ?? new Date());
   } catch (error) {
-    return { success: false, error: messageOf(error) };
+    return { success: false, error: errorText(error, "Unknown network failure") };
   }
   await persistFetched(fetched.rates, fetched.metadata, options.driver);
   return { success: true, ...fetched };

@@ -10,6 +10,7 @@ import { type LineInput, type PricedLine, priceLine } from "../engine/pricing";
 import type { MetalRates } from "../model/metal-rates";
 import { type SalesDocument, makeDocumentId } from "../model/sales-document";
 import { totalsLike } from "./document-tax";
+import { errorText } from "../model/error-text";
 
 export const QUOTE_VALIDITY_DAYS = 14;
 
@@ -168,10 +169,6 @@ export class ConversionError extends Error {
   }
 }
 
-function reasonOf(error: unknown): string {
-  return error instanceof Error ? error.message : String(error);
-}
-
 /**
  * The conversion dialog's work: the new draft priced, saved and the quotation marked converted.
  * A failure names its step; a draft saved before a later step failed is taken away again, so no
@@ -188,12 +185,12 @@ export async function convertAndSaveQuote(
   try {
     draft = convertQuoteToInvoice(quote, options);
   } catch (error) {
-    throw new ConversionError(`Could not price the invoice draft: ${reasonOf(error)}`, "price");
+    throw new ConversionError(`Could not price the invoice draft: ${errorText(error)}`, "price");
   }
   try {
     await documents.saveDraft(draft);
   } catch (error) {
-    throw new ConversionError(`Could not save the invoice draft: ${reasonOf(error)}`, "save");
+    throw new ConversionError(`Could not save the invoice draft: ${errorText(error)}`, "save");
   }
   try {
     await documents.updatePipelineStatus(
@@ -206,7 +203,7 @@ export async function convertAndSaveQuote(
     const { sql, params } = draftDeleteStatement(draft.id);
     await db.exec(sql, params).catch(() => undefined);
     throw new ConversionError(
-      `Could not mark quotation ${quote.number || quote.id} as converted: ${reasonOf(error)}`,
+      `Could not mark quotation ${quote.number || quote.id} as converted: ${errorText(error)}`,
       "mark",
     );
   }
