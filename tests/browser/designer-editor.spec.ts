@@ -14,6 +14,7 @@ const toast = (page: Page, text: string) => page.getByText(text, { exact: true }
 const nameField = (page: Page) => page.getByRole("textbox", { name: "Template name" });
 const saveButton = (page: Page) => page.getByRole("button", { name: "Save", exact: true });
 const canvas = (page: Page) => page.getByTestId("designer-canvas");
+const draftOffer = (page: Page) => page.locator("span", { hasText: /^Recovered unsaved changes from .+\.$/ });
 
 async function openDesigner(page: Page) {
   await nav(page).getByRole("button", { name: "Bill Designer" }).click({ timeout: 20_000 });
@@ -172,4 +173,43 @@ test("leaving with unsaved changes asks first, and Discard Changes keeps the bui
   await expect(cards(page)).toHaveCount(12, { timeout: 20_000 });
   await expect(card(page, "My Quick Change")).toHaveCount(0);
   expect(await storedRows(page, "SELECT id FROM templates;")).toEqual([]);
+});
+
+test("unsaved edits come back as a recovery draft when the template is opened again", async ({ page }) => {
+  await openSetUpShop(page);
+  await openDesigner(page);
+  await card(page, "Heritage Traditional").getByRole("button", { name: "Customize" }).click();
+  await expect(nameField(page)).toHaveValue("Heritage Traditional", { timeout: 20_000 });
+  await nameField(page).fill("Temple Collection");
+  await expect(nameField(page)).toHaveValue("My Temple Collection");
+
+  // The draft is written a few seconds after the last change; the stored setting is the signal.
+  await expect
+    .poll(
+      async () => {
+        const [row] = await storedRows(page, "SELECT value FROM settings WHERE key = 'templateDrafts';");
+        return row ? JSON.parse(String(row.value))["heritage-traditional"]?.def?.name : undefined;
+      },
+      { timeout: 30_000 },
+    )
+    .toBe("My Temple Collection");
+  await page.reload();
+  await openDesigner(page);
+  await card(page, "Heritage Traditional").getByRole("button", { name: "Customize" }).click();
+  await expect(draftOffer(page)).toBeVisible({ timeout: 20_000 });
+  await expect(nameField(page)).toHaveValue("Heritage Traditional");
+  await page.getByRole("button", { name: "Restore Draft" }).click();
+  await expect(nameField(page)).toHaveValue("My Temple Collection");
+  await expect(draftOffer(page)).toHaveCount(0);
+  await saveButton(page).click();
+  await expect(toast(page, 'Saved user copy "My Temple Collection".')).toBeVisible();
+  await expect
+    .poll(
+      async () =>
+        (await storedRows(page, "SELECT value FROM settings WHERE key = 'templateDrafts';"))[0]?.value,
+      {
+        timeout: 20_000,
+      },
+    )
+    .toBe("{}");
 });

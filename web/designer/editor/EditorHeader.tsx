@@ -9,6 +9,7 @@ import {
   Undo2,
   ZoomIn,
   ZoomOut,
+  type LucideIcon,
 } from "lucide-react";
 import { useEffect, useRef, useState } from "react";
 import type { ComplianceSummary } from "../../print/compliance";
@@ -54,19 +55,56 @@ const iconButton =
 const selectLook =
   "h-8 max-w-40 rounded-md border border-line-strong bg-white px-1.5 text-[11.5px] text-ink focus-visible:outline-none focus-visible:ring-2 focus-visible:ring-gold";
 
+/** A header button showing only its icon; its label is its accessible name. */
+function IconButton(props: {
+  label: string;
+  tip?: string;
+  icon: LucideIcon;
+  disabled?: boolean;
+  onClick(): void;
+}) {
+  const Icon = props.icon;
+  return (
+    <button
+      type="button"
+      className={iconButton}
+      aria-label={props.label}
+      title={props.tip ?? props.label}
+      disabled={props.disabled}
+      onClick={props.onClick}
+    >
+      <Icon aria-hidden="true" className="size-4" />
+    </button>
+  );
+}
+
+function HeaderSelect<Id extends string>(props: {
+  label: string;
+  value: Id;
+  options: ReadonlyArray<{ id: Id; label: string }>;
+  onChange(id: Id): void;
+}) {
+  return (
+    <select
+      aria-label={props.label}
+      className={selectLook}
+      value={props.value}
+      onChange={(event) => props.onChange(event.target.value as Id)}
+    >
+      {props.options.map((option) => (
+        <option key={option.id} value={option.id}>
+          {option.label}
+        </option>
+      ))}
+    </select>
+  );
+}
+
 export function EditorHeader(props: EditorHeaderProps) {
   const { compliance } = props;
   return (
     <header className="flex shrink-0 flex-wrap items-center gap-2 border-b border-line bg-white px-3 py-2">
-      <button
-        type="button"
-        className={iconButton}
-        aria-label="Back to gallery"
-        title="Back to gallery"
-        onClick={props.onBack}
-      >
-        <ArrowLeft aria-hidden="true" className="size-4" />
-      </button>
+      <IconButton label="Back to gallery" icon={ArrowLeft} onClick={props.onBack} />
       <input
         aria-label="Template name"
         value={props.name}
@@ -80,37 +118,23 @@ export function EditorHeader(props: EditorHeaderProps) {
         </span>
       )}
       <div className="ms-2 flex items-center">
-        <button
-          type="button"
-          className={iconButton}
-          aria-label="Undo"
-          title="Undo (Ctrl+Z)"
+        <IconButton
+          label="Undo"
+          tip="Undo (Ctrl+Z)"
+          icon={Undo2}
           disabled={!props.canUndo}
           onClick={props.onUndo}
-        >
-          <Undo2 aria-hidden="true" className="size-4" />
-        </button>
-        <button
-          type="button"
-          className={iconButton}
-          aria-label="Redo"
-          title="Redo (Ctrl+Shift+Z)"
+        />
+        <IconButton
+          label="Redo"
+          tip="Redo (Ctrl+Shift+Z)"
+          icon={Redo2}
           disabled={!props.canRedo}
           onClick={props.onRedo}
-        >
-          <Redo2 aria-hidden="true" className="size-4" />
-        </button>
+        />
       </div>
       <div className="flex items-center rounded-md border border-line">
-        <button
-          type="button"
-          className={iconButton}
-          aria-label="Zoom out"
-          title="Zoom out"
-          onClick={() => props.onZoomStep(-1)}
-        >
-          <ZoomOut aria-hidden="true" className="size-4" />
-        </button>
+        <IconButton label="Zoom out" icon={ZoomOut} onClick={() => props.onZoomStep(-1)} />
         <button
           type="button"
           className="min-w-12 text-[12px] font-semibold text-ink tabular-nums"
@@ -120,40 +144,20 @@ export function EditorHeader(props: EditorHeaderProps) {
         >
           {props.zoom}%
         </button>
-        <button
-          type="button"
-          className={iconButton}
-          aria-label="Zoom in"
-          title="Zoom in"
-          onClick={() => props.onZoomStep(1)}
-        >
-          <ZoomIn aria-hidden="true" className="size-4" />
-        </button>
+        <IconButton label="Zoom in" icon={ZoomIn} onClick={() => props.onZoomStep(1)} />
       </div>
-      <select
-        aria-label="Sample bill"
-        className={selectLook}
+      <HeaderSelect
+        label="Sample bill"
         value={props.sampleId}
-        onChange={(event) => props.onSampleChange(event.target.value as SampleModelId)}
-      >
-        {SAMPLE_PRINT_MODELS.map((sample) => (
-          <option key={sample.id} value={sample.id}>
-            {sample.label}
-          </option>
-        ))}
-      </select>
-      <select
-        aria-label="Copy"
-        className={selectLook}
+        options={SAMPLE_PRINT_MODELS}
+        onChange={props.onSampleChange}
+      />
+      <HeaderSelect
+        label="Copy"
         value={props.copyMode}
-        onChange={(event) => props.onCopyModeChange(event.target.value as CopyMode)}
-      >
-        {COPY_MODES.map((mode) => (
-          <option key={mode.id} value={mode.id}>
-            {mode.label}
-          </option>
-        ))}
-      </select>
+        options={COPY_MODES}
+        onChange={props.onCopyModeChange}
+      />
       <button
         type="button"
         onClick={props.onOpenChecklist}
@@ -172,15 +176,12 @@ export function EditorHeader(props: EditorHeaderProps) {
         {`${compliance.title} ${compliance.requiredPassed}/${compliance.requiredCount} required`}
       </button>
       <div className="ms-auto flex items-center gap-2">
-        <button
-          type="button"
-          className={iconButton}
-          aria-label="Keyboard shortcuts"
-          title="Keyboard shortcuts (?)"
+        <IconButton
+          label="Keyboard shortcuts"
+          tip="Keyboard shortcuts (?)"
+          icon={Keyboard}
           onClick={props.onShowShortcuts}
-        >
-          <Keyboard aria-hidden="true" className="size-4" />
-        </button>
+        />
         <Button
           size="sm"
           icon={<Save aria-hidden="true" className="size-3.5" />}

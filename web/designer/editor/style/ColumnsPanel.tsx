@@ -123,7 +123,7 @@ export function ColumnsPanel({ def, activePack, ops }: DesignerPanelProps) {
   const { main, gst } = listColumns(columns, isIndiaPack(activePack));
   const row = (entry: ListedColumn) => (
     <ColumnRow
-      key={`${entry.index}-${entry.column.id}`}
+      key={entry.key}
       entry={entry}
       onChange={(changes) => ops.onUpdateColumns(changeColumn(columns, entry.index, changes))}
       onMove={(direction) => {

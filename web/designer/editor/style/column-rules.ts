@@ -62,6 +62,8 @@ export interface ListedColumn {
   column: ColumnDef;
   /** Its place in the template's full column list. */
   index: number;
+  /** Stays with the column when it moves, so its row keeps the keyboard focus. */
+  key: string;
 }
 
 /** In India every column in order; elsewhere the GST columns apart, in a box of their own. */
@@ -69,7 +71,12 @@ export function listColumns(
   columns: readonly ColumnDef[],
   india: boolean,
 ): { main: ListedColumn[]; gst: ListedColumn[] } {
-  const listed = columns.map((column, index) => ({ column, index }));
+  const seen = new Map<string, number>();
+  const listed = columns.map((column, index) => {
+    const nth = (seen.get(column.id) ?? 0) + 1;
+    seen.set(column.id, nth);
+    return { column, index, key: nth === 1 ? column.id : `${column.id}#${nth}` };
+  });
   if (india) return { main: listed, gst: [] };
   const isGst = (entry: ListedColumn) => GST_COLUMN_IDS.includes(entry.column.id);
   return { main: listed.filter((entry) => !isGst(entry)), gst: listed.filter(isGst) };

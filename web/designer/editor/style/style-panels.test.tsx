@@ -143,6 +143,12 @@ describe("ColumnsPanel", () => {
     });
     expect(columnsOf(panel.def())[qtyAt + 1]).toBe("qty");
     expect(columnsOf(panel.def())[qtyAt]).toBe(before[qtyAt + 1]);
+    // The moved row keeps the focus, so the key can be pressed again.
+    const row = screen.getByRole("listitem", { name: "Column Qty" });
+    row.focus();
+    fireEvent.keyDown(row, { key: "ArrowDown", altKey: true });
+    expect(document.activeElement).toBe(screen.getByRole("listitem", { name: "Column Qty" }));
+    expect(columnsOf(panel.def())[qtyAt + 2]).toBe("qty");
   });
 
   it("holds typed widths to 2 … 60, keeps the description shown and fits the row to 100 %", () => {
