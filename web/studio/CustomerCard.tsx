@@ -1,5 +1,5 @@
 import { Loader2, Search, UserRound } from "lucide-react";
-import { useEffect, useRef, useState } from "react";
+import { memo, useEffect, useRef, useState } from "react";
 import { type Customer, CustomerRepository } from "../data/customer-repository";
 import { addressLines } from "../engine/doc-format";
 import type { Address } from "../model/sales-document";
@@ -41,7 +41,7 @@ function contactLine(customer: { phone?: string | null; email?: string | null })
   return [customer.phone, customer.email].filter(Boolean).join(" · ");
 }
 
-export function CustomerCard(props: CustomerCardProps) {
+export const CustomerCard = memo(function CustomerCard(props: CustomerCardProps) {
   const { customer } = props;
   if (customer.name || customer.id) {
     return (
@@ -79,7 +79,7 @@ export function CustomerCard(props: CustomerCardProps) {
     );
   }
   return <CustomerSearch {...props} />;
-}
+});
 
 function CustomerSearch({ onPick, onOpenEditor }: CustomerCardProps) {
   const [text, setText] = useState("");

@@ -1,5 +1,5 @@
 import { ChevronDown, Plus, X } from "lucide-react";
-import { useState } from "react";
+import { memo, useState } from "react";
 import { Button } from "../shell/ui/Button";
 import { cn } from "../shell/ui/class-names";
 import { MAX_CUSTOM_FIELDS, supplyWording } from "./gst-details";
@@ -23,7 +23,7 @@ export interface GstDetailsPanelProps {
 const TRANSPORT_MODES = ["Road", "Rail", "Air", "Ship"].map((mode) => ({ value: mode, label: mode }));
 
 /** "GST & Delivery Details": what an Indian tax invoice prints beside its pieces. */
-export function GstDetailsPanel(props: GstDetailsPanelProps) {
+export const GstDetailsPanel = memo(function GstDetailsPanel(props: GstDetailsPanelProps) {
   const [open, setOpen] = useState(props.initiallyOpen);
   const { values, onChange } = props;
   const wording = supplyWording(props.supplyType);
@@ -86,7 +86,7 @@ export function GstDetailsPanel(props: GstDetailsPanelProps) {
       )}
     </section>
   );
-}
+});
 
 function KindChoice(props: GstDetailsPanelProps) {
   const kindButton = (kind: StudioGstValues["invoiceKind"], label: string) => (

@@ -351,6 +351,41 @@ export function InvoiceStudio(props: InvoiceStudioProps) {
   // Enter; pieces are scanned in "Add from stock".
   useBarcodeScan(() => undefined, { enabled: !readOnly && !stockOpen });
 
+  // Stable handlers and values for the memoised panels: a key typed in the notes draws neither.
+  const pickCustomer = useCallback(
+    (customer: DraftCustomer) => dispatch({ type: "SET_CUSTOMER", payload: customer }),
+    [dispatch],
+  );
+  const openCustomerEditor = useCallback(
+    (name: string, existing?: DraftCustomer) =>
+      setEditorFor(
+        existing
+          ? {
+              id: existing.id,
+              name: existing.name,
+              phone: existing.phone,
+              email: existing.email ?? null,
+              tax_id: existing.taxId,
+              address: typeof existing.address === "string" ? existing.address : null,
+            }
+          : { name },
+      ),
+    [],
+  );
+  const clearCustomer = useCallback(() => {
+    dispatch({ type: "SET_CUSTOMER", payload: emptyCustomer() });
+    dispatch({ type: "SET_SHIPPING_ADDRESS", payload: null });
+  }, [dispatch]);
+  const changeGst = useCallback(
+    (change: Partial<StudioGstValues>) => setGst((g) => ({ ...g, ...change })),
+    [],
+  );
+  const pickInvoiceKind = useCallback((invoiceKind: StudioGstValues["invoiceKind"]) => {
+    setKindAutomatic(false);
+    setGst((g) => ({ ...g, invoiceKind }));
+  }, []);
+  const places = useMemo(() => placeOptions(pack), [pack]);
+
   const choosesPlace = pack.code === "IN" && !state.customer.taxId && !state.customer.gstin;
   const what = quoteMode ? "quotation" : "invoice";
 
@@ -444,25 +479,9 @@ export function InvoiceStudio(props: InvoiceStudioProps) {
                 customer={state.customer}
                 taxIdError={gstinError}
                 shippingAddress={state.shippingAddress}
-                onPick={(customer) => dispatch({ type: "SET_CUSTOMER", payload: customer })}
-                onOpenEditor={(name, existing) =>
-                  setEditorFor(
-                    existing
-                      ? {
-                          id: existing.id,
-                          name: existing.name,
-                          phone: existing.phone,
-                          email: existing.email ?? null,
-                          tax_id: existing.taxId,
-                          address: typeof existing.address === "string" ? existing.address : null,
-                        }
-                      : { name },
-                  )
-                }
-                onClear={() => {
-                  dispatch({ type: "SET_CUSTOMER", payload: emptyCustomer() });
-                  dispatch({ type: "SET_SHIPPING_ADDRESS", payload: null });
-                }}
+                onPick={pickCustomer}
+                onOpenEditor={openCustomerEditor}
+                onClear={clearCustomer}
               />
               <DatesPanel
                 draft={state}
@@ -478,14 +497,11 @@ export function InvoiceStudio(props: InvoiceStudioProps) {
               {showsGstPanel(pack) && (
                 <GstDetailsPanel
                   values={gst}
-                  onChange={(change) => setGst((g) => ({ ...g, ...change }))}
+                  onChange={changeGst}
                   kindAutomatic={kindAutomatic}
-                  onPickKind={(invoiceKind) => {
-                    setKindAutomatic(false);
-                    setGst((g) => ({ ...g, invoiceKind }));
-                  }}
+                  onPickKind={pickInvoiceKind}
                   supplyType={studioSupplyType(profile, gst.placeOfSupply)}
-                  placeOptions={placeOptions(pack)}
+                  placeOptions={places}
                   initiallyOpen={pack.code === "IN"}
                   gstinError={gstinError}
                 />

@@ -1,5 +1,5 @@
 import { AlertTriangle, Check, ChevronDown, Palette } from "lucide-react";
-import { useState } from "react";
+import { memo, useState } from "react";
 import type { TemplateDefinition } from "../model/template-definition";
 import { Button } from "../shell/ui/Button";
 import { cn } from "../shell/ui/class-names";
@@ -116,7 +116,12 @@ export function TemplatePicker(props: TemplatePickerProps) {
 }
 
 /** Warns when an Indian tax invoice's template cannot print an element the law requires. */
-export function ComplianceChip(props: { template: TemplateDefinition; packCode: string; kind: string }) {
+// Memoised: checking the template is not redone on every key typed in the bill.
+export const ComplianceChip = memo(function ComplianceChip(props: {
+  template: TemplateDefinition;
+  packCode: string;
+  kind: string;
+}) {
   const chip = complianceChip(missingRequirements(props.template, props.packCode, props.kind));
   if (!chip) return null;
   return (
@@ -129,4 +134,4 @@ export function ComplianceChip(props: { template: TemplateDefinition; packCode: 
       {chip.text}
     </span>
   );
-}
+});

@@ -1,9 +1,15 @@
-import { useState } from "react";
+import { memo, useState } from "react";
 import { formatMoney } from "../engine/money";
 import type { DocumentTotals } from "../engine/totals";
 
 /** The bill's totals at the foot of the left column; a click opens the calculation ledger. */
-export function TotalsFooter({ totals, currency }: { totals: DocumentTotals; currency: string }) {
+export const TotalsFooter = memo(function TotalsFooter({
+  totals,
+  currency,
+}: {
+  totals: DocumentTotals;
+  currency: string;
+}) {
   const [ledgerOpen, setLedgerOpen] = useState(false);
   const money = (amount: number) => formatMoney(amount, currency);
   return (
@@ -79,7 +85,7 @@ export function TotalsFooter({ totals, currency }: { totals: DocumentTotals; cur
       </button>
     </footer>
   );
-}
+});
 
 function LedgerRow({ label, value }: { label: string; value: string }) {
   return (
