@@ -207,6 +207,8 @@ test("the owner starts a blank template and picks defaults in the editor's Defau
   await expect(toast(page, 'Created "New Custom Template". Ready for customization.')).toBeVisible();
   await expect(page.getByLabel("Template name")).toHaveValue("New Custom Template");
 
+  const setting = async (key: string) =>
+    (await storedRows(page, `SELECT value FROM settings WHERE key = '${key}'`))[0]?.value;
   await page.getByRole("tab", { name: "Defaults" }).click();
   const invoiceDefault = page.getByRole("combobox", { name: "Tax Invoice" });
   await expect(invoiceDefault).toHaveValue("classic-gst");
@@ -218,6 +220,10 @@ test("the owner starts a blank template and picks defaults in the editor's Defau
     .getByRole("combobox", { name: "Quotation / Estimate" })
     .selectOption({ label: "Elegant Rose (A4)" });
   await expect(toast(page, 'Set "Elegant Rose" as default for quote.')).toBeVisible();
+  // The refused choice was never stored: the invoice keeps the built-in default.
+  await expect
+    .poll(() => setting("templateDefaults"), { timeout: 20_000 })
+    .toMatch(/"invoice":"classic-gst".*"quote":"elegant-rose"/);
   await invoiceDefault.selectOption({ label: "New Custom Template (A4)" });
   await expect(toast(page, 'Set "New Custom Template" as default for invoice.')).toBeVisible();
   await expect(page.getByText("Missing: Reverse charge indicator", { exact: true })).toHaveCount(0);
@@ -226,8 +232,6 @@ test("the owner starts a blank template and picks defaults in the editor's Defau
   await expect(page.getByRole("combobox", { name: "B2B Customers (With GSTIN) template" })).toHaveValue(
     await invoiceDefault.inputValue(),
   );
-  const setting = async (key: string) =>
-    (await storedRows(page, `SELECT value FROM settings WHERE key = '${key}'`))[0]?.value;
   await expect
     .poll(() => setting("templateRules"), { timeout: 20_000 })
     .toMatch(/"b2b":"tmpl_user_\w+","b2c":null/);
