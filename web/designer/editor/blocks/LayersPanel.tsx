@@ -1,6 +1,7 @@
 import { Eye, EyeOff, GripVertical, Lock, MoreVertical } from "lucide-react";
-import { useEffect, useRef, useState, type KeyboardEvent } from "react";
+import { useRef, useState, type KeyboardEvent } from "react";
 import { cn } from "../../../shell/ui/class-names";
+import { usePressOutside } from "../../../shell/ui/use-press-outside";
 import type { BlockDef } from "../../../model/template-definition";
 import type { DesignerPanelProps } from "../editor-contract";
 import { blockIdLabel } from "./block-ids";
@@ -146,14 +147,7 @@ function LayerMenu(props: LayerRowProps & { label: string }) {
   const { block, menuOpen, onMenuOpenChange } = props;
   const holder = useRef<HTMLDivElement>(null);
 
-  useEffect(() => {
-    if (!menuOpen) return;
-    const onPress = (event: MouseEvent) => {
-      if (!holder.current?.contains(event.target as Node)) onMenuOpenChange(false);
-    };
-    document.addEventListener("mousedown", onPress);
-    return () => document.removeEventListener("mousedown", onPress);
-  }, [menuOpen, onMenuOpenChange]);
+  usePressOutside(holder, menuOpen, () => onMenuOpenChange(false));
 
   const entry = (
     text: string,

@@ -108,6 +108,8 @@ describe("layers list", () => {
     expect(ids(probe)).toEqual(["hdr", "inv", "ftr", "notes"]);
     openMenu("Ftr");
     expect((screen.getByRole("menuitem", { name: "Move Up" }) as HTMLButtonElement).disabled).toBe(true);
+    fireEvent.mouseDown(document.body);
+    expect(screen.queryByRole("menu")).toBeNull();
   });
 
   it("hides a block, but never a locked one or the item table", () => {
