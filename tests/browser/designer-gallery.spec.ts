@@ -6,11 +6,9 @@ import { readFileSync } from "node:fs";
 import type { MemoryDriver } from "../../web/data/memory-driver";
 import { SettingsRepository } from "../../web/data/settings-repository";
 import { TemplateRepository } from "../../web/data/template-repository";
-import { UserRepository } from "../../web/data/user-repository";
 import { exportTemplateFile } from "../../web/designer/template-file";
 import { getBuiltinTemplate } from "../../web/print/builtin-templates";
-import { OWNER_USER_ID } from "../../web/model/staff-user";
-import { openSetUpShop, saveScreenshot, storedRows } from "./shell-fixtures";
+import { addCashier, openSetUpShop, saveScreenshot, storedRows, unlockAsCashier } from "./shell-fixtures";
 
 test.describe.configure({ timeout: 180_000 });
 
@@ -258,19 +256,8 @@ test("the studio's Customize opens the editor on the bill's template and back re
 });
 
 test("a cashier sees the Bill Designer greyed and cannot open it", async ({ page }) => {
-  await openSetUpShop(page, async (driver) => {
-    const settings = new SettingsRepository(driver);
-    const profile = await settings.get<Record<string, unknown>>("boutique_profile");
-    await settings.set("boutique_profile", { ...profile, isPinLockEnabled: true });
-    const users = new UserRepository(driver);
-    await users.setOwnerPin(OWNER_USER_ID, "2468", "K7QM-ZP3R-WX9D-H2TB", OWNER_USER_ID);
-    await users.create({ name: "Meera Iyer", role: "cashier", pin: "1357" }, OWNER_USER_ID);
-  });
-  const lock = page.getByRole("dialog", { name: "Terminal locked" });
-  await lock.getByRole("button", { name: /Meera Iyer/ }).click({ timeout: 20_000 });
-  await page.keyboard.type("1357");
-  await page.keyboard.press("Enter");
-  await expect(lock).toHaveCount(0, { timeout: 20_000 });
+  await openSetUpShop(page, addCashier);
+  await unlockAsCashier(page);
   const entry = nav(page).getByRole("button", { name: "Bill Designer" });
   await expect(entry).toBeDisabled();
   await expect(entry).toHaveAttribute("title", "Bill Designer (owners and managers only)");

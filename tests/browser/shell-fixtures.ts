@@ -9,6 +9,8 @@ import { MemoryDriver } from "../../web/data/memory-driver";
 import { PREVIEW_DB_NAME, PREVIEW_IMAGE_KEY, PREVIEW_STORE_NAME } from "../../web/data/image-store";
 import { runMigrations } from "../../web/data/schema/run-migrations";
 import { SettingsRepository } from "../../web/data/settings-repository";
+import { UserRepository } from "../../web/data/user-repository";
+import { OWNER_USER_ID } from "../../web/model/staff-user";
 
 const repo = fileURLToPath(new URL("../..", import.meta.url));
 export const SCREENSHOT_DIR = join(repo, "build/test-results/screenshots");
@@ -174,4 +176,23 @@ export async function storedRows(page: Page, sql: string): Promise<Record<string
     driver.close();
     rmSync(folder, { recursive: true, force: true });
   }
+}
+
+/** Turns the PIN lock on (the owner's PIN "2468") and adds the cashier Meera Iyer, PIN "1357". */
+export async function addCashier(driver: MemoryDriver): Promise<void> {
+  const settings = new SettingsRepository(driver);
+  const profile = await settings.get<Record<string, unknown>>("boutique_profile");
+  await settings.set("boutique_profile", { ...profile, isPinLockEnabled: true });
+  const users = new UserRepository(driver);
+  await users.setOwnerPin(OWNER_USER_ID, "2468", "K7QM-ZP3R-WX9D-H2TB", OWNER_USER_ID);
+  await users.create({ name: "Meera Iyer", role: "cashier", pin: "1357" }, OWNER_USER_ID);
+}
+
+/** Unlocks the terminal as the cashier `addCashier` made. */
+export async function unlockAsCashier(page: Page): Promise<void> {
+  const lock = page.getByRole("dialog", { name: "Terminal locked" });
+  await lock.getByRole("button", { name: /Meera Iyer/ }).click({ timeout: 20_000 });
+  await page.keyboard.type("1357");
+  await page.keyboard.press("Enter");
+  await expect(lock).toHaveCount(0, { timeout: 20_000 });
 }

@@ -1,4 +1,4 @@
-import { useEffect, useMemo, useState } from "react";
+import { useEffect, useId, useMemo, useState, type ReactNode } from "react";
 import type { TemplateDocType } from "../model/template-definition";
 import { DEFAULT_TEMPLATE_IDS } from "../print/builtin-templates";
 import { useToast } from "../shell/feedback/ToastProvider";
@@ -93,15 +93,10 @@ export function DefaultTemplatesPanel({ allTemplates, activePack }: DefaultTempl
 
   return (
     <div className="space-y-6 p-4">
-      <section aria-labelledby="default-templates-title" className="space-y-3">
-        <header>
-          <h3 id="default-templates-title" className="text-[13px] font-bold text-ink">
-            Default Document Templates
-          </h3>
-          <p className="text-[11.5px] text-muted">
-            Select the active template assigned to each document type.
-          </p>
-        </header>
+      <PanelSection
+        title="Default Document Templates"
+        hint="Select the active template assigned to each document type."
+      >
         {DOC_TYPE_ROWS.map(({ docType, label }) => {
           const options = defaultOptions(allTemplates, docType, activePack);
           const refusal = refusals[docType];
@@ -124,17 +119,12 @@ export function DefaultTemplatesPanel({ allTemplates, activePack }: DefaultTempl
             </label>
           );
         })}
-      </section>
+      </PanelSection>
 
-      <section aria-labelledby="template-rules-title" className="space-y-3">
-        <header>
-          <h3 id="template-rules-title" className="text-[13px] font-bold text-ink">
-            Automatic Choice Rules
-          </h3>
-          <p className="text-[11.5px] text-muted">
-            Automatically switch templates when a customer has a registered GSTIN vs. retail shopper.
-          </p>
-        </header>
+      <PanelSection
+        title="Automatic Choice Rules"
+        hint="Automatically switch templates when a customer has a registered GSTIN vs. retail shopper."
+      >
         {RULE_ROWS.map(({ key, label, hint }) => {
           const id = rules[key];
           return (
@@ -162,7 +152,22 @@ export function DefaultTemplatesPanel({ allTemplates, activePack }: DefaultTempl
             </div>
           );
         })}
-      </section>
+      </PanelSection>
     </div>
+  );
+}
+
+function PanelSection({ title, hint, children }: { title: string; hint: string; children: ReactNode }) {
+  const titleId = useId();
+  return (
+    <section aria-labelledby={titleId} className="space-y-3">
+      <header>
+        <h3 id={titleId} className="text-[13px] font-bold text-ink">
+          {title}
+        </h3>
+        <p className="text-[11.5px] text-muted">{hint}</p>
+      </header>
+      {children}
+    </section>
   );
 }
