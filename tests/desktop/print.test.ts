@@ -91,6 +91,13 @@ async function startWithFixture(home: string, env: NodeJS.ProcessEnv) {
   return { driver, session };
 }
 
+/** Ends the run and removes its home folder. */
+async function stopProgram(session?: Session, driver?: DesktopDriver, home?: string): Promise<void> {
+  await session?.end().catch(() => undefined);
+  await driver?.stop();
+  if (home) rmSync(home, { recursive: true, force: true });
+}
+
 describe("saving bills as PDF files", () => {
   let folders: ReturnType<typeof makeHome>;
   let driver: DesktopDriver | undefined;
@@ -124,11 +131,7 @@ describe("saving bills as PDF files", () => {
     ({ driver, session } = await startWithFixture(folders.home, { TMPDIR: join(folders.home, "tmp") }));
   }, 240_000);
 
-  afterAll(async () => {
-    await session?.end().catch(() => undefined);
-    await driver?.stop();
-    if (folders) rmSync(folders.home, { recursive: true, force: true });
-  });
+  afterAll(() => stopProgram(session, driver, folders?.home));
 
   test("a 60-line bill in three copies prints every row of every copy on A4 sheets", async () => {
     const file = join(folders.documents, "classic.pdf");
@@ -223,11 +226,7 @@ describe("a print job the printer fails", () => {
     }));
   }, 240_000);
 
-  afterAll(async () => {
-    await session?.end().catch(() => undefined);
-    await driver?.stop();
-    if (folders) rmSync(folders.home, { recursive: true, force: true });
-  });
+  afterAll(() => stopProgram(session, driver, folders?.home));
 
   test("says printing failed and why, and nothing else", async () => {
     if (!session) throw new Error("no WebDriver session");
