@@ -13,14 +13,11 @@ import { defaultRefusal, type TemplateDefaults } from "./default-templates";
 import { docTypeText, putFirst, replaceEntry } from "./gallery/gallery-rules";
 import { exportTemplateFile, fileSizeRefusal, importTemplateFile } from "./template-file";
 import { TemplateOperations } from "./template-operations";
-
-function messageOf(error: unknown): string {
-  return error instanceof Error ? error.message : typeof error === "string" ? error : "";
-}
+import { errorText } from "../model/error-text";
 
 /** "{prefix}: {message}", or the fallback text when the failure carries no message. */
 function failureText(prefix: string, error: unknown, fallback: string): string {
-  const message = messageOf(error);
+  const message = errorText(error, "");
   return message === "" ? fallback : `${prefix}: ${message}`;
 }
 
@@ -202,7 +199,7 @@ export function useDesignerTemplates(activePack: string, initialTemplateId?: str
       const report = await saveExport(filename, jsonString, "application/json");
       toast(report && !report.ok ? `Export Failed: ${report.message}` : `Template exported: ${filename}`);
     } catch (error) {
-      toast(`Export Failed: ${messageOf(error) || "the file could not be written"}`);
+      toast(`Export Failed: ${errorText(error, "") || "the file could not be written"}`);
     }
   };
 
@@ -216,7 +213,7 @@ export function useDesignerTemplates(activePack: string, initialTemplateId?: str
       );
       return saved.def;
     } catch (error) {
-      toast(`Failed to save template: ${messageOf(error) || "the template could not be stored"}`);
+      toast(`Failed to save template: ${errorText(error, "") || "the template could not be stored"}`);
       throw error;
     }
   };

@@ -5,15 +5,12 @@ import { Button } from "../shell/ui/Button";
 import { errorBoxClasses, inputClasses, labelClasses } from "../shell/ui/form-look";
 import { type DayEndReport, REOPEN_REASON_REQUIRED, closeDay, reopenDay } from "./day-end";
 import { moneyText } from "./views/report-parts";
+import { errorText } from "../model/error-text";
 
 /** A typed amount as hundredths; an empty field is 0. */
 export function typedMinor(text: string): number {
   const value = Number(text);
   return text.trim() === "" || !Number.isFinite(value) ? 0 : Math.round(value * 100);
-}
-
-function messageOf(error: unknown, fallback: string): string {
-  return error instanceof Error && error.message ? error.message : fallback;
 }
 
 export function CloseDayDialog({
@@ -45,7 +42,7 @@ export function CloseDayDialog({
     try {
       onClosed(await closeDay(driver, report.date, typedMinor(float), typedMinor(counted), notes));
     } catch (failure) {
-      setError(messageOf(failure, "Failed to close day."));
+      setError(errorText(failure, "Failed to close day."));
     } finally {
       setWorking(false);
     }
@@ -139,7 +136,7 @@ export function ReopenDayDialog({
       await reopenDay(driver, date, reason);
       onReopened();
     } catch (failure) {
-      setError(messageOf(failure, "Failed to reopen day."));
+      setError(errorText(failure, "Failed to reopen day."));
     } finally {
       setWorking(false);
     }

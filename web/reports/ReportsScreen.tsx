@@ -18,6 +18,7 @@ import { useReportExports } from "./use-report-exports";
 import { DayEndView } from "./views/DayEndView";
 import { CustomersView, PaymentsView, ReceivablesView, ScrapView, StockView } from "./views/LedgerViews";
 import { SalesSummaryView, SoldMarginView, TaxSummaryView } from "./views/SalesViews";
+import { errorText } from "../model/error-text";
 
 export interface ReportsScreenProps {
   profile: BoutiqueProfile;
@@ -26,10 +27,6 @@ export interface ReportsScreenProps {
 type Results = Partial<{ [K in ReportId]: ReportResults[K] }>;
 
 const fieldClasses = "h-9 rounded-lg border border-line-strong bg-white px-3 text-[13px] text-ink";
-
-function messageOf(error: unknown): string {
-  return error instanceof Error && error.message ? error.message : "Error generating report.";
-}
 
 /** The shop's reports, the day-end close and the exports for accountants. */
 export function ReportsScreen({ profile }: ReportsScreenProps) {
@@ -68,7 +65,7 @@ export function ReportsScreen({ profile }: ReportsScreenProps) {
         },
         (failure: unknown) => {
           console.error("Failed to query report:", failure);
-          if (current) setSettled({ key, error: messageOf(failure) });
+          if (current) setSettled({ key, error: errorText(failure, "Error generating report.") });
         },
       );
     return () => {

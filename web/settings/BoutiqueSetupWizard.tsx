@@ -27,6 +27,7 @@ import {
   type WizardValues,
 } from "./setup-wizard-values";
 import { readOnboardingDraft } from "./shop-settings";
+import { errorText } from "../model/error-text";
 
 export interface BoutiqueSetupWizardProps {
   isOpen: boolean;
@@ -39,10 +40,6 @@ export interface BoutiqueSetupWizardProps {
 }
 
 const RATE_EDITOR_DELAY_MS = 300;
-
-function messageOf(error: unknown): string {
-  return error instanceof Error && error.message ? error.message : String(error);
-}
 
 /** The six-step dialog that sets a shop up, or (re-run) changes its region, tax and branding. */
 export function BoutiqueSetupWizard(props: BoutiqueSetupWizardProps) {
@@ -150,7 +147,7 @@ function OpenSetupWizard({
       else handOver(outcome);
     } catch (error) {
       if (error instanceof SetupRefusal) setPinMessage(error.message);
-      else toast(`Failed to save settings: ${messageOf(error)}`);
+      else toast(`Failed to save settings: ${errorText(error)}`);
     } finally {
       setSaving(false);
     }

@@ -10,6 +10,7 @@ import { isDesktopHost } from "../host/bridge";
 import { updateHost } from "../host/host-commands";
 import { APP_VERSION } from "../model/app-version";
 import { isDailyUpdateCheckOn, lastUpdateCheckAt } from "./shop-settings";
+import { errorText } from "../model/error-text";
 
 export const DEFAULT_RELEASE_NOTES = "Bug fixes, stability updates, and fine jewellery billing improvements.";
 export const MANIFEST_PATH = "/orvelline/version.json";
@@ -177,10 +178,6 @@ export interface UpdateCheckContext {
   fetchImpl?: typeof fetch;
 }
 
-function messageOf(error: unknown, fallback: string): string {
-  return error instanceof Error && error.message ? error.message : fallback;
-}
-
 /** Asks the update host for its manifest; never throws. */
 export async function checkForUpdate({
   driver,
@@ -208,7 +205,7 @@ export async function checkForUpdate({
     }
     return readUpdateManifest(await response.json(), currentVersion, sources);
   } catch (error) {
-    return { status: "error", message: messageOf(error, "Network failure") };
+    return { status: "error", message: errorText(error, "Network failure") };
   }
 }
 
@@ -256,7 +253,7 @@ export async function getUpdateInfo(context: UpdateCheckContext): Promise<Update
     }
     return result.status === "error" ? { ...none, error: result.message } : none;
   } catch (error) {
-    return { ...none, error: messageOf(error, "Network failure") };
+    return { ...none, error: errorText(error, "Network failure") };
   }
 }
 

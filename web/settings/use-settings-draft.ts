@@ -9,6 +9,7 @@ import { useToast } from "../shell/feedback/ToastProvider";
 import type { BoutiqueProfile } from "../model/boutique-profile";
 import { saveSettings, SettingsRefusal, type SeriesEdits } from "./save-settings";
 import { heldTaxCodes, userTaxCodes, type HeldTaxCode } from "./tax-codes";
+import { errorText } from "../model/error-text";
 
 const SAVED_BADGE_MS = 2500;
 
@@ -29,10 +30,6 @@ export interface SettingsDraft {
   savedBadge: boolean;
   /** The database the screen reads and writes. */
   driverSource: () => Promise<DbDriver>;
-}
-
-function messageOf(error: unknown): string {
-  return error instanceof Error && error.message ? error.message : String(error);
 }
 
 export function useSettingsDraft(
@@ -116,7 +113,7 @@ export function useSettingsDraft(
       setSavedBadge(true);
     } catch (error) {
       toast(
-        error instanceof SettingsRefusal ? error.message : `Failed to save settings: ${messageOf(error)}`,
+        error instanceof SettingsRefusal ? error.message : `Failed to save settings: ${errorText(error)}`,
       );
     } finally {
       setSaving(false);

@@ -10,6 +10,7 @@ import { Button } from "../shell/ui/Button";
 import { useShareCopies } from "./use-share-copies";
 import { INITIAL_ZOOM, fitToWidthZoom, zoomIn, zoomOut } from "./bill-template-rules";
 import type { TemplateSettings } from "./studio-settings";
+import { errorText } from "../model/error-text";
 
 /** The preview is rebuilt this long after the last change, off the path of each keystroke. */
 export const PREVIEW_PAUSE_MS = 120;
@@ -37,10 +38,6 @@ export function previewModelOptions(profile: BoutiqueProfile, settings: Template
   };
 }
 
-function messageOf(error: unknown): string {
-  return error instanceof Error && error.message ? error.message : String(error);
-}
-
 /**
  * The printed bill as it stands. The change is taken as a deferred value, so React finishes the
  * keystroke's own update first; the model is built once the typing pauses.
@@ -62,7 +59,7 @@ export function StudioPreview(props: StudioPreviewProps) {
         setFailure(null);
       } catch (error) {
         console.warn("Failed to build the bill preview:", error);
-        setFailure(messageOf(error));
+        setFailure(errorText(error));
       }
     }, PREVIEW_PAUSE_MS);
     return () => window.clearTimeout(timer);
@@ -145,7 +142,7 @@ class DrawingBoundary extends Component<
   };
 
   static getDerivedStateFromError(thrown: unknown) {
-    return { failure: messageOf(thrown) };
+    return { failure: errorText(thrown) };
   }
 
   static getDerivedStateFromProps(
