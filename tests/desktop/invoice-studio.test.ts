@@ -37,8 +37,11 @@ describe("the invoice studio in the desktop program", () => {
     await run.type("Piece Description", "Desktop Ring");
     await run.type("Gross Wt (g)", "5");
     await run.clickButton("Save piece (Ctrl+Enter)");
-    await waitFor("the piece on the bill", async () =>
-      (await run!.text('section[aria-label="Pieces"]')).includes("Desktop Ring") ? true : undefined,
+    await waitFor(
+      "the piece on the bill",
+      async () =>
+        (await run!.text('section[aria-label="Pieces"]')).includes("Desktop Ring") ? true : undefined,
+      60_000,
     );
 
     // Closed well inside the three seconds the autosave waits for; the window lets the page

@@ -53,9 +53,11 @@ describe("labels printed by the desktop program", () => {
       expect(height).toBeCloseTo(25, 0);
     }
     const tagsByPage = text.split("\f").map((page) => TAGS.filter((tag) => page.includes(tag)));
-    // The page lists the newest piece first; its copies print together.
-    const listed = [...TAGS].reverse();
-    expect(tagsByPage.slice(0, 6)).toEqual(listed.flatMap((tag) => [[tag], [tag]]));
+    // Each piece's copies print together, every piece once. (Their order is the list's, and
+    // pieces saved within one millisecond may list either way round.)
+    const firstCopies = [0, 2, 4].map((page) => tagsByPage[page]);
+    expect(firstCopies.flat().sort()).toEqual(TAGS);
+    for (const page of [0, 2, 4]) expect(tagsByPage[page + 1]).toEqual(tagsByPage[page]);
 
     // The label rules leave with the label print: the ledger's bill prints on its own paper.
     rmSync(pdf);

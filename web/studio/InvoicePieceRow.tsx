@@ -1,6 +1,5 @@
 import { Coins, Gem, MoreVertical, Watch } from "lucide-react";
 import { useEffect, useRef, useState } from "react";
-import { cn } from "../shell/ui/class-names";
 import { formatMoney } from "../engine/money";
 import type { PricedLine } from "../engine/pricing";
 import { pieceAmount, pieceDetailLine, pieceIcon, pieceTitle } from "./piece-row";
@@ -55,12 +54,7 @@ export function InvoicePieceRow(props: InvoicePieceRowProps) {
   return (
     <div
       id={`piece-card-${index}`}
-      className={cn(
-        "flex items-center gap-3 rounded-lg border border-line bg-white p-3",
-        // A long bill's cards out of view are not painted again on each key typed elsewhere; the
-        // open menu reaches past its card, so that card is drawn whole.
-        !menuOpen && "[content-visibility:auto] [contain-intrinsic-size:auto_62px]",
-      )}
+      className="flex items-center gap-3 rounded-lg border border-line bg-white p-3"
     >
       <button
         type="button"
