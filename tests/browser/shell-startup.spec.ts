@@ -209,8 +209,16 @@ test.describe("the draft left open", () => {
     await page.goto("/");
     const offer = toast(page, "Draft from 2026-05-05 found.");
     await expect(offer).toBeVisible({ timeout: 15_000 });
-    // Time stands still from here, so no toast leaves by its own timer.
-    await page.clock.pauseAt(await page.evaluate(() => Date.now() + 50));
+    // Time stands still from here, so no toast leaves by its own timer. On a busy machine the
+    // page's clock may pass the chosen moment before the pause arrives; then a later one is chosen.
+    for (let attempt = 1; ; attempt++) {
+      try {
+        await page.clock.pauseAt(await page.evaluate(() => Date.now() + 200));
+        break;
+      } catch (error) {
+        if (attempt >= 5 || !String(error).includes("to the past")) throw error;
+      }
+    }
 
     const rateCard = page.getByTitle("Daily Spot Rates — Click to edit");
     const board = page.getByRole("dialog", { name: "Daily Metal Rate Board" });
