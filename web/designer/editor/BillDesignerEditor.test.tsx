@@ -90,7 +90,7 @@ describe("editing a built-in", () => {
     rename("Gold Bill");
     await screen.findByText(/You are editing your own copy/);
     fireEvent.click(within(await openMenu()).getByRole("menuitem", { name: "Reset to Original" }));
-    expect(await screen.findByText("Reset back to pristine built-in specification.")).toBeTruthy();
+    expect(await screen.findByText("Reset back to the pristine built-in template.")).toBeTruthy();
     expect(nameField().value).toBe("Classic Tax Invoice");
     expect(screen.getByRole("button", { name: "Undo" })).toHaveProperty("disabled", true);
     rename("Classic Again");

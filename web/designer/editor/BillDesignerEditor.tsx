@@ -31,7 +31,7 @@ import { useEditorOperations } from "./use-editor-operations";
 import { useTemplateHistory } from "./use-template-history";
 import { ComplianceChecklist } from "./style/ComplianceChecklist";
 
-export const RESET_TO_ORIGINAL_NOTICE = "Reset back to pristine built-in specification.";
+export const RESET_TO_ORIGINAL_NOTICE = "Reset back to the pristine built-in template.";
 
 function useNarrowWindow(): boolean {
   const [narrow, setNarrow] = useState(() => window.innerWidth < NARROW_WINDOW_PX);
