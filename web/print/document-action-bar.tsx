@@ -1,5 +1,5 @@
 import { Check, Share2 } from "lucide-react";
-import { Fragment, type RefObject, useEffect, useRef, useState } from "react";
+import { Fragment, type RefObject, useEffect, useState } from "react";
 import { flushSync } from "react-dom";
 import { isBrowserPreview } from "../host/bridge";
 import { PRINT_FAILED_EVENT } from "../host/host-commands";
@@ -9,6 +9,7 @@ import { STATUTORY_COPIES } from "./copies";
 import { CopySelectionDialog } from "./copy-selection-dialog";
 import type { PrintModel } from "./print-model";
 import { emailWithNotice, exportWithNotice, printWithNotice } from "./share-actions";
+import { usePressOutside } from "../shell/ui/use-press-outside";
 
 export interface DocumentActionBarProps {
   model: PrintModel;
@@ -69,16 +70,7 @@ export function DocumentActionBar(props: DocumentActionBarProps) {
   const [exporting, setExporting] = useState(false);
   const [copied, setCopied] = useState(false);
   const [dialogOpen, setDialogOpen] = useState(false);
-  const menuRef = useRef<HTMLDivElement>(null);
-
-  useEffect(() => {
-    if (!open) return;
-    const closeOutside = (event: MouseEvent) => {
-      if (!menuRef.current?.contains(event.target as Node)) setOpen(false);
-    };
-    document.addEventListener("mousedown", closeOutside);
-    return () => document.removeEventListener("mousedown", closeOutside);
-  }, [open]);
+  const menuRef = usePressOutside(open, () => setOpen(false));
 
   // The host reports a print job that failed after its dialog closed.
   useEffect(() => {

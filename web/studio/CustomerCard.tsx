@@ -6,6 +6,7 @@ import type { Address } from "../model/sales-document";
 import { cn } from "../shell/ui/class-names";
 import type { DraftCustomer } from "./invoice-draft";
 import { studioFieldClasses } from "./StudioFields";
+import { usePressOutside } from "../shell/ui/use-press-outside";
 
 /** The customer search waits this long after the last key, so fast typing sends one query. */
 export const CUSTOMER_SEARCH_DELAY_MS = 200;
@@ -86,7 +87,7 @@ function CustomerSearch({ onPick, onOpenEditor }: CustomerCardProps) {
   const [results, setResults] = useState<Customer[]>([]);
   const [searching, setSearching] = useState(false);
   const [open, setOpen] = useState(false);
-  const box = useRef<HTMLDivElement>(null);
+  const box = usePressOutside(open, () => setOpen(false));
   const asked = useRef("");
 
   useEffect(() => {
@@ -105,15 +106,6 @@ function CustomerSearch({ onPick, onOpenEditor }: CustomerCardProps) {
     }, CUSTOMER_SEARCH_DELAY_MS);
     return () => clearTimeout(timer);
   }, [text]);
-
-  useEffect(() => {
-    if (!open) return;
-    const onPress = (event: MouseEvent) => {
-      if (!box.current?.contains(event.target as Node)) setOpen(false);
-    };
-    document.addEventListener("mousedown", onPress);
-    return () => document.removeEventListener("mousedown", onPress);
-  }, [open]);
 
   const pick = (row: Customer) => {
     onPick(customerOf(row));

@@ -2,7 +2,7 @@ import { Check, ChevronDown } from "lucide-react";
 import { useState } from "react";
 import { cn } from "../shell/ui/class-names";
 import { DOCUMENT_TITLES } from "./studio-settings";
-import { usePressOutside } from "./use-press-outside";
+import { usePressOutside } from "../shell/ui/use-press-outside";
 
 export interface DocumentNatureProps {
   title: string;

@@ -1,8 +1,9 @@
 import { Coins, Gem, MoreVertical, Watch } from "lucide-react";
-import { useEffect, useRef, useState } from "react";
+import { useState } from "react";
 import { formatMoney } from "../engine/money";
 import type { PricedLine } from "../engine/pricing";
 import { pieceAmount, pieceDetailLine, pieceIcon, pieceTitle } from "./piece-row";
+import { usePressOutside } from "../shell/ui/use-press-outside";
 
 export interface InvoicePieceRowProps {
   item: PricedLine;
@@ -23,18 +24,9 @@ const ICONS = { watch: Watch, coin: Coins, gem: Gem };
 export function InvoicePieceRow(props: InvoicePieceRowProps) {
   const { item, index, totalCount } = props;
   const [menuOpen, setMenuOpen] = useState(false);
-  const menu = useRef<HTMLDivElement>(null);
+  const menu = usePressOutside(menuOpen, () => setMenuOpen(false));
   const Icon = ICONS[pieceIcon(item.category)];
   const title = pieceTitle(item, index);
-
-  useEffect(() => {
-    if (!menuOpen) return;
-    const onPress = (event: MouseEvent) => {
-      if (!menu.current?.contains(event.target as Node)) setMenuOpen(false);
-    };
-    document.addEventListener("mousedown", onPress);
-    return () => document.removeEventListener("mousedown", onPress);
-  }, [menuOpen]);
 
   const entry = (label: string, action: () => void, disabled = false) => (
     <button

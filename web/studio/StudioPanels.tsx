@@ -1,6 +1,6 @@
 import { ChevronDown, Plus } from "lucide-react";
 import { type ReactNode, memo, useEffect, useRef, useState } from "react";
-import { usePressOutside } from "./use-press-outside";
+import { usePressOutside } from "../shell/ui/use-press-outside";
 import { formatMoney } from "../engine/money";
 import type { PricedLine } from "../engine/pricing";
 import { Button } from "../shell/ui/Button";

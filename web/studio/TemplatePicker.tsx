@@ -3,7 +3,7 @@ import { memo, useState } from "react";
 import type { TemplateDefinition } from "../model/template-definition";
 import { Button } from "../shell/ui/Button";
 import { cn } from "../shell/ui/class-names";
-import { usePressOutside } from "./use-press-outside";
+import { usePressOutside } from "../shell/ui/use-press-outside";
 import { complianceChip, missingRequirements, offeredTemplates } from "./bill-template-rules";
 
 export interface TemplatePickerProps {

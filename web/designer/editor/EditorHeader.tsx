@@ -11,13 +11,14 @@ import {
   ZoomOut,
   type LucideIcon,
 } from "lucide-react";
-import { useEffect, useRef, useState } from "react";
+import { useState } from "react";
 import type { ComplianceSummary } from "../../print/compliance";
 import { Button } from "../../shell/ui/Button";
 import { cn } from "../../shell/ui/class-names";
 import { SAMPLE_PRINT_MODELS, type SampleModelId } from "../sample-print-models";
 import { COPY_MODES, type CopyMode } from "./DesignerCanvas";
 import { TEMPLATE_NAME_MAX } from "./editor-edits";
+import { usePressOutside } from "../../shell/ui/use-press-outside";
 
 export interface EditorHeaderProps {
   name: string;
@@ -199,15 +200,7 @@ export function EditorHeader(props: EditorHeaderProps) {
 
 function EditorMenu({ items }: { items: ReadonlyArray<EditorMenuItem> }) {
   const [open, setOpen] = useState(false);
-  const rootRef = useRef<HTMLDivElement>(null);
-  useEffect(() => {
-    if (!open) return;
-    const closeOutside = (event: PointerEvent) => {
-      if (!rootRef.current?.contains(event.target as Node)) setOpen(false);
-    };
-    window.addEventListener("pointerdown", closeOutside);
-    return () => window.removeEventListener("pointerdown", closeOutside);
-  }, [open]);
+  const rootRef = usePressOutside(open, () => setOpen(false));
   return (
     <div ref={rootRef} className="relative">
       <button

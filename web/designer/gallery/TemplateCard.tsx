@@ -1,11 +1,12 @@
 import { MoreVertical } from "lucide-react";
-import { useEffect, useRef, useState } from "react";
+import { useState } from "react";
 import type { TemplateDefinition, TemplateDocType } from "../../model/template-definition";
 import type { PrintModel } from "../../print/print-model";
 import { summarizeTemplateCompliance } from "../../print/compliance";
 import { cn } from "../../shell/ui/class-names";
 import { leadStyleTag, thumbnailScale } from "./gallery-rules";
 import { ScaledPages } from "./ScaledPages";
+import { usePressOutside } from "../../shell/ui/use-press-outside";
 
 export interface UserTemplateActions {
   onDuplicate(def: TemplateDefinition): void;
@@ -85,15 +86,7 @@ function OverlayButton({ label, onClick }: { label: string; onClick(): void }) {
 
 function CardMenu({ def, actions }: { def: TemplateDefinition; actions: UserTemplateActions }) {
   const [open, setOpen] = useState(false);
-  const menuRef = useRef<HTMLDivElement>(null);
-  useEffect(() => {
-    if (!open) return;
-    const close = (event: MouseEvent) => {
-      if (!menuRef.current?.contains(event.target as Node)) setOpen(false);
-    };
-    window.addEventListener("mousedown", close);
-    return () => window.removeEventListener("mousedown", close);
-  }, [open]);
+  const menuRef = usePressOutside(open, () => setOpen(false));
   const entries: Array<[string, (def: TemplateDefinition) => void, boolean]> = [
     ["Duplicate", actions.onDuplicate, false],
     ["Export", actions.onExport, false],

@@ -1,17 +1,15 @@
-import { useEffect, type RefObject } from "react";
+import { useEffect, useRef } from "react";
 
-/** While `active`, a mouse press outside `holder` calls `onOutside`: how an open menu closes. */
-export function usePressOutside(
-  holder: RefObject<HTMLElement | null>,
-  active: boolean,
-  onOutside: () => void,
-): void {
+/** Closes a drop-down when the mouse is pressed outside the box the returned ref is put on. */
+export function usePressOutside(open: boolean, close: () => void) {
+  const box = useRef<HTMLDivElement>(null);
   useEffect(() => {
-    if (!active) return;
+    if (!open) return;
     const onPress = (event: MouseEvent) => {
-      if (!holder.current?.contains(event.target as Node)) onOutside();
+      if (!box.current?.contains(event.target as Node)) close();
     };
     document.addEventListener("mousedown", onPress);
     return () => document.removeEventListener("mousedown", onPress);
-  }, [holder, active, onOutside]);
+  }, [open, close]);
+  return box;
 }

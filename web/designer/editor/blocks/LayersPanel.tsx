@@ -1,5 +1,5 @@
 import { Eye, EyeOff, GripVertical, Lock, MoreVertical } from "lucide-react";
-import { useRef, useState, type KeyboardEvent } from "react";
+import { useState, type KeyboardEvent } from "react";
 import { cn } from "../../../shell/ui/class-names";
 import { usePressOutside } from "../../../shell/ui/use-press-outside";
 import type { BlockDef } from "../../../model/template-definition";
@@ -145,9 +145,8 @@ function LayerRow(props: LayerRowProps) {
 
 function LayerMenu(props: LayerRowProps & { label: string }) {
   const { block, menuOpen, onMenuOpenChange } = props;
-  const holder = useRef<HTMLDivElement>(null);
 
-  usePressOutside(holder, menuOpen, () => onMenuOpenChange(false));
+  const holder = usePressOutside(menuOpen, () => onMenuOpenChange(false));
 
   const entry = (
     text: string,
