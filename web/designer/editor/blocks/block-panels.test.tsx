@@ -9,19 +9,9 @@ import { AddBlockPanel } from "./AddBlockPanel";
 import { blockIdLabel } from "./block-ids";
 import { BlockInspector } from "./BlockInspector";
 import { LayersPanel } from "./LayersPanel";
+import { testBlock as block } from "./test-block";
 
 afterEach(cleanup);
-
-const block = (type: BlockDef["type"], id: string, extra: Partial<BlockDef> = {}): BlockDef => ({
-  id,
-  type,
-  visible: true,
-  locked: false,
-  keepTogether: false,
-  style: {},
-  props: {},
-  ...extra,
-});
 
 /** A template for a shop abroad, so only locked blocks and the item table must stay visible. */
 const abroad = (blocks: BlockDef[]): TemplateDefinition => ({

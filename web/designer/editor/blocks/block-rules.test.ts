@@ -27,17 +27,8 @@ import {
   withVisibility,
 } from "./block-list-rules";
 import { fontScalePercent, styleWithChange } from "./box-style";
+import { testBlock as block } from "./test-block";
 
-const block = (type: BlockType, id: string = type, extra: Partial<BlockDef> = {}): BlockDef => ({
-  id,
-  type,
-  visible: true,
-  locked: false,
-  keepTogether: false,
-  style: {},
-  props: {},
-  ...extra,
-});
 const ids = (blocks: readonly BlockDef[]) => blocks.map((b) => b.id);
 const field = (kind: BlockType, label: string): BlockField => {
   const found = fieldsOfKind(kind).find((f) => f.label === label);
