@@ -60,6 +60,7 @@ const INDEXES = [
   "idx_documents_list",
   "idx_documents_number_customer",
   "idx_documents_open_balances",
+  "idx_documents_receivable",
   "idx_documents_status",
   "idx_documents_type_date",
   "idx_documents_type_volume",
@@ -136,6 +137,7 @@ it("splits each migration into the statements it is made of", () => {
     ["007_gst_extras_and_meta", 3],
     ["008_templates", 2],
     ["009_list_and_search_indexes", 7],
+    ["010_receivable_balances_index", 1],
   ]);
 });
 
