@@ -15,7 +15,15 @@ import { timestamp, today } from "../engine/dates";
 import type { DbDriver, StatementInput } from "./driver";
 import { getActiveDriver } from "./get-driver";
 import { NumberSeriesRepository } from "./number-series-repository";
-import { type ListPage, countOf, likePattern, pageWindow, whereClause } from "./paging";
+import {
+  type ListPage,
+  countOf,
+  fewMatches,
+  foundRowsFrom,
+  likePattern,
+  pageWindow,
+  whereClause,
+} from "./paging";
 import { timedId } from "../model/record-ids";
 import { type StockMove, canMove, stockMoveStatements } from "./stock-move-repository";
 
@@ -145,24 +153,12 @@ function orderBy(sortBy: string | undefined, sortOrder: string | undefined): str
 }
 
 /**
- * A search that finds at most this many documents reads them by row id; one that finds more is
- * read in the list's order instead, where a page's worth of matches turns up early.
- */
-export const FEW_SEARCH_MATCHES = 200;
-
-/**
  * Where a search's matches lie. The search text may stand anywhere in a number, so no index can
  * seek it: finding a few matches means reading every number once. Those few are then read by row
  * id. Many matches are found sooner by walking the list's own order until a page is full.
  */
 type SearchScope =
   { kind: "none" } | { kind: "rows"; rowIds: number[] } | { kind: "listOrder"; withCustomers: boolean };
-
-/** The row ids of the first matches, one more than a few so that "more than a few" shows. */
-async function firstMatches(driver: DbDriver, sql: string, params: unknown[]): Promise<number[] | null> {
-  const rows = await driver.query<{ row_id: number }>(sql, [...params, FEW_SEARCH_MATCHES + 1]);
-  return rows.length > FEW_SEARCH_MATCHES ? null : rows.map((row) => Number(row.row_id));
-}
 
 /**
  * The documents of customers whose name or phone holds the text come first: the customers are a
@@ -171,14 +167,14 @@ async function firstMatches(driver: DbDriver, sql: string, params: unknown[]): P
  */
 async function searchScope(driver: DbDriver, pattern: string | null): Promise<SearchScope> {
   if (!pattern) return { kind: "none" };
-  const byCustomer = await firstMatches(
+  const byCustomer = await fewMatches(
     driver,
     `SELECT d.rowid AS row_id FROM documents d
      WHERE d.customer_id IN (SELECT id FROM customers WHERE name LIKE ? OR phone LIKE ?) LIMIT ?;`,
     [pattern, pattern],
   );
   if (!byCustomer) return { kind: "listOrder", withCustomers: true };
-  const byNumber = await firstMatches(
+  const byNumber = await fewMatches(
     driver,
     "SELECT rowid AS row_id FROM documents WHERE number LIKE ? LIMIT ?;",
     [pattern],
@@ -194,11 +190,7 @@ interface ListConditions {
   params: unknown[];
 }
 
-/**
- * The found rows drive the read, one seek each. Given the row ids only as a condition, SQLite
- * may prefer a tab's type index and walk every invoice to test each against the few ids.
- */
-const FOUND_ROWS = "json_each(?) AS found CROSS JOIN documents d ON d.rowid = found.value";
+const FOUND_DOCUMENTS = foundRowsFrom("documents", "d");
 
 function listConditions(filter: DocumentListFilter, search: SearchScope): ListConditions {
   const conditions: string[] = [];
@@ -217,7 +209,7 @@ function listConditions(filter: DocumentListFilter, search: SearchScope): ListCo
   const pattern = likePattern(filter.search);
   if (search.kind === "rows") {
     return {
-      from: FOUND_ROWS,
+      from: FOUND_DOCUMENTS,
       where: whereClause(conditions),
       params: [JSON.stringify(search.rowIds), ...params],
     };

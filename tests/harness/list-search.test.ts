@@ -1,16 +1,15 @@
-// The document list's search on every driver: a search that finds a few documents reads them by
-// row id, one that finds many walks the list's order; both must bring back the same rows in the
-// same order, with the same count, on either side of the line between them.
+// The document and stock lists' searches on every driver: a search that finds a few rows reads
+// them by row id, one that finds many walks the list's order; both must bring back the same rows
+// in the same order, with the same count, on either side of the line between them.
 
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import {
-  type DocumentListFilter,
-  DocumentRepository,
-  FEW_SEARCH_MATCHES,
-} from "../../web/data/document-repository";
+import { type DocumentListFilter, DocumentRepository } from "../../web/data/document-repository";
 import type { StatementInput } from "../../web/data/driver";
+import { FEW_SEARCH_MATCHES } from "../../web/data/paging";
 import { runMigrations } from "../../web/data/schema/run-migrations";
+import { type StockListFilter, StockRepository } from "../../web/data/stock-repository";
 import { DRIVER_KINDS, type OpenedDriver, openDriver } from "./drivers";
+import { insertStockPieces } from "./stock-fixtures";
 
 interface Customer {
   id: string;
@@ -80,6 +79,22 @@ function insertStatements(documents: readonly Document[]): StatementInput[] {
   return [...customers, ...rows];
 }
 
+/** More pieces than a few, every third one sold. */
+const PIECES = FEW_SEARCH_MATCHES + 60;
+const pieceStatus = (n: number) => ({ status: n % 3 === 0 ? "sold" : "in_stock" });
+
+/** The stock list's rule written plainly: the text in the tag or the name, newest first. */
+function expectedPieces(search: string, filter: StockListFilter): string[] {
+  const text = search.toLowerCase();
+  const tags: string[] = [];
+  for (let n = PIECES; n >= 1; n--) {
+    const tag = `TAG-${pad(n, 5)}`;
+    const holds = tag.toLowerCase().includes(text) || `piece ${n}`.includes(text);
+    if (holds && (!filter.status || pieceStatus(n).status === filter.status)) tags.push(tag);
+  }
+  return tags;
+}
+
 /** The list's rule written plainly: the text anywhere in the number or the customer's name or phone. */
 function expectedIds(documents: readonly Document[], search: string, filter: DocumentListFilter): string[] {
   const text = search.toLowerCase();
@@ -96,7 +111,7 @@ function expectedIds(documents: readonly Document[], search: string, filter: Doc
     .map((document) => document.id);
 }
 
-describe.each(DRIVER_KINDS)("document search on the %s driver", (kind) => {
+describe.each(DRIVER_KINDS)("list searches on the %s driver", (kind) => {
   const documents = fixtureDocuments();
   let subject: OpenedDriver;
   let repository: DocumentRepository;
@@ -104,6 +119,7 @@ describe.each(DRIVER_KINDS)("document search on the %s driver", (kind) => {
     subject = await openDriver(kind);
     await runMigrations(subject.driver);
     await subject.driver.tx(insertStatements(documents));
+    await insertStockPieces(subject.driver, PIECES, pieceStatus);
     repository = new DocumentRepository(subject.driver);
   });
   afterAll(async () => {
@@ -120,7 +136,7 @@ describe.each(DRIVER_KINDS)("document search on the %s driver", (kind) => {
     ["many customers' documents and some numbers", "a", {}],
     ["many customers' documents, a later page", "a", { offset: 150 }],
     ["nothing", "nowhere", {}],
-  ])("%s (%s)", async (_case, search, filter: DocumentListFilter) => {
+  ])("documents: %s (%s)", async (_case, search, filter: DocumentListFilter) => {
     const expected = expectedIds(documents, search, filter);
     const offset = filter.offset ?? 0;
     const page = await repository.list({ ...filter, search, limit: 25 });
@@ -129,5 +145,24 @@ describe.each(DRIVER_KINDS)("document search on the %s driver", (kind) => {
     const rows = await repository.listRows({ ...filter, search, limit: 10 });
     expect(rows.map((row) => row.id)).toEqual(expected.slice(offset, offset + 10));
     expect(await repository.count({ ...filter, search })).toBe(expected.length);
+  });
+
+  it.each([
+    ["a few tags", "TAG-001", {}],
+    ["a few tags, sold ones", "tag-001", { status: "sold" }],
+    ["many tags", "TAG-00", {}],
+    ["many tags, sold ones, a later page", "TAG-00", { status: "sold", offset: 30 }],
+    ["names", "piece 2", {}],
+    ["nothing", "nowhere", {}],
+  ])("stock pieces: %s (%s)", async (_case, search, filter: StockListFilter) => {
+    const expected = expectedPieces(search, filter);
+    const offset = filter.offset ?? 0;
+    const stock = new StockRepository(subject.driver);
+    const page = await stock.list({ ...filter, search, limit: 25 });
+    expect(page.total).toBe(expected.length);
+    expect(page.items.map((piece) => piece.tag)).toEqual(expected.slice(offset, offset + 25));
+    const rows = await stock.listRows({ ...filter, search, limit: 10 });
+    expect(rows.map((piece) => piece.tag)).toEqual(expected.slice(offset, offset + 10));
+    expect(await stock.count({ ...filter, search })).toBe(expected.length);
   });
 });
