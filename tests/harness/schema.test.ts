@@ -42,6 +42,10 @@ const COLUMNS: Record<string, string> = {
     "id name role pin_hash pin_salt pin_iterations active discount_limit_percent created_at last_login_at " +
     "failed_attempts locked_until",
   templates: "id name def base_id thumb created_at updated_at archived",
+  document_lines:
+    "type date document_id position number status quantity amount_minor category name metal_type purity " +
+    "tax_treatment stock_item_id",
+  document_tax_rows: "type date document_id position number status name rate_percent base_minor amount_minor",
   schema_migrations: "version applied_at name",
 };
 
@@ -53,6 +57,10 @@ const INDEXES = [
   "idx_customers_name",
   "idx_customers_phone",
   "idx_customers_updated",
+  "idx_document_lines_document",
+  "idx_document_lines_type_date",
+  "idx_document_tax_rows_document",
+  "idx_document_tax_rows_type_date",
   "idx_documents_customer_due",
   "idx_documents_customer_id",
   "idx_documents_customer_totals",
@@ -136,6 +144,7 @@ it("splits each migration into the statements it is made of", () => {
     ["007_gst_extras_and_meta", 3],
     ["008_templates", 2],
     ["009_list_and_search_indexes", 7],
+    ["010_document_report_rows", 10],
   ]);
 });
 
@@ -150,7 +159,7 @@ describe.each(DRIVER_KINDS)("migrations on the %s driver", (kind) => {
     await subject.close();
   });
 
-  it("build the fifteen tables, schema_migrations, the indexes, triggers and seeds", async () => {
+  it("build the seventeen tables, schema_migrations, the indexes, triggers and seeds", async () => {
     await runMigrations(driver);
 
     expect(await names(driver, "table")).toEqual(Object.keys(COLUMNS).sort());
@@ -164,6 +173,9 @@ describe.each(DRIVER_KINDS)("migrations on the %s driver", (kind) => {
     expect(await names(driver, "trigger")).toEqual([
       "audit_log_append_only",
       "audit_log_no_delete",
+      "document_report_rows_on_delete",
+      "document_report_rows_on_insert",
+      "document_report_rows_on_update",
       "prevent_locked_document_delete",
       "prevent_locked_document_update",
     ]);
