@@ -151,7 +151,7 @@ describe.each(DRIVER_KINDS)("the report rows on the %s driver", (kind) => {
     ]);
     expect(await taxRowsOf(db, "a")).toEqual([
       { position: 0, name: "IGST", rate_percent: 3, base_minor: 10050, amount_minor: 302 },
-      { position: 1, name: null, rate_percent: 0, base_minor: 0, amount_minor: 100 },
+      { position: 1, name: "", rate_percent: 0, base_minor: 0, amount_minor: 100 },
     ]);
 
     // A draft has no rows; issuing it (a number and a new status) brings them.

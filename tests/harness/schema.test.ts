@@ -43,9 +43,10 @@ const COLUMNS: Record<string, string> = {
     "failed_attempts locked_until",
   templates: "id name def base_id thumb created_at updated_at archived",
   document_lines:
-    "type date document_id position number status quantity amount_minor category name metal_type purity " +
-    "tax_treatment stock_item_id",
-  document_tax_rows: "type date document_id position number status name rate_percent base_minor amount_minor",
+    "type date category tax_treatment document_id position number status seen quantity amount_minor name " +
+    "metal_type purity stock_item_id",
+  document_tax_rows:
+    "type date name rate_percent document_id position number status seen base_minor amount_minor",
   schema_migrations: "version applied_at name",
 };
 
@@ -58,9 +59,7 @@ const INDEXES = [
   "idx_customers_phone",
   "idx_customers_updated",
   "idx_document_lines_document",
-  "idx_document_lines_type_date",
   "idx_document_tax_rows_document",
-  "idx_document_tax_rows_type_date",
   "idx_documents_customer_due",
   "idx_documents_customer_id",
   "idx_documents_customer_totals",
@@ -113,12 +112,14 @@ async function names(driver: DbDriver, type: string, pattern = "%"): Promise<str
 
 /** Everything a migration run could touch: the schema's text and every row of every table. */
 async function snapshot(driver: DbDriver): Promise<unknown> {
-  const schema = await driver.query<{ type: string; name: string }>(
+  const schema = await driver.query<{ type: string; name: string; sql: string | null }>(
     "SELECT type, name, sql FROM sqlite_master ORDER BY type, name;",
   );
   const rows: Record<string, unknown> = {};
-  for (const { type, name } of schema) {
-    if (type === "table") rows[name] = await driver.query(`SELECT * FROM "${name}" ORDER BY rowid;`);
+  for (const { type, name, sql } of schema) {
+    // A table without rowids reads in the order of its key.
+    const order = sql?.includes("WITHOUT ROWID") ? "" : " ORDER BY rowid";
+    if (type === "table") rows[name] = await driver.query(`SELECT * FROM "${name}"${order};`);
   }
   return { schema, rows };
 }
@@ -144,7 +145,7 @@ it("splits each migration into the statements it is made of", () => {
     ["007_gst_extras_and_meta", 3],
     ["008_templates", 2],
     ["009_list_and_search_indexes", 7],
-    ["010_document_report_rows", 10],
+    ["010_document_report_rows", 8],
   ]);
 });
 

@@ -2,18 +2,20 @@
 // database keeps beside the documents (schema/report-rows.ts): a year of lines folds into a few
 // grouped rows instead of travelling to the page as JSON. Amounts are stored hundredths summed as
 // integers. The rare entry whose amount only the page can read exactly is stored without one:
-// the grouped sums leave it out, and the `unpriced...` reads hand it over with its document's
-// JSON, for the page to add in.
+// the grouped sums leave it out and count it, and `unpricedLines` and `unsettledTaxRows` hand it
+// over with its document's JSON, for the page to add in.
 
 import type { DbDriver } from "./driver";
 import { type DateBounds, LIVE } from "./report-repository";
 
-/** The invoices' lines of one category and tax treatment. */
+/** The invoices' lines of one category and tax treatment ('' for none). */
 export interface LineSums {
   category: string;
-  tax_treatment: string | null;
+  tax_treatment: string;
   items_count: number;
   sales_minor: number;
+  /** How many of the lines have an amount only the page can read (left out of `sales_minor`). */
+  unpriced: number;
   /** Sort key of the first such line in date, number and line order. */
   first_seen: string;
 }
@@ -21,7 +23,7 @@ export interface LineSums {
 /** A line whose amount the page reads from its invoice's stored lines. */
 export interface UnpricedLine {
   category: string;
-  tax_treatment: string | null;
+  tax_treatment: string;
   position: number;
   items_json: string;
   seen: string;
@@ -33,6 +35,8 @@ export interface TaxComponentSums {
   rate_percent: number;
   base_minor: number;
   amount_minor: number;
+  /** How many of the rows have a base or amount only the page can read (left out of the sums). */
+  unsettled: number;
   first_seen: string;
 }
 
@@ -63,23 +67,51 @@ export interface SoldLineRow {
 }
 
 const INVOICE_ROWS = `type = 'INVOICE' AND date BETWEEN ? AND ? AND ${LIVE}`;
-/** Date, number and entry order as one sortable text (char(1) and char(2) sort below any character of a number). */
-const SEEN = "date || char(1) || number || char(2) || printf('%09d', position)";
-const TAX_NAME = "COALESCE(name, 'Standard Tax')";
+const TAX_NAME = "COALESCE(NULLIF(name, ''), 'Standard Tax')";
 
 function stored(list: "items_json" | "taxes_json", table: string): string {
   return `(SELECT d.${list} FROM documents d WHERE d.id = ${table}.document_id)`;
 }
 
+/** The grouped lines, with the few the page must price itself. */
+export interface LineGroups {
+  sums: LineSums[];
+  unpriced: UnpricedLine[];
+}
+
+/** The grouped tax rows, with the few the page must read itself. */
+export interface TaxRowGroups {
+  sums: TaxComponentSums[];
+  unsettled: UnsettledTaxRow[];
+}
+
 export class ReportLinesRepository {
   constructor(private readonly driver: DbDriver) {}
 
+  /** `lineSums`, and `unpricedLines` when any line needs the page. */
+  async lineGroups(bounds: DateBounds): Promise<LineGroups> {
+    const sums = await this.lineSums(bounds);
+    const unpriced = sums.some((group) => group.unpriced > 0) ? await this.unpricedLines(bounds) : [];
+    return { sums, unpriced };
+  }
+
+  /** `taxComponentSums`, and `unsettledTaxRows` when any row needs the page. */
+  async taxRowGroups(bounds: DateBounds): Promise<TaxRowGroups> {
+    const sums = await this.taxComponentSums(bounds);
+    const unsettled = sums.some((group) => group.unsettled > 0) ? await this.unsettledTaxRows(bounds) : [];
+    return { sums, unsettled };
+  }
+
   /** The live invoices' lines within the bounds, by category and tax treatment. */
   lineSums(bounds: DateBounds): Promise<LineSums[]> {
+    // Each day's groups come out of the table in its own order; only those few rows are sorted.
     return this.driver.query<LineSums>(
-      `SELECT category, tax_treatment, SUM(quantity) AS items_count, COALESCE(SUM(amount_minor), 0) AS sales_minor,
-         MIN(${SEEN}) AS first_seen
-       FROM document_lines WHERE ${INVOICE_ROWS} GROUP BY category, tax_treatment;`,
+      `SELECT category, tax_treatment, SUM(items) AS items_count, COALESCE(SUM(sales), 0) AS sales_minor,
+         SUM(unpriced) AS unpriced, MIN(seen) AS first_seen
+       FROM (SELECT category, tax_treatment, SUM(quantity) AS items, SUM(amount_minor) AS sales,
+               SUM(amount_minor IS NULL) AS unpriced, MIN(seen) AS seen
+             FROM document_lines WHERE ${INVOICE_ROWS} GROUP BY date, category, tax_treatment)
+       GROUP BY category, tax_treatment;`,
       [bounds.from, bounds.to],
     );
   }
@@ -87,8 +119,7 @@ export class ReportLinesRepository {
   /** The lines `lineSums` left out of its amounts. */
   unpricedLines(bounds: DateBounds): Promise<UnpricedLine[]> {
     return this.driver.query<UnpricedLine>(
-      `SELECT category, tax_treatment, position, ${stored("items_json", "document_lines")} AS items_json,
-         ${SEEN} AS seen
+      `SELECT category, tax_treatment, position, ${stored("items_json", "document_lines")} AS items_json, seen
        FROM document_lines WHERE ${INVOICE_ROWS} AND amount_minor IS NULL;`,
       [bounds.from, bounds.to],
     );
@@ -106,9 +137,12 @@ export class ReportLinesRepository {
   /** The live invoices' tax rows within the bounds, by component name (unnamed: "Standard Tax") and rate. */
   taxComponentSums(bounds: DateBounds): Promise<TaxComponentSums[]> {
     return this.driver.query<TaxComponentSums>(
-      `SELECT ${TAX_NAME} AS name, rate_percent, COALESCE(SUM(base_minor), 0) AS base_minor,
-         COALESCE(SUM(amount_minor), 0) AS amount_minor, MIN(${SEEN}) AS first_seen
-       FROM document_tax_rows WHERE ${INVOICE_ROWS} GROUP BY ${TAX_NAME}, rate_percent;`,
+      `SELECT ${TAX_NAME} AS name, rate_percent, COALESCE(SUM(base), 0) AS base_minor,
+         COALESCE(SUM(amount), 0) AS amount_minor, SUM(unsettled) AS unsettled, MIN(seen) AS first_seen
+       FROM (SELECT name, rate_percent, SUM(base_minor) AS base, SUM(amount_minor) AS amount,
+               SUM(base_minor IS NULL OR amount_minor IS NULL) AS unsettled, MIN(seen) AS seen
+             FROM document_tax_rows WHERE ${INVOICE_ROWS} GROUP BY date, name, rate_percent)
+       GROUP BY ${TAX_NAME}, rate_percent;`,
       [bounds.from, bounds.to],
     );
   }
@@ -117,7 +151,7 @@ export class ReportLinesRepository {
   unsettledTaxRows(bounds: DateBounds): Promise<UnsettledTaxRow[]> {
     return this.driver.query<UnsettledTaxRow>(
       `SELECT ${TAX_NAME} AS name, rate_percent, position, base_minor, amount_minor,
-         ${stored("taxes_json", "document_tax_rows")} AS taxes_json, ${SEEN} AS seen
+         ${stored("taxes_json", "document_tax_rows")} AS taxes_json, seen
        FROM document_tax_rows WHERE ${INVOICE_ROWS} AND (base_minor IS NULL OR amount_minor IS NULL);`,
       [bounds.from, bounds.to],
     );

@@ -41,7 +41,6 @@ export interface ReportPaymentRow {
   reference: string | null;
   notes: string | null;
   amount_minor: number | null;
-  created_at: string;
 }
 
 /** An open invoice with what its credit notes still owe the customer back. */
@@ -172,12 +171,12 @@ export class ReportRepository {
     return { count: Number(row?.count ?? 0), totalMinor: Number(row?.total ?? 0) };
   }
 
-  /** Payment rows dated within the bounds with their document's number and buyer, newest first. */
+  /** Payment rows dated within the bounds with their document's number and buyer, newest first (only what the ledger shows). */
   payments(bounds: DateBounds): Promise<ReportPaymentRow[]> {
     return this.driver.query<ReportPaymentRow>(
       `SELECT p.id, p.date, p.document_id, d.number AS document_number,
          ${buyerField("d.customer_snapshot", "name", "'Walk-in Customer'")} AS customer_name, p.method, p.kind,
-         p.reference, p.notes, p.amount_minor, p.created_at
+         p.reference, p.notes, p.amount_minor
        FROM payments p LEFT JOIN documents d ON d.id = p.document_id
        WHERE p.date BETWEEN ? AND ? ORDER BY p.date DESC, p.created_at DESC, p.id DESC;`,
       [bounds.from, bounds.to],

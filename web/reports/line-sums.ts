@@ -4,12 +4,7 @@
 // Groups keep the order in which their first entry appears (date, number, entry), which decides
 // the order of groups with equal sums.
 
-import type {
-  LineSums,
-  TaxComponentSums,
-  UnpricedLine,
-  UnsettledTaxRow,
-} from "../data/report-lines-repository";
+import type { LineGroups, TaxRowGroups, UnpricedLine } from "../data/report-lines-repository";
 import { groupInto, storedLineAt, storedTaxRowAt } from "./stored-rows";
 
 export interface CategorySales {
@@ -43,7 +38,7 @@ function unpricedAmount(line: UnpricedLine): number {
 }
 
 /** The lines' pieces and sales by category. */
-export function categorySales(sums: readonly LineSums[], unpriced: readonly UnpricedLine[]): CategorySales[] {
+export function categorySales({ sums, unpriced }: LineGroups): CategorySales[] {
   const groups = new Map<string, CategorySales & Seen>();
   const groupOf = (category: string, seen: string) => {
     const group = groupInto(groups, category, () => ({
@@ -65,13 +60,10 @@ export function categorySales(sums: readonly LineSums[], unpriced: readonly Unpr
 }
 
 /** The lines' sales by tax treatment (lines without one left out). */
-export function salesByTreatment(
-  sums: readonly LineSums[],
-  unpriced: readonly UnpricedLine[],
-): Map<string, number> {
+export function salesByTreatment({ sums, unpriced }: LineGroups): Map<string, number> {
   const totals = new Map<string, number>();
-  const add = (treatment: string | null, amount: number) => {
-    if (treatment !== null) totals.set(treatment, (totals.get(treatment) ?? 0) + amount);
+  const add = (treatment: string, amount: number) => {
+    if (treatment !== "") totals.set(treatment, (totals.get(treatment) ?? 0) + amount);
   };
   for (const row of sums) add(row.tax_treatment, row.sales_minor);
   for (const line of unpriced) add(line.tax_treatment, unpricedAmount(line));
@@ -79,10 +71,7 @@ export function salesByTreatment(
 }
 
 /** The tax rows by component name and rate. */
-export function taxComponents(
-  sums: readonly TaxComponentSums[],
-  unsettled: readonly UnsettledTaxRow[],
-): TaxComponent[] {
+export function taxComponents({ sums, unsettled }: TaxRowGroups): TaxComponent[] {
   const groups = new Map<string, TaxComponent & Seen>();
   const groupOf = (name: string, ratePercent: number, seen: string) => {
     const group = groupInto(groups, `${name}\u0000${ratePercent}`, () => ({

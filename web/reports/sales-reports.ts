@@ -147,7 +147,7 @@ export async function getSalesSummary(
     );
   }
   const lines = new ReportLinesRepository(driver);
-  const byCategory = categorySales(await lines.lineSums(range), await lines.unpricedLines(range))
+  const byCategory = categorySales(await lines.lineGroups(range))
     .map((group) => ({ ...group, percentOfTotal: percentOf(group.totalSalesMinor, totals.grossSalesMinor) }))
     .sort((a, b) => b.totalSalesMinor - a.totalSalesMinor);
   const byCustomer = (await sums.customerSums(range, "name:", TOP_CUSTOMERS)).map((customer) => {
@@ -187,9 +187,9 @@ export async function getTaxSummary(driver: DbDriver, range: DateRange): Promise
     summary.creditNoteTaxAdjustmentMinor += day.credit_notes_tax_minor;
   }
   const lines = new ReportLinesRepository(driver);
-  const bases = salesByTreatment(await lines.lineSums(range), await lines.unpricedLines(range));
+  const bases = salesByTreatment(await lines.lineGroups(range));
   for (const [treatment, base] of Object.entries(TREATMENT_BASES)) summary[base] += bases.get(treatment) ?? 0;
-  const components = taxComponents(await lines.taxComponentSums(range), await lines.unsettledTaxRows(range));
+  const components = taxComponents(await lines.taxRowGroups(range));
   summary.netOutputTaxMinor = summary.grossOutputTaxMinor - summary.creditNoteTaxAdjustmentMinor;
   const invoices = (await sums.taxListing(range)).map((row) => {
     const subtotal = stored(row.subtotal_minor);

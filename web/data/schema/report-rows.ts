@@ -1,43 +1,21 @@
 // The priced lines and tax rows of each numbered document, kept by the database itself in two
 // narrow tables, so the reports group and sum them in SQL instead of reading every bill's JSON.
 // Triggers rewrite a document's rows whenever the document is written; the migration fills them
-// once for the documents already stored.
+// once for the documents already stored. Each table is kept in the order the reports read it
+// (type, day, then the group), so a period's sums stream out of it without sorting; a field the
+// reads group by holds '' where the page reads none.
 //
 // Each row reads its JSON entry the way web/reports/stored-rows.ts does: a field counts only when
 // it has the expected JSON type (a number, a non-empty string), a list that is not a JSON array
-// adds nothing, and entries that are neither objects nor arrays are skipped. Amounts inside the JSON are major
-// units; they are turned into hundredths from the number's own digits, halves toward positive
-// infinity, exactly as the page rounds. An amount those digits cannot settle exactly (an exponent,
-// more than fifteen digits, a line priced only by unit price times quantity) is stored as NULL,
-// and the reports read that entry from the document's JSON on the page.
+// adds nothing, and entries that are neither objects nor arrays are skipped. Amounts inside the
+// JSON are major units; they are turned into hundredths from the number's own digits, halves
+// toward positive infinity, exactly as the page rounds. An amount those digits cannot settle
+// exactly (an exponent, more than fifteen digits, a line priced only by unit price times
+// quantity) is stored as NULL, and the reports read that entry from the document's JSON on the
+// page.
 //
 // This text is part of a shipped migration: it never changes. A later change of shape is a new
 // migration.
-
-/** The first of the SQL expressions that is not NULL. */
-function firstOf(expressions: readonly string[]): string {
-  return expressions.length === 1 ? expressions[0] : `COALESCE(${expressions.join(", ")})`;
-}
-
-/** A JSON field of `entry` when it is a number: its own text (for amounts) or its value. */
-function numberField(entry: string, field: string, as: "text" | "value"): string {
-  return `CASE WHEN json_type(${entry}, '$.${field}') IN ('integer', 'real') THEN ${entry} ${as === "text" ? "->" : "->>"} '$.${field}' END`;
-}
-
-/** The first of `fields` that is a number, else NULL. */
-function firstNumber(entry: string, fields: readonly string[], as: "text" | "value"): string {
-  return firstOf(fields.map((field) => numberField(entry, field, as)));
-}
-
-/** The first of `fields` that is a non-empty string, else NULL. */
-function firstText(entry: string, fields: readonly string[]): string {
-  return firstOf(
-    fields.map(
-      (field) =>
-        `CASE WHEN json_type(${entry}, '$.${field}') = 'text' AND ${entry} ->> '$.${field}' <> '' THEN ${entry} ->> '$.${field}' END`,
-    ),
-  );
-}
 
 /**
  * Whole hundredths of the JSON number whose text is `text` (a column), halves toward positive
@@ -57,47 +35,92 @@ export function exactMinorSql(text: string): string {
     END`;
 }
 
-/** The entries of a stored list of a numbered document; nothing for a draft or unreadable JSON. */
-function entriesOf(list: string): string {
-  return `json_each(CASE WHEN json_valid(${list}) THEN
-      CASE WHEN json_type(${list}) = 'array' AND NEW.number <> '' THEN ${list} END
-    END) AS entry`;
+/** The JSON text of each field of a list entry (`entry.value`), each read once. */
+function fieldTexts(fields: readonly string[]): string {
+  return fields.map((field) => `entry.value -> '$.${field}' AS ${field}`).join(",\n      ");
 }
 
-const LINE_COLUMNS = `type, date, document_id, position, number, status, quantity, amount_minor, category, name,
-    metal_type, purity, tax_treatment, stock_item_id`;
+/** The JSON text `json` when it is a number, else NULL. */
+const numberText = (json: string) => `CASE WHEN ${json} GLOB '[-0-9]*' THEN ${json} END`;
+/** The value of the JSON text `json` when it is a number, else NULL. */
+const numberValue = (json: string) => `CASE WHEN ${json} GLOB '[-0-9]*' THEN ${json} ->> '$' END`;
+/** The string the JSON text `json` holds when it is one and not empty, else NULL. */
+const text = (json: string) => `CASE WHEN ${json} GLOB '"*' AND ${json} <> '""' THEN ${json} ->> '$' END`;
+
+/**
+ * The entries of a stored list of the document (NEW), with the JSON text of each of `fields`;
+ * nothing for a draft, or for a list that is not a JSON array. The OFFSET keeps each field read
+ * once: without it SQLite would copy the reading into every place that uses it.
+ */
+function entriesOf(list: string, fields: readonly string[]): string {
+  return `(SELECT entry.key AS position,
+      ${fieldTexts(fields)}
+    FROM json_each(CASE WHEN json_valid(${list}) THEN
+      CASE WHEN json_type(${list}) = 'array' AND NEW.number <> '' THEN ${list} END
+    END) AS entry
+    WHERE entry.type IN ('object', 'array') LIMIT -1 OFFSET 0)`;
+}
+
+const LINE_FIELDS = [
+  "qty",
+  "quantity",
+  "lineBase",
+  "lineTotal",
+  "unitPrice",
+  "category",
+  "name",
+  "description",
+  "metalType",
+  "purity",
+  "taxTreatment",
+  "stockItemId",
+];
 
 // A line without lineBase or lineTotal but with a unit price is priced by the page's own
 // multiplication, so its amount is left to the page.
-const INSERT_LINES = `INSERT INTO document_lines (${LINE_COLUMNS})
-  SELECT NEW.type, NEW.date, NEW.id, line.position, NEW.number, NEW.status, line.quantity,
+const INSERT_LINES = `INSERT INTO document_lines (type, date, category, tax_treatment, document_id, position, number,
+    status, seen, quantity, amount_minor, name, metal_type, purity, stock_item_id)
+  SELECT NEW.type, NEW.date, line.category, line.tax_treatment, NEW.id, line.position, NEW.number, NEW.status,
+    NEW.date || char(1) || NEW.number || char(2) || printf('%09d', line.position), line.quantity,
     CASE WHEN line.amount IS NOT NULL THEN ${exactMinorSql("line.amount")}
       WHEN line.priced_by_unit THEN NULL ELSE 0 END,
-    COALESCE(line.category, 'General'), COALESCE(line.name, 'Jewellery Item'), line.metal_type, line.purity,
-    line.tax_treatment, line.stock_item_id
-  FROM (SELECT entry.key AS position,
-      COALESCE(${firstNumber("entry.value", ["qty", "quantity"], "value")}, 1) AS quantity,
-      ${firstNumber("entry.value", ["lineBase", "lineTotal"], "text")} AS amount,
-      json_type(entry.value, '$.unitPrice') IN ('integer', 'real') AS priced_by_unit,
-      ${firstText("entry.value", ["category"])} AS category,
-      ${firstText("entry.value", ["name", "description"])} AS name,
-      ${firstText("entry.value", ["metalType"])} AS metal_type,
-      ${firstText("entry.value", ["purity"])} AS purity,
-      ${firstText("entry.value", ["taxTreatment"])} AS tax_treatment,
-      ${firstText("entry.value", ["stockItemId"])} AS stock_item_id
-    FROM ${entriesOf("NEW.items_json")} WHERE entry.type IN ('object', 'array')) AS line;`;
+    line.name, line.metal_type, line.purity, line.stock_item_id
+  FROM (SELECT position,
+      COALESCE(${numberValue("qty")}, ${numberValue("quantity")}, 1) AS quantity,
+      COALESCE(${numberText("lineBase")}, ${numberText("lineTotal")}) AS amount,
+      COALESCE(unitPrice GLOB '[-0-9]*', 0) AS priced_by_unit,
+      COALESCE(${text("category")}, 'General') AS category,
+      COALESCE(${text("taxTreatment")}, '') AS tax_treatment,
+      COALESCE(${text("name")}, ${text("description")}, 'Jewellery Item') AS name,
+      ${text("metalType")} AS metal_type,
+      ${text("purity")} AS purity,
+      ${text("stockItemId")} AS stock_item_id
+    FROM ${entriesOf("NEW.items_json", LINE_FIELDS)} LIMIT -1 OFFSET 0) AS line;`;
 
-const INSERT_TAX_ROWS = `INSERT INTO document_tax_rows
-    (type, date, document_id, position, number, status, name, rate_percent, base_minor, amount_minor)
-  SELECT NEW.type, NEW.date, NEW.id, tax.position, NEW.number, NEW.status, tax.name, tax.rate_percent,
+const TAX_FIELDS = [
+  "componentName",
+  "label",
+  "name",
+  "ratePercent",
+  "rate",
+  "taxableBase",
+  "base",
+  "taxAmount",
+  "amount",
+];
+
+const INSERT_TAX_ROWS = `INSERT INTO document_tax_rows (type, date, name, rate_percent, document_id, position, number,
+    status, seen, base_minor, amount_minor)
+  SELECT NEW.type, NEW.date, tax.name, tax.rate_percent, NEW.id, tax.position, NEW.number, NEW.status,
+    NEW.date || char(1) || NEW.number || char(2) || printf('%09d', tax.position),
     CASE WHEN tax.base IS NULL THEN 0 ELSE ${exactMinorSql("tax.base")} END,
     CASE WHEN tax.amount IS NULL THEN 0 ELSE ${exactMinorSql("tax.amount")} END
-  FROM (SELECT entry.key AS position,
-      ${firstText("entry.value", ["componentName", "label", "name"])} AS name,
-      COALESCE(${firstNumber("entry.value", ["ratePercent", "rate"], "value")}, 0) AS rate_percent,
-      ${firstNumber("entry.value", ["taxableBase", "base"], "text")} AS base,
-      ${firstNumber("entry.value", ["taxAmount", "amount"], "text")} AS amount
-    FROM ${entriesOf("NEW.taxes_json")} WHERE entry.type IN ('object', 'array')) AS tax;`;
+  FROM (SELECT position,
+      COALESCE(${text("componentName")}, ${text("label")}, ${text("name")}, '') AS name,
+      COALESCE(${numberValue("ratePercent")}, ${numberValue("rate")}, 0) AS rate_percent,
+      COALESCE(${numberText("taxableBase")}, ${numberText("base")}) AS base,
+      COALESCE(${numberText("taxAmount")}, ${numberText("amount")}) AS amount
+    FROM ${entriesOf("NEW.taxes_json", TAX_FIELDS)} LIMIT -1 OFFSET 0) AS tax;`;
 
 const FORGET_ROWS = (id: string) => `DELETE FROM document_lines WHERE document_id = ${id};
   DELETE FROM document_tax_rows WHERE document_id = ${id};`;
@@ -106,35 +129,37 @@ export const REPORT_ROWS = `
 CREATE TABLE IF NOT EXISTS document_lines (
   type TEXT NOT NULL,
   date TEXT NOT NULL,
+  category TEXT NOT NULL,
+  tax_treatment TEXT NOT NULL,
   document_id TEXT NOT NULL,
   position INTEGER NOT NULL,
   number TEXT NOT NULL,
   status TEXT NOT NULL,
+  seen TEXT NOT NULL,
   quantity NUMERIC NOT NULL,
   amount_minor INTEGER,
-  category TEXT NOT NULL,
   name TEXT NOT NULL,
   metal_type TEXT,
   purity TEXT,
-  tax_treatment TEXT,
-  stock_item_id TEXT
-);
+  stock_item_id TEXT,
+  PRIMARY KEY (type, date, category, tax_treatment, document_id, position)
+) WITHOUT ROWID;
 CREATE INDEX IF NOT EXISTS idx_document_lines_document ON document_lines (document_id);
-CREATE INDEX IF NOT EXISTS idx_document_lines_type_date ON document_lines (type, date);
 CREATE TABLE IF NOT EXISTS document_tax_rows (
   type TEXT NOT NULL,
   date TEXT NOT NULL,
+  name TEXT NOT NULL,
+  rate_percent NUMERIC NOT NULL,
   document_id TEXT NOT NULL,
   position INTEGER NOT NULL,
   number TEXT NOT NULL,
   status TEXT NOT NULL,
-  name TEXT,
-  rate_percent NUMERIC NOT NULL,
+  seen TEXT NOT NULL,
   base_minor INTEGER,
-  amount_minor INTEGER
-);
+  amount_minor INTEGER,
+  PRIMARY KEY (type, date, name, rate_percent, document_id, position)
+) WITHOUT ROWID;
 CREATE INDEX IF NOT EXISTS idx_document_tax_rows_document ON document_tax_rows (document_id);
-CREATE INDEX IF NOT EXISTS idx_document_tax_rows_type_date ON document_tax_rows (type, date);
 -- A replaced row may have left rows behind under its id, so an insert clears them first.
 CREATE TRIGGER document_report_rows_on_insert
 AFTER INSERT ON documents
