@@ -113,19 +113,20 @@ export interface TimeBounds {
 /** A numbered, standing sales document (the conditions name no table, so any alias reads them). */
 export const LIVE = `number IS NOT NULL AND number <> ''
   AND UPPER(status) IN ('ISSUED', 'PAID', 'PARTIALLY_PAID')`;
+// "<> 0" adds nothing to "> 0" but lets the index of non-zero balances answer.
 const OPEN_INVOICE = `type = 'INVOICE' AND number IS NOT NULL AND number <> ''
-  AND UPPER(status) IN ('ISSUED', 'PARTIALLY_PAID') AND balance_due_minor > 0`;
+  AND UPPER(status) IN ('ISSUED', 'PARTIALLY_PAID') AND balance_due_minor > 0 AND balance_due_minor <> 0`;
 const DOCUMENT_COLUMNS = `id, number, type, date, due_date, customer_id, customer_snapshot, subtotal_minor,
   discount_minor, tax_minor, total_minor, paid_minor, balance_due_minor, status, pipeline_status, items_json, taxes_json`;
 
 // What each invoice's standing credit notes have not yet paid back in cash: the customer owes that
 // much less on it. One grouped pass over the credit notes, joined to the invoices by id (a
-// lookup per invoice would scan every document for each one).
+// lookup per invoice would scan every document for each one); each credit note's refunds are
+// found through the payments' document index.
 const CREDITS_BY_INVOICE = `(SELECT cn.related_id AS invoice_id,
-    SUM(MAX(0, COALESCE(cn.total_minor, 0) - COALESCE(r.refunded, 0))) AS credited_minor
+    SUM(MAX(0, COALESCE(cn.total_minor, 0) - COALESCE((SELECT SUM(r.amount_minor) FROM payments r
+      WHERE r.document_id = cn.id AND r.kind = 'refund'), 0))) AS credited_minor
   FROM documents cn
-  LEFT JOIN (SELECT document_id, SUM(amount_minor) AS refunded FROM payments WHERE kind = 'refund'
-    GROUP BY document_id) r ON r.document_id = cn.id
   WHERE cn.type = 'CREDIT_NOTE' AND cn.related_id IS NOT NULL AND cn.number IS NOT NULL AND cn.number <> ''
     AND UPPER(cn.status) IN ('ISSUED', 'PAID', 'PARTIALLY_PAID')
   GROUP BY cn.related_id) credits ON credits.invoice_id = documents.id`;
