@@ -43,19 +43,11 @@ export interface ReportPaymentRow {
   amount_minor: number | null;
 }
 
-/** An open invoice with what its credit notes still owe the customer back. */
+/** An open invoice with what is still owed on it after its credit notes, and its buyer. */
 export type OpenInvoiceRow = Pick<
   ReportDocumentRow,
-  | "id"
-  | "number"
-  | "date"
-  | "due_date"
-  | "customer_id"
-  | "customer_snapshot"
-  | "total_minor"
-  | "paid_minor"
-  | "balance_due_minor"
-> & { credited_minor: number };
+  "id" | "number" | "date" | "due_date" | "customer_id" | "total_minor" | "paid_minor"
+> & { owed_minor: number; customer_name: string; customer_phone: string };
 
 export interface ReportScrapRow {
   id: string;
@@ -184,13 +176,16 @@ export class ReportRepository {
     );
   }
 
-  /** Invoices still owing, with their credit-note offsets; undated due dates first. */
+  /** Invoices still owing after their credit notes, with their buyer's name and phone; undated due dates first. */
   openInvoices(): Promise<OpenInvoiceRow[]> {
     return this.driver.query<OpenInvoiceRow>(
-      `SELECT id, number, date, due_date, customer_id, customer_snapshot, total_minor, paid_minor, balance_due_minor,
-         ${CREDITED} AS credited_minor
-       FROM documents LEFT JOIN ${CREDITS_BY_INVOICE}
-       WHERE ${OPEN_INVOICE}
+      `SELECT * FROM (SELECT id, number, date, due_date, customer_id,
+           ${buyerField("customer_snapshot", "name", "'Walk-in Customer'")} AS customer_name,
+           ${buyerField("customer_snapshot", "phone", "''")} AS customer_phone, total_minor, paid_minor,
+           MAX(0, balance_due_minor - ${CREDITED}) AS owed_minor
+         FROM documents LEFT JOIN ${CREDITS_BY_INVOICE}
+         WHERE ${OPEN_INVOICE})
+       WHERE owed_minor > 0
        ORDER BY CASE WHEN due_date IS NULL OR due_date = '' THEN 0 ELSE 1 END, due_date, date, id;`,
     );
   }
