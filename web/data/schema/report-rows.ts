@@ -183,6 +183,9 @@ FOR EACH ROW
 BEGIN
   ${FORGET_ROWS("OLD.id")}
 END;
+-- The day totals and customer sums of a period read this index instead of the documents' whole rows.
+CREATE INDEX IF NOT EXISTS idx_documents_sales_sums ON documents
+  (type, date, status, number, customer_id, subtotal_minor, discount_minor, tax_minor, total_minor, balance_due_minor);
 -- The documents stored before these tables existed: each one rewritten in place fires the update trigger.
 UPDATE documents SET items_json = items_json WHERE number <> '';
 `;
