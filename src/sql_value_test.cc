@@ -10,12 +10,13 @@ namespace orvelline {
 namespace {
 
 using nlohmann::json;
+using testing::query_rows;
 
 class ValueMappingTest : public testing::DatabaseFixture {
  protected:
   // Binds `param` and answers what SQLite stored: its type name and its value as the page reads it.
   std::pair<std::string, json> round_trip(const json& param) {
-    auto rows = db_query(state(), "SELECT typeof(?1) AS t, ?1 AS v", json::array({param}));
+    auto rows = query_rows(state(), "SELECT typeof(?1) AS t, ?1 AS v", json::array({param}));
     EXPECT_TRUE(rows.ok()) << rows.error();
     return {(*rows)[0]["t"].get<std::string>(), (*rows)[0]["v"]};
   }
@@ -75,7 +76,7 @@ TEST_F(ValueMappingTest, ColumnsReadAsThePageExpects) {
       {"SELECT 'Façade ₹' AS v", "Façade ₹"},
   };
   for (const auto& c : cases) {
-    auto rows = db_query(state(), c.select, json::array());
+    auto rows = query_rows(state(), c.select, json::array());
     ASSERT_TRUE(rows.ok()) << c.select << ": " << rows.error();
     EXPECT_EQ((*rows)[0]["v"], c.expected) << c.select;
   }
@@ -83,7 +84,7 @@ TEST_F(ValueMappingTest, ColumnsReadAsThePageExpects) {
 
 TEST_F(ValueMappingTest, RowKeysAreSortedAndDuplicateNamesKeepTheLaterColumn) {
   auto rows =
-      db_query(state(), "SELECT 1 AS b, 2 AS a, 3 AS B, 4 AS ab, 5 AS x, 6 AS x", json::array());
+      query_rows(state(), "SELECT 1 AS b, 2 AS a, 3 AS B, 4 AS ab, 5 AS x, 6 AS x", json::array());
   ASSERT_TRUE(rows.ok()) << rows.error();
   EXPECT_EQ((*rows)[0].dump(), R"({"B":3,"a":2,"ab":4,"b":1,"x":6})");
 }
