@@ -123,10 +123,30 @@ void measure(orvelline::DbState& db, const orvelline::Dispatcher& dispatcher, co
   const double step_ms = median(step) * 1000;
   const double body_ms = median(body) * 1000;
   const double answer_ms = median(answer) * 1000;
-  std::printf("%-7s %7d rows  step %8.1f  build %8.1f  answer text %8.1f  host total %8.1f ms"
-              "  (%.1f MB)\n",
-              shape, rows, step_ms, body_ms - step_ms, answer_ms, body_ms + answer_ms,
-              static_cast<double>(bytes) / 1e6);
+  std::printf(
+      "%-7s %7d rows  step %8.1f  build %8.1f  answer text %8.1f  host total %8.1f ms"
+      "  (%.1f MB)\n",
+      shape, rows, step_ms, body_ms - step_ms, answer_ms, body_ms + answer_ms,
+      static_cast<double>(bytes) / 1e6);
+}
+
+// Fills a database in `folder` and measures both shapes; answers the exit status.
+int run_bench(const std::filesystem::path& folder) {
+  auto connection = orvelline::init_database(folder);
+  if (!connection) {
+    std::fprintf(stderr, "%s\n", connection.error().c_str());
+    return 1;
+  }
+  orvelline::DbState db(std::move(connection.value()));
+  orvelline::Dispatcher dispatcher;
+  orvelline::register_sql_commands(dispatcher, db);
+  if (!fill_database(db)) return 1;
+  std::printf("db_query answers, median of %d runs\n", kRuns);
+  for (int rows : {10'000, 100'000}) {
+    measure(db, dispatcher, "narrow", "narrow", rows);
+    measure(db, dispatcher, "2KB", "wide", rows);
+  }
+  return 0;
 }
 
 }  // namespace
@@ -137,23 +157,10 @@ int main() {
   if (mkdtemp(pattern.data()) == nullptr) return 1;
   const std::filesystem::path folder = pattern;
   int status = 1;
-  {
-    auto connection = orvelline::init_database(folder);
-    if (!connection) {
-      std::fprintf(stderr, "%s\n", connection.error().c_str());
-      return 1;
-    }
-    orvelline::DbState db(std::move(connection.value()));
-    orvelline::Dispatcher dispatcher;
-    orvelline::register_sql_commands(dispatcher, db);
-    if (fill_database(db)) {
-      std::printf("db_query answers, median of %d runs\n", kRuns);
-      for (int rows : {10'000, 100'000}) {
-        measure(db, dispatcher, "narrow", "narrow", rows);
-        measure(db, dispatcher, "2KB", "wide", rows);
-      }
-      status = 0;
-    }
+  try {
+    status = run_bench(folder);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "the benchmark failed: %s\n", e.what());
   }
   std::error_code ec;
   std::filesystem::remove_all(folder, ec);

@@ -49,7 +49,8 @@ Result<CommandAnswer> Dispatcher::run(const Command& command, const nlohmann::js
   }
 }
 
-Result<CommandAnswer> Dispatcher::dispatch(std::string_view name, const nlohmann::json& args) const {
+Result<CommandAnswer> Dispatcher::dispatch(std::string_view name,
+                                           const nlohmann::json& args) const {
   const Command* command = find(name);
   if (command == nullptr) return Error{not_found_text(name)};
   return run(*command, args);

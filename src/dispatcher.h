@@ -27,7 +27,8 @@ using CommandValue = nlohmann::ordered_json;
 // straight to text: building 100,000 rows as a tree of values and then dumping it took seconds.
 class CommandAnswer {
  public:
-  CommandAnswer(CommandValue value) : form_(std::move(value)) {}  // NOLINT(google-explicit-constructor)
+  CommandAnswer(CommandValue value)
+      : form_(std::move(value)) {}            // NOLINT(google-explicit-constructor)
   CommandAnswer(const nlohmann::json& value)  // NOLINT(google-explicit-constructor)
       : form_(CommandValue(value)) {}
   CommandAnswer(JsonText text) : form_(std::move(text)) {}  // NOLINT(google-explicit-constructor)

@@ -83,13 +83,13 @@ void append_json_number(std::string& out, double value) {
   }
   // The values' own writer (Grisu2 with its ".0" and exponent forms), so the text stays what the
   // page has always read.
-  std::array<char, 64> buffer;
+  std::array<char, 64> buffer{};
   const char* end = nlohmann::detail::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
   out.append(buffer.data(), static_cast<std::size_t>(end - buffer.data()));
 }
 
 void append_json_number(std::string& out, std::int64_t value) {
-  std::array<char, 24> buffer;
+  std::array<char, 24> buffer{};
   const auto written = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
   out.append(buffer.data(), static_cast<std::size_t>(written.ptr - buffer.data()));
 }

@@ -83,8 +83,8 @@ void append_column_json(std::string& out, sqlite3_stmt* stmt, int column) {
     case SQLITE_TEXT: {
       const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
       const int size = sqlite3_column_bytes(stmt, column);
-      append_json_string(out, std::string_view(text != nullptr ? text : "",
-                                               static_cast<std::size_t>(size)));
+      append_json_string(
+          out, std::string_view(text != nullptr ? text : "", static_cast<std::size_t>(size)));
       return;
     }
     case SQLITE_BLOB: {

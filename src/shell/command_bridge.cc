@@ -148,7 +148,7 @@ void CommandBridge::handle(WebKitWebView* view, JSCValue* message,
       new PendingRequest(std::move(request.value()), reply, jsc_value_get_context(message), view);
   // Called on the worker, which writes the answer's text there: a large answer takes a while to
   // write, and the window must not wait for it.
-  auto answer_on_main_loop = [pending](Result<CommandAnswer> answer) {
+  auto answer_on_main_loop = [pending](const Result<CommandAnswer>& answer) {
     post_to_main_loop([owned = std::unique_ptr<PendingRequest>(pending),
                        text = bridge_answer_text(answer)] { owned->answer(text); });
   };
@@ -173,11 +173,9 @@ void CommandBridge::handle(WebKitWebView* view, JSCValue* message,
 // earlier request was answered and nothing later starts before it ends, even when it runs a
 // loop of its own (a modal dialog). Static, and `bridge` is used on the main loop only: while
 // the queue drains at the end, the bridge is already gone.
-Result<CommandAnswer> CommandBridge::take_main_loop_turn(CommandBridge* bridge,
-                                                        const Command& command,
-                                                        PendingRequest& request,
-                                                        const std::string& name,
-                                                        const std::shared_ptr<MainLoopGate>& gate) {
+Result<CommandAnswer> CommandBridge::take_main_loop_turn(
+    CommandBridge* bridge, const Command& command, PendingRequest& request, const std::string& name,
+    const std::shared_ptr<MainLoopGate>& gate) {
   auto outcome = std::make_shared<std::optional<Result<CommandAnswer>>>();
   post_to_main_loop([bridge, &command, &request, gate, outcome] {
     Result<CommandAnswer> result = bridge->run_on_main_loop(command, request);
@@ -194,7 +192,7 @@ Result<CommandAnswer> CommandBridge::take_main_loop_turn(CommandBridge* bridge,
 }
 
 Result<CommandAnswer> CommandBridge::run_on_main_loop(const Command& command,
-                                                     PendingRequest& request) {
+                                                      PendingRequest& request) {
   auto view = request.caller.get();
   if (!view) {
     return Error{"Command " + request.request.command +

@@ -68,8 +68,8 @@ class CommandBridge {
                              WebKitScriptMessageReply* reply, gpointer view);
   void handle(WebKitWebView* view, JSCValue* message, WebKitScriptMessageReply* reply);
   static Result<CommandAnswer> take_main_loop_turn(CommandBridge* bridge, const Command& command,
-                                                  PendingRequest& request, const std::string& name,
-                                                  const std::shared_ptr<MainLoopGate>& gate);
+                                                   PendingRequest& request, const std::string& name,
+                                                   const std::shared_ptr<MainLoopGate>& gate);
   Result<CommandAnswer> run_on_main_loop(const Command& command, PendingRequest& request);
 
   const Dispatcher& dispatcher_;

@@ -41,8 +41,8 @@ std::string answer(const orvelline::Dispatcher& dispatcher, const std::string& l
   auto result = dispatcher.dispatch(command->get_ref<const std::string&>(),
                                     args != request.end() ? *args : no_args);
   if (!result) return failure(id, result.error());
-  std::string text =
-      "{\"id\":" + id.dump(-1, ' ', false, json::error_handler_t::replace) + ",\"ok\":true,\"value\":";
+  std::string text = "{\"id\":" + id.dump(-1, ' ', false, json::error_handler_t::replace) +
+                     ",\"ok\":true,\"value\":";
   result->append_json(text);
   text += '}';
   return text;
