@@ -36,7 +36,10 @@ async function measure(core: HostCore, shape: string, table: string, rows: numbe
   let bytes = 0;
   for (let run = 0; run < RUNS; run += 1) {
     const start = performance.now();
-    const value = await core.invoke("db_query", { sql: `SELECT * FROM ${table} WHERE id <= ?`, params: [rows] });
+    const value = await core.invoke("db_query", {
+      sql: `SELECT * FROM ${table} WHERE id <= ?`,
+      params: [rows],
+    });
     roundTrips.push(performance.now() - start);
     const line = JSON.stringify({ id: 1, ok: true, value });
     bytes = line.length;
