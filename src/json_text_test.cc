@@ -47,13 +47,17 @@ TEST(JsonTextTest, StringsReadAsTheirDump) {
   };
   for (const auto& bytes : cases) EXPECT_EQ(written_string(bytes), dumped_string(bytes)) << bytes;
 
-  // Short strings of the bytes that matter most, drawn from a fixed seed.
-  const unsigned char alphabet[] = {0x00, 0x09, 0x1F, '"',  '\\', 'a',  0x7F, 0x80, 0xBF,
-                                    0xC2, 0xC3, 0xE0, 0xE2, 0xED, 0xF0, 0xF4, 0xF5, 0xFF};
+  // Strings of plain text with the bytes that matter most here and there, from a fixed seed;
+  // long enough that runs of plain text are passed over a word at a time.
+  const unsigned char special[] = {0x00, 0x09, 0x1F, '"',  '\\', 0x7F, 0x80, 0xBF, 0xC2,
+                                   0xC3, 0xE0, 0xE2, 0xED, 0xF0, 0xF4, 0xF5, 0xFF};
   std::mt19937 random(25);
   for (int n = 0; n < 20'000; ++n) {
-    std::string bytes(random() % 9, '\0');
-    for (char& byte : bytes) byte = static_cast<char>(alphabet[random() % sizeof alphabet]);
+    std::string bytes(random() % 40, '\0');
+    for (char& byte : bytes) {
+      byte = random() % 4 == 0 ? static_cast<char>(special[random() % sizeof special])
+                               : static_cast<char>(' ' + random() % 95);
+    }
     ASSERT_EQ(written_string(bytes), dumped_string(bytes)) << ::testing::PrintToString(bytes);
   }
 }
