@@ -27,11 +27,12 @@ using CommandValue = nlohmann::ordered_json;
 // straight to text: building 100,000 rows as a tree of values and then dumping it took seconds.
 class CommandAnswer {
  public:
-  CommandAnswer(CommandValue value)
-      : form_(std::move(value)) {}            // NOLINT(google-explicit-constructor)
-  CommandAnswer(const nlohmann::json& value)  // NOLINT(google-explicit-constructor)
-      : form_(CommandValue(value)) {}
-  CommandAnswer(JsonText text) : form_(std::move(text)) {}  // NOLINT(google-explicit-constructor)
+  // NOLINTNEXTLINE(google-explicit-constructor): every body's value converts
+  CommandAnswer(CommandValue value) : form_(std::move(value)) {}
+  // NOLINTNEXTLINE(google-explicit-constructor)
+  CommandAnswer(const nlohmann::json& value) : form_(CommandValue(value)) {}
+  // NOLINTNEXTLINE(google-explicit-constructor)
+  CommandAnswer(JsonText text) : form_(std::move(text)) {}
 
   // Appends the answer as compact JSON text; bytes of a value that are not UTF-8 become U+FFFD.
   void append_json(std::string& out) const;
