@@ -4,10 +4,20 @@
 
 import type { DbDriver } from "../data/driver";
 import { ReportRepository } from "../data/report-repository";
+import { ReportLinesRepository, type SoldLineRow } from "../data/report-lines-repository";
 import { type DailySalesSums, type InvoiceLists, ReportSumsRepository } from "../data/report-sums-repository";
 import { isAllowed, requirePermission } from "../model/permissions";
 import { type DateRange, type Grouping, periodKey } from "./periods";
-import { groupInto, percentOf, stored, storedBuyer, storedLines, storedTaxRows } from "./stored-rows";
+import { categorySales, salesByTreatment, taxComponents } from "./line-sums";
+import {
+  type StoredLine,
+  groupInto,
+  percentOf,
+  stored,
+  storedBuyer,
+  storedLineAt,
+  storedLines,
+} from "./stored-rows";
 
 export interface SalesFigures {
   invoicesCount: number;
@@ -119,21 +129,6 @@ function addDay(figures: SalesFigures, day: DailySalesSums): void {
   figures.totalMinor += day.invoices_total_minor - day.credit_notes_total_minor;
 }
 
-/** The invoices' lines by category, in order of first appearance. */
-function categorySales(
-  lists: readonly InvoiceLists[],
-): Map<string, { itemsCount: number; totalSalesMinor: number }> {
-  const categories = new Map<string, { itemsCount: number; totalSalesMinor: number }>();
-  for (const list of lists) {
-    for (const line of storedLines(list.items_json)) {
-      const category = groupInto(categories, line.category, () => ({ itemsCount: 0, totalSalesMinor: 0 }));
-      category.itemsCount += line.quantity;
-      category.totalSalesMinor += line.amountMinor;
-    }
-  }
-  return categories;
-}
-
 export async function getSalesSummary(
   driver: DbDriver,
   range: DateRange,
@@ -151,12 +146,9 @@ export async function getSalesSummary(
       day,
     );
   }
-  const byCategory = [...categorySales(await sums.invoiceLists(range)).entries()]
-    .map(([category, group]) => ({
-      category,
-      ...group,
-      percentOfTotal: percentOf(group.totalSalesMinor, totals.grossSalesMinor),
-    }))
+  const lines = new ReportLinesRepository(driver);
+  const byCategory = categorySales(await lines.lineGroups(range))
+    .map((group) => ({ ...group, percentOfTotal: percentOf(group.totalSalesMinor, totals.grossSalesMinor) }))
     .sort((a, b) => b.totalSalesMinor - a.totalSalesMinor);
   const byCustomer = (await sums.customerSums(range, "name:", TOP_CUSTOMERS)).map((customer) => {
     const buyer = storedBuyer(customer.snapshot);
@@ -194,24 +186,10 @@ export async function getTaxSummary(driver: DbDriver, range: DateRange): Promise
     summary.totalTaxableMinor += day.subtotal_minor - day.discount_minor;
     summary.creditNoteTaxAdjustmentMinor += day.credit_notes_tax_minor;
   }
-  const components = new Map<string, TaxSummaryReport["components"][number]>();
-  for (const list of await sums.invoiceLists(range, { withTaxRows: true })) {
-    for (const line of storedLines(list.items_json)) {
-      const base = TREATMENT_BASES[line.taxTreatment as keyof typeof TREATMENT_BASES];
-      if (base) summary[base] += line.amountMinor;
-    }
-    for (const taxRow of storedTaxRows(list.taxes_json)) {
-      const name = taxRow.name ?? "Standard Tax";
-      const group = groupInto(components, `${name}\u0000${taxRow.ratePercent}`, () => ({
-        name,
-        ratePercent: taxRow.ratePercent,
-        taxableBaseMinor: 0,
-        taxAmountMinor: 0,
-      }));
-      group.taxableBaseMinor += taxRow.baseMinor;
-      group.taxAmountMinor += taxRow.amountMinor;
-    }
-  }
+  const lines = new ReportLinesRepository(driver);
+  const bases = salesByTreatment(await lines.lineGroups(range));
+  for (const [treatment, base] of Object.entries(TREATMENT_BASES)) summary[base] += bases.get(treatment) ?? 0;
+  const components = taxComponents(await lines.taxRowGroups(range));
   summary.netOutputTaxMinor = summary.grossOutputTaxMinor - summary.creditNoteTaxAdjustmentMinor;
   const invoices = (await sums.taxListing(range)).map((row) => {
     const subtotal = stored(row.subtotal_minor);
@@ -234,7 +212,7 @@ export async function getTaxSummary(driver: DbDriver, range: DateRange): Promise
   return {
     range,
     summary,
-    components: [...components.values()].sort((a, b) => b.taxAmountMinor - a.taxAmountMinor),
+    components: components.sort((a, b) => b.taxAmountMinor - a.taxAmountMinor),
     invoices,
   };
 }
@@ -263,9 +241,32 @@ function marginFigures(itemsCount: number, sales: number, cost: number, canViewC
 
 export async function getSoldItemsMargin(driver: DbDriver, range: DateRange): Promise<SoldMarginReport> {
   requirePermission("viewReports");
-  const invoices = await new ReportSumsRepository(driver).invoiceLists(range, { order: "newest" });
+  const lines = (await new ReportLinesRepository(driver).soldLines(range)).map(soldLineOf);
   const pieces = await new ReportRepository(driver).pieceCosts();
-  return priceSoldLines(range, invoices, pieces, isAllowed("viewCost"));
+  return priceLines(range, lines, pieces, isAllowed("viewCost"));
+}
+
+/** A line of an invoice, as the sold items list prices it. */
+interface SoldLine {
+  date: string;
+  invoiceNumber: string;
+  line: Omit<StoredLine, "taxTreatment">;
+}
+
+function soldLineOf(row: SoldLineRow): SoldLine {
+  return {
+    date: row.date,
+    invoiceNumber: row.number,
+    line: {
+      quantity: row.quantity,
+      amountMinor: row.amount_minor ?? storedLineAt(row.items_json, row.position)?.amountMinor ?? 0,
+      category: row.category,
+      name: row.name,
+      metalType: row.metal_type,
+      purity: row.purity,
+      stockItemId: row.stock_item_id,
+    },
+  };
 }
 
 /**
@@ -278,6 +279,18 @@ export function priceSoldLines(
   pieceCosts: readonly { id: string; tag: string; cost_minor: number | null }[],
   canViewCost: boolean,
 ): SoldMarginReport {
+  const lines = rows.flatMap((row) =>
+    storedLines(row.items_json).map((line) => ({ date: row.date, invoiceNumber: row.number || "N/A", line })),
+  );
+  return priceLines(range, lines, pieceCosts, canViewCost);
+}
+
+function priceLines(
+  range: DateRange,
+  lines: readonly SoldLine[],
+  pieceCosts: readonly { id: string; tag: string; cost_minor: number | null }[],
+  canViewCost: boolean,
+): SoldMarginReport {
   const pieces = new Map<string, { tag: string; cost: number }>();
   for (const piece of pieceCosts) {
     const entry = { tag: piece.tag, cost: stored(piece.cost_minor) };
@@ -287,34 +300,32 @@ export function priceSoldLines(
   const sums = { items: 0, sales: 0, cost: 0 };
   const categories = new Map<string, { items: number; sales: number; cost: number }>();
   const items: SoldMarginReport["items"] = [];
-  for (const row of rows) {
-    for (const line of storedLines(row.items_json)) {
-      const piece = line.stockItemId ? pieces.get(line.stockItemId) : undefined;
-      const sale = line.amountMinor;
-      const cost = piece ? piece.cost * line.quantity : Math.round(sale * ASSUMED_COST_SHARE);
-      const figures = marginFigures(line.quantity, sale, cost, canViewCost);
-      items.push({
-        date: row.date,
-        invoiceNumber: row.number || "N/A",
-        name: line.name,
-        tag: piece?.tag ?? null,
-        category: line.category,
-        metal: line.metalType,
-        purity: line.purity,
-        quantity: line.quantity,
-        salePriceMinor: sale,
-        costMinor: figures.totalCostMinor,
-        marginMinor: figures.totalMarginMinor,
-        marginPercent: figures.marginPercent,
-      });
-      for (const group of [
-        sums,
-        groupInto(categories, line.category, () => ({ items: 0, sales: 0, cost: 0 })),
-      ]) {
-        group.items += line.quantity;
-        group.sales += sale;
-        group.cost += cost;
-      }
+  for (const { date, invoiceNumber, line } of lines) {
+    const piece = line.stockItemId ? pieces.get(line.stockItemId) : undefined;
+    const sale = line.amountMinor;
+    const cost = piece ? piece.cost * line.quantity : Math.round(sale * ASSUMED_COST_SHARE);
+    const figures = marginFigures(line.quantity, sale, cost, canViewCost);
+    items.push({
+      date,
+      invoiceNumber,
+      name: line.name,
+      tag: piece?.tag ?? null,
+      category: line.category,
+      metal: line.metalType,
+      purity: line.purity,
+      quantity: line.quantity,
+      salePriceMinor: sale,
+      costMinor: figures.totalCostMinor,
+      marginMinor: figures.totalMarginMinor,
+      marginPercent: figures.marginPercent,
+    });
+    for (const group of [
+      sums,
+      groupInto(categories, line.category, () => ({ items: 0, sales: 0, cost: 0 })),
+    ]) {
+      group.items += line.quantity;
+      group.sales += sale;
+      group.cost += cost;
     }
   }
   const byCategory = [...categories.entries()]
