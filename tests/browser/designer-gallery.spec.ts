@@ -247,7 +247,8 @@ test("the studio's Customize opens the editor on the bill's template and back re
   page,
 }) => {
   await openSetUpShop(page);
-  await page.getByRole("button", { name: "New Invoice" }).click({ timeout: 20_000 });
+  // The header's button: the dashboard, once drawn, shows one of the same name.
+  await page.getByRole("banner").getByRole("button", { name: "New Invoice" }).click({ timeout: 20_000 });
   await page.getByTitle("Bill template").click({ timeout: 20_000 });
   await page.getByRole("button", { name: "Customize this template" }).click();
   await expect(page.getByLabel("Template name")).toHaveValue("Classic Tax Invoice", { timeout: 20_000 });

@@ -42,6 +42,11 @@ const COLUMNS: Record<string, string> = {
     "id name role pin_hash pin_salt pin_iterations active discount_limit_percent created_at last_login_at " +
     "failed_attempts locked_until",
   templates: "id name def base_id thumb created_at updated_at archived",
+  document_lines:
+    "type date category tax_treatment document_id position number status seen quantity amount_minor name " +
+    "metal_type purity stock_item_id",
+  document_tax_rows:
+    "type date name rate_percent document_id position number status seen base_minor amount_minor",
   schema_migrations: "version applied_at name",
 };
 
@@ -53,6 +58,8 @@ const INDEXES = [
   "idx_customers_name",
   "idx_customers_phone",
   "idx_customers_updated",
+  "idx_document_lines_document",
+  "idx_document_tax_rows_document",
   "idx_documents_customer_due",
   "idx_documents_customer_id",
   "idx_documents_customer_totals",
@@ -61,6 +68,7 @@ const INDEXES = [
   "idx_documents_number_customer",
   "idx_documents_open_balances",
   "idx_documents_receivable",
+  "idx_documents_sales_sums",
   "idx_documents_status",
   "idx_documents_type_date",
   "idx_documents_type_volume",
@@ -106,12 +114,14 @@ async function names(driver: DbDriver, type: string, pattern = "%"): Promise<str
 
 /** Everything a migration run could touch: the schema's text and every row of every table. */
 async function snapshot(driver: DbDriver): Promise<unknown> {
-  const schema = await driver.query<{ type: string; name: string }>(
+  const schema = await driver.query<{ type: string; name: string; sql: string | null }>(
     "SELECT type, name, sql FROM sqlite_master ORDER BY type, name;",
   );
   const rows: Record<string, unknown> = {};
-  for (const { type, name } of schema) {
-    if (type === "table") rows[name] = await driver.query(`SELECT * FROM "${name}" ORDER BY rowid;`);
+  for (const { type, name, sql } of schema) {
+    // A table without rowids reads in the order of its key.
+    const order = sql?.includes("WITHOUT ROWID") ? "" : " ORDER BY rowid";
+    if (type === "table") rows[name] = await driver.query(`SELECT * FROM "${name}"${order};`);
   }
   return { schema, rows };
 }
@@ -137,7 +147,8 @@ it("splits each migration into the statements it is made of", () => {
     ["007_gst_extras_and_meta", 3],
     ["008_templates", 2],
     ["009_list_and_search_indexes", 7],
-    ["010_receivable_balances_index", 1],
+    ["010_document_report_rows", 24],
+    ["011_receivable_balances_index", 1],
   ]);
 });
 
@@ -152,7 +163,7 @@ describe.each(DRIVER_KINDS)("migrations on the %s driver", (kind) => {
     await subject.close();
   });
 
-  it("build the fifteen tables, schema_migrations, the indexes, triggers and seeds", async () => {
+  it("build the seventeen tables, schema_migrations, the indexes, triggers and seeds", async () => {
     await runMigrations(driver);
 
     expect(await names(driver, "table")).toEqual(Object.keys(COLUMNS).sort());
@@ -166,6 +177,9 @@ describe.each(DRIVER_KINDS)("migrations on the %s driver", (kind) => {
     expect(await names(driver, "trigger")).toEqual([
       "audit_log_append_only",
       "audit_log_no_delete",
+      "document_report_rows_on_delete",
+      "document_report_rows_on_insert",
+      "document_report_rows_on_update",
       "prevent_locked_document_delete",
       "prevent_locked_document_update",
     ]);

@@ -41,22 +41,13 @@ export interface ReportPaymentRow {
   reference: string | null;
   notes: string | null;
   amount_minor: number | null;
-  created_at: string;
 }
 
-/** An open invoice with what its credit notes still owe the customer back. */
+/** An open invoice with what is still owed on it after its credit notes, and its buyer. */
 export type OpenInvoiceRow = Pick<
   ReportDocumentRow,
-  | "id"
-  | "number"
-  | "date"
-  | "due_date"
-  | "customer_id"
-  | "customer_snapshot"
-  | "total_minor"
-  | "paid_minor"
-  | "balance_due_minor"
-> & { credited_minor: number };
+  "id" | "number" | "date" | "due_date" | "customer_id" | "total_minor" | "paid_minor"
+> & { owed_minor: number; customer_name: string; customer_phone: string };
 
 export interface ReportScrapRow {
   id: string;
@@ -111,22 +102,26 @@ export interface TimeBounds {
   end: string;
 }
 
-/** A numbered, standing sales document (the conditions name no table, so any alias reads them). */
+/**
+ * A numbered, standing sales document (the conditions name no table, so any alias reads them).
+ * The status as stored is tried first: a year of rows then rarely needs the case folded.
+ */
 export const LIVE = `number IS NOT NULL AND number <> ''
-  AND UPPER(status) IN ('ISSUED', 'PAID', 'PARTIALLY_PAID')`;
+  AND (status IN ('ISSUED', 'PAID', 'PARTIALLY_PAID') OR UPPER(status) IN ('ISSUED', 'PAID', 'PARTIALLY_PAID'))`;
+// "<> 0" adds nothing to "> 0" but lets the index of non-zero balances answer.
 const OPEN_INVOICE = `type = 'INVOICE' AND number IS NOT NULL AND number <> ''
-  AND UPPER(status) IN ('ISSUED', 'PARTIALLY_PAID') AND balance_due_minor > 0`;
+  AND UPPER(status) IN ('ISSUED', 'PARTIALLY_PAID') AND balance_due_minor > 0 AND balance_due_minor <> 0`;
 const DOCUMENT_COLUMNS = `id, number, type, date, due_date, customer_id, customer_snapshot, subtotal_minor,
   discount_minor, tax_minor, total_minor, paid_minor, balance_due_minor, status, pipeline_status, items_json, taxes_json`;
 
 // What each invoice's standing credit notes have not yet paid back in cash: the customer owes that
 // much less on it. One grouped pass over the credit notes, joined to the invoices by id (a
-// lookup per invoice would scan every document for each one).
+// lookup per invoice would scan every document for each one); each credit note's refunds are
+// found through the payments' document index.
 const CREDITS_BY_INVOICE = `(SELECT cn.related_id AS invoice_id,
-    SUM(MAX(0, COALESCE(cn.total_minor, 0) - COALESCE(r.refunded, 0))) AS credited_minor
+    SUM(MAX(0, COALESCE(cn.total_minor, 0) - COALESCE((SELECT SUM(r.amount_minor) FROM payments r
+      WHERE r.document_id = cn.id AND r.kind = 'refund'), 0))) AS credited_minor
   FROM documents cn
-  LEFT JOIN (SELECT document_id, SUM(amount_minor) AS refunded FROM payments WHERE kind = 'refund'
-    GROUP BY document_id) r ON r.document_id = cn.id
   WHERE cn.type = 'CREDIT_NOTE' AND cn.related_id IS NOT NULL AND cn.number IS NOT NULL AND cn.number <> ''
     AND UPPER(cn.status) IN ('ISSUED', 'PAID', 'PARTIALLY_PAID')
   GROUP BY cn.related_id) credits ON credits.invoice_id = documents.id`;
@@ -172,25 +167,28 @@ export class ReportRepository {
     return { count: Number(row?.count ?? 0), totalMinor: Number(row?.total ?? 0) };
   }
 
-  /** Payment rows dated within the bounds with their document's number and buyer, newest first. */
+  /** Payment rows dated within the bounds with their document's number and buyer, newest first (only what the ledger shows). */
   payments(bounds: DateBounds): Promise<ReportPaymentRow[]> {
     return this.driver.query<ReportPaymentRow>(
       `SELECT p.id, p.date, p.document_id, d.number AS document_number,
          ${buyerField("d.customer_snapshot", "name", "'Walk-in Customer'")} AS customer_name, p.method, p.kind,
-         p.reference, p.notes, p.amount_minor, p.created_at
+         p.reference, p.notes, p.amount_minor
        FROM payments p LEFT JOIN documents d ON d.id = p.document_id
        WHERE p.date BETWEEN ? AND ? ORDER BY p.date DESC, p.created_at DESC, p.id DESC;`,
       [bounds.from, bounds.to],
     );
   }
 
-  /** Invoices still owing, with their credit-note offsets; undated due dates first. */
+  /** Invoices still owing after their credit notes, with their buyer's name and phone; undated due dates first. */
   openInvoices(): Promise<OpenInvoiceRow[]> {
     return this.driver.query<OpenInvoiceRow>(
-      `SELECT id, number, date, due_date, customer_id, customer_snapshot, total_minor, paid_minor, balance_due_minor,
-         ${CREDITED} AS credited_minor
-       FROM documents LEFT JOIN ${CREDITS_BY_INVOICE}
-       WHERE ${OPEN_INVOICE}
+      `SELECT * FROM (SELECT id, number, date, due_date, customer_id,
+           ${buyerField("customer_snapshot", "name", "'Walk-in Customer'")} AS customer_name,
+           ${buyerField("customer_snapshot", "phone", "''")} AS customer_phone, total_minor, paid_minor,
+           MAX(0, balance_due_minor - ${CREDITED}) AS owed_minor
+         FROM documents LEFT JOIN ${CREDITS_BY_INVOICE}
+         WHERE ${OPEN_INVOICE})
+       WHERE owed_minor > 0
        ORDER BY CASE WHEN due_date IS NULL OR due_date = '' THEN 0 ELSE 1 END, due_date, date, id;`,
     );
   }

@@ -32,7 +32,7 @@ export interface InvoiceLists {
 export interface CustomerSums {
   customer_key: string;
   customer_id: string | null;
-  snapshot: string;
+  snapshot: string | null;
   orders_count: number;
   spend_minor: number;
   balance_due_minor: number;
@@ -102,17 +102,21 @@ export class ReportSumsRepository {
   customerSums(bounds: DateBounds, walkInPrefix: string, limit = -1): Promise<CustomerSums[]> {
     const key = `CASE WHEN COALESCE(d.customer_id, '') <> '' THEN d.customer_id
       ELSE ? || ${buyerField("d.customer_snapshot", "name", "'Walk-in Customer'")} END`;
-    // The first invoice's snapshot rides behind its sort key, so one MIN picks both.
+    // The first invoice's rowid rides behind its sort key, so one MIN picks both; only each
+    // group's first snapshot is then read.
     return this.driver.query<CustomerSums>(
-      `SELECT customer_key, MIN(customer_id) AS customer_id,
-         substr(MIN(seen || char(2) || COALESCE(customer_snapshot, '')), length(MIN(seen)) + 2) AS snapshot,
-         COUNT(*) AS orders_count, SUM(COALESCE(total_minor, 0)) AS spend_minor,
-         SUM(COALESCE(balance_due_minor, 0)) AS balance_due_minor, MAX(date) AS last_date
-       FROM (SELECT ${key} AS customer_key, NULLIF(d.customer_id, '') AS customer_id, ${DOCUMENT_SEEN} AS seen,
-               d.customer_snapshot, d.total_minor, d.balance_due_minor, d.date
-             FROM documents d
-             WHERE ${INVOICES})
-       GROUP BY customer_key ORDER BY spend_minor DESC, MIN(seen) LIMIT ?;`,
+      `SELECT customer_key, customer_id, orders_count, spend_minor, balance_due_minor, last_date,
+         (SELECT f.customer_snapshot FROM documents f
+          WHERE f.rowid = CAST(substr(first_invoice, length(first_seen) + 2) AS INTEGER)) AS snapshot
+       FROM (SELECT customer_key, MIN(customer_id) AS customer_id, MIN(seen || char(2) || invoice) AS first_invoice,
+               MIN(seen) AS first_seen, COUNT(*) AS orders_count, SUM(COALESCE(total_minor, 0)) AS spend_minor,
+               SUM(COALESCE(balance_due_minor, 0)) AS balance_due_minor, MAX(date) AS last_date
+             FROM (SELECT ${key} AS customer_key, NULLIF(d.customer_id, '') AS customer_id, ${DOCUMENT_SEEN} AS seen,
+                     d.rowid AS invoice, d.total_minor, d.balance_due_minor, d.date
+                   FROM documents d
+                   WHERE ${INVOICES})
+             GROUP BY customer_key ORDER BY spend_minor DESC, first_seen LIMIT ?)
+       ORDER BY spend_minor DESC, first_seen;`,
       [walkInPrefix, bounds.from, bounds.to, limit],
     );
   }

@@ -5,11 +5,11 @@ import { addDays, businessDateOf, businessDayBounds } from "../engine/dates";
 import { formatMinor } from "../engine/money";
 import type { DbDriver } from "../data/driver";
 import { ReportRepository, type ReportDocumentRow } from "../data/report-repository";
-import { ReportSumsRepository } from "../data/report-sums-repository";
+import { ReportLinesRepository } from "../data/report-lines-repository";
 import { isAllowed } from "../model/permissions";
 import { daysBetween } from "./money-reports";
 import { toLocalIsoDate } from "./periods";
-import { parseObject, piecesOf, stored, storedBuyer } from "./stored-rows";
+import { parseObject, stored, storedBuyer } from "./stored-rows";
 
 export type DeltaDirection = "up" | "down" | "neutral";
 
@@ -214,9 +214,7 @@ export async function getDashboardMetrics(
   const revenue = await reports.revenueByDate({ from: addDays(today, -29), to: today });
   const receipts = await reports.receiptsByDate({ from: yesterday, to: today });
   const owed = await reports.outstanding();
-  const pieces = (
-    await new ReportSumsRepository(driver).invoiceLists({ from: monthStart, to: today })
-  ).reduce((sum, list) => sum + piecesOf(list.items_json), 0);
+  const pieces = await new ReportLinesRepository(driver).piecesSold({ from: monthStart, to: today });
   const soon = addDays(today, 7);
   const overdue = await reports.overdueInvoices(today, 5);
   const jobs = await reports.jobsDue(soon, FINISHED_JOB_STATUSES, 5);

@@ -5,7 +5,7 @@ import type { DbDriver } from "../data/driver";
 import { ReportRepository } from "../data/report-repository";
 import { requirePermission } from "../model/permissions";
 import { type DateRange, toLocalIsoDate } from "./periods";
-import { groupInto, stored, storedBuyer } from "./stored-rows";
+import { groupInto, stored } from "./stored-rows";
 
 interface PaymentFigures {
   count: number;
@@ -161,14 +161,12 @@ export async function getReceivablesAgeing(
   const totals = { totalOutstandingMinor: 0, invoicesCount: 0, ...emptyBuckets() };
   const customers = new Map<string, ReceivablesAgeingReport["customers"][number]>();
   for (const row of rows) {
-    const owed = Math.max(0, stored(row.balance_due_minor) - stored(row.credited_minor));
-    if (owed <= 0) continue;
+    const owed = row.owed_minor;
     const { daysOverdue, bucket } = ageingBucket(row.due_date, now);
-    const buyer = storedBuyer(row.customer_snapshot);
-    const customer = groupInto(customers, row.customer_id || `name:${buyer.name}`, () => ({
+    const customer = groupInto(customers, row.customer_id || `name:${row.customer_name}`, () => ({
       customerId: row.customer_id,
-      customerName: buyer.name,
-      phone: buyer.phone,
+      customerName: row.customer_name,
+      phone: row.customer_phone,
       totalOutstandingMinor: 0,
       ...emptyBuckets(),
       invoices: [],

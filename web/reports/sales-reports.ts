@@ -4,10 +4,12 @@
 
 import type { DbDriver } from "../data/driver";
 import { ReportRepository } from "../data/report-repository";
+import { ReportLinesRepository } from "../data/report-lines-repository";
 import { type DailySalesSums, type InvoiceLists, ReportSumsRepository } from "../data/report-sums-repository";
 import { isAllowed, requirePermission } from "../model/permissions";
 import { type DateRange, type Grouping, periodKey } from "./periods";
-import { groupInto, percentOf, stored, storedBuyer, storedLines, storedTaxRows } from "./stored-rows";
+import { categorySales, salesByTreatment, taxComponents } from "./line-sums";
+import { groupInto, percentOf, stored, storedBuyer, storedLines } from "./stored-rows";
 
 export interface SalesFigures {
   invoicesCount: number;
@@ -119,21 +121,6 @@ function addDay(figures: SalesFigures, day: DailySalesSums): void {
   figures.totalMinor += day.invoices_total_minor - day.credit_notes_total_minor;
 }
 
-/** The invoices' lines by category, in order of first appearance. */
-function categorySales(
-  lists: readonly InvoiceLists[],
-): Map<string, { itemsCount: number; totalSalesMinor: number }> {
-  const categories = new Map<string, { itemsCount: number; totalSalesMinor: number }>();
-  for (const list of lists) {
-    for (const line of storedLines(list.items_json)) {
-      const category = groupInto(categories, line.category, () => ({ itemsCount: 0, totalSalesMinor: 0 }));
-      category.itemsCount += line.quantity;
-      category.totalSalesMinor += line.amountMinor;
-    }
-  }
-  return categories;
-}
-
 export async function getSalesSummary(
   driver: DbDriver,
   range: DateRange,
@@ -151,12 +138,9 @@ export async function getSalesSummary(
       day,
     );
   }
-  const byCategory = [...categorySales(await sums.invoiceLists(range)).entries()]
-    .map(([category, group]) => ({
-      category,
-      ...group,
-      percentOfTotal: percentOf(group.totalSalesMinor, totals.grossSalesMinor),
-    }))
+  const lines = new ReportLinesRepository(driver);
+  const byCategory = categorySales(await lines.lineGroups(range))
+    .map((group) => ({ ...group, percentOfTotal: percentOf(group.totalSalesMinor, totals.grossSalesMinor) }))
     .sort((a, b) => b.totalSalesMinor - a.totalSalesMinor);
   const byCustomer = (await sums.customerSums(range, "name:", TOP_CUSTOMERS)).map((customer) => {
     const buyer = storedBuyer(customer.snapshot);
@@ -194,24 +178,10 @@ export async function getTaxSummary(driver: DbDriver, range: DateRange): Promise
     summary.totalTaxableMinor += day.subtotal_minor - day.discount_minor;
     summary.creditNoteTaxAdjustmentMinor += day.credit_notes_tax_minor;
   }
-  const components = new Map<string, TaxSummaryReport["components"][number]>();
-  for (const list of await sums.invoiceLists(range, { withTaxRows: true })) {
-    for (const line of storedLines(list.items_json)) {
-      const base = TREATMENT_BASES[line.taxTreatment as keyof typeof TREATMENT_BASES];
-      if (base) summary[base] += line.amountMinor;
-    }
-    for (const taxRow of storedTaxRows(list.taxes_json)) {
-      const name = taxRow.name ?? "Standard Tax";
-      const group = groupInto(components, `${name}\u0000${taxRow.ratePercent}`, () => ({
-        name,
-        ratePercent: taxRow.ratePercent,
-        taxableBaseMinor: 0,
-        taxAmountMinor: 0,
-      }));
-      group.taxableBaseMinor += taxRow.baseMinor;
-      group.taxAmountMinor += taxRow.amountMinor;
-    }
-  }
+  const lines = new ReportLinesRepository(driver);
+  const bases = salesByTreatment(await lines.lineGroups(range));
+  for (const [treatment, base] of Object.entries(TREATMENT_BASES)) summary[base] += bases.get(treatment) ?? 0;
+  const components = taxComponents(await lines.taxRowGroups(range));
   summary.netOutputTaxMinor = summary.grossOutputTaxMinor - summary.creditNoteTaxAdjustmentMinor;
   const invoices = (await sums.taxListing(range)).map((row) => {
     const subtotal = stored(row.subtotal_minor);
@@ -234,7 +204,7 @@ export async function getTaxSummary(driver: DbDriver, range: DateRange): Promise
   return {
     range,
     summary,
-    components: [...components.values()].sort((a, b) => b.taxAmountMinor - a.taxAmountMinor),
+    components: components.sort((a, b) => b.taxAmountMinor - a.taxAmountMinor),
     invoices,
   };
 }
@@ -263,6 +233,8 @@ function marginFigures(itemsCount: number, sales: number, cost: number, canViewC
 
 export async function getSoldItemsMargin(driver: DbDriver, range: DateRange): Promise<SoldMarginReport> {
   requirePermission("viewReports");
+  // The list names every line, so each invoice's stored lines travel whole: one row per invoice
+  // costs the host far less than one narrow row per line.
   const invoices = await new ReportSumsRepository(driver).invoiceLists(range, { order: "newest" });
   const pieces = await new ReportRepository(driver).pieceCosts();
   return priceSoldLines(range, invoices, pieces, isAllowed("viewCost"));

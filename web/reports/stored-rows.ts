@@ -49,16 +49,22 @@ export function stored(value: number | null | undefined): number {
   return typeof value === "number" && Number.isFinite(value) ? value : 0;
 }
 
-function parseList(textValue: string | null | undefined): Json[] {
+function parsedArray(textValue: string | null | undefined): unknown[] {
   if (!textValue) return [];
   try {
     const parsed: unknown = JSON.parse(textValue);
-    return Array.isArray(parsed)
-      ? parsed.filter((entry): entry is Json => typeof entry === "object" && entry !== null)
-      : [];
+    return Array.isArray(parsed) ? parsed : [];
   } catch {
     return [];
   }
+}
+
+function isEntry(value: unknown): value is Json {
+  return typeof value === "object" && value !== null;
+}
+
+function parseList(textValue: string | null | undefined): Json[] {
+  return parsedArray(textValue).filter(isEntry);
 }
 
 export function parseObject(textValue: string | null | undefined): Json | null {
@@ -75,23 +81,37 @@ export function lineQuantity(line: Json): number {
   return number(line.qty) ?? number(line.quantity) ?? 1;
 }
 
+function storedLine(line: Json): StoredLine {
+  const quantity = lineQuantity(line);
+  const unitPrice = number(line.unitPrice);
+  const amount =
+    number(line.lineBase) ?? number(line.lineTotal) ?? (unitPrice === undefined ? 0 : unitPrice * quantity);
+  return {
+    quantity,
+    amountMinor: minorOf(amount),
+    category: text(line.category) ?? "General",
+    name: text(line.name) ?? text(line.description) ?? "Jewellery Item",
+    metalType: text(line.metalType) ?? null,
+    purity: text(line.purity) ?? null,
+    taxTreatment: text(line.taxTreatment) ?? null,
+    stockItemId: text(line.stockItemId) ?? null,
+  };
+}
+
 export function storedLines(itemsJson: string | null | undefined): StoredLine[] {
-  return parseList(itemsJson).map((line) => {
-    const quantity = lineQuantity(line);
-    const unitPrice = number(line.unitPrice);
-    const amount =
-      number(line.lineBase) ?? number(line.lineTotal) ?? (unitPrice === undefined ? 0 : unitPrice * quantity);
-    return {
-      quantity,
-      amountMinor: minorOf(amount),
-      category: text(line.category) ?? "General",
-      name: text(line.name) ?? text(line.description) ?? "Jewellery Item",
-      metalType: text(line.metalType) ?? null,
-      purity: text(line.purity) ?? null,
-      taxTreatment: text(line.taxTreatment) ?? null,
-      stockItemId: text(line.stockItemId) ?? null,
-    };
-  });
+  return parseList(itemsJson).map(storedLine);
+}
+
+/** The entry at `position` of a stored list (its index in the JSON array), when `parseList` keeps it. */
+function entryAt(textValue: string | null | undefined, position: number): Json | null {
+  const entry = parsedArray(textValue)[position];
+  return isEntry(entry) ? entry : null;
+}
+
+/** The line at `position` of a stored line list, when there is one. */
+export function storedLineAt(itemsJson: string | null | undefined, position: number): StoredLine | null {
+  const line = entryAt(itemsJson, position);
+  return line ? storedLine(line) : null;
 }
 
 /** The pieces on a stored line list. */
@@ -99,13 +119,23 @@ export function piecesOf(itemsJson: string | null | undefined): number {
   return parseList(itemsJson).reduce((sum, line) => sum + lineQuantity(line), 0);
 }
 
-export function storedTaxRows(taxesJson: string | null | undefined): StoredTaxRow[] {
-  return parseList(taxesJson).map((row) => ({
+function storedTaxRow(row: Json): StoredTaxRow {
+  return {
     name: text(row.componentName) ?? text(row.label) ?? text(row.name) ?? null,
     ratePercent: number(row.ratePercent) ?? number(row.rate) ?? 0,
     baseMinor: minorOf(number(row.taxableBase) ?? number(row.base)),
     amountMinor: minorOf(number(row.taxAmount) ?? number(row.amount)),
-  }));
+  };
+}
+
+export function storedTaxRows(taxesJson: string | null | undefined): StoredTaxRow[] {
+  return parseList(taxesJson).map(storedTaxRow);
+}
+
+/** The tax row at `position` of a stored tax list, when there is one. */
+export function storedTaxRowAt(taxesJson: string | null | undefined, position: number): StoredTaxRow | null {
+  const row = entryAt(taxesJson, position);
+  return row ? storedTaxRow(row) : null;
 }
 
 export function storedBuyer(

@@ -8,7 +8,8 @@ import { usePressOutside } from "../shell/ui/use-press-outside";
 export interface InvoicePieceRowProps {
   item: PricedLine;
   index: number;
-  totalCount: number;
+  /** The last piece on the bill cannot move down. */
+  isLast: boolean;
   currency: string;
   onEdit: () => void;
   onDuplicate: () => void;
@@ -22,7 +23,7 @@ const ICONS = { watch: Watch, coin: Coins, gem: Gem };
 
 /** The card of one piece in the pieces panel, with its menu of piece actions. */
 export function InvoicePieceRow(props: InvoicePieceRowProps) {
-  const { item, index, totalCount } = props;
+  const { item, index, isLast } = props;
   const [menuOpen, setMenuOpen] = useState(false);
   const menu = usePressOutside(menuOpen, () => setMenuOpen(false));
   const Icon = ICONS[pieceIcon(item.category)];
@@ -85,7 +86,7 @@ export function InvoicePieceRow(props: InvoicePieceRowProps) {
             {props.onCreateAppraisal && entry("Create Appraisal", props.onCreateAppraisal)}
             <hr className="my-1 border-line" />
             {entry("Move Up", props.onMoveUp, index === 0)}
-            {entry("Move Down", props.onMoveDown, index === totalCount - 1)}
+            {entry("Move Down", props.onMoveDown, isLast)}
             <hr className="my-1 border-line" />
             {entry("Delete Piece", props.onDelete)}
           </div>

@@ -1,4 +1,3 @@
-import { Copy, RotateCcw, Save, Send } from "lucide-react";
 import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from "react";
 import type { StaffUser } from "../model/staff-user";
 import { SettingsRepository } from "../data/settings-repository";
@@ -18,7 +17,6 @@ import { quoteValidUntil } from "../sales/quotations";
 import type { BoutiqueProfile } from "../model/boutique-profile";
 import { useConfirm } from "../shell/feedback/ConfirmProvider";
 import { useToast } from "../shell/feedback/ToastProvider";
-import { Button } from "../shell/ui/Button";
 import { buildStudioDocument } from "./build-studio-document";
 import {
   type DraftCustomer,
@@ -44,7 +42,6 @@ import { StudioPreview, previewModelOptions } from "./StudioPreview";
 import { studioTemplateSnapshot, templateInUse } from "./studio-template";
 import { useBarcodeScan } from "../shell/scan/use-barcode-scan";
 import { templateKindOf } from "./bill-template-rules";
-import { DocumentNatureMenu } from "./DocumentNatureMenu";
 import {
   BILL_OF_SUPPLY_QUESTION,
   automaticInvoiceKind,
@@ -56,7 +53,7 @@ import {
 } from "./gst-details";
 import { GstDetailsPanel } from "./GstDetailsPanel";
 import { StockPickerModal } from "./StockPickerModal";
-import { ComplianceChip, TemplatePicker } from "./TemplatePicker";
+import { StudioHeader } from "./StudioHeader";
 import { TradeInModal } from "./TradeInModal";
 import { DEFAULT_BUY_BACK_PERCENT, benchmarkOf } from "./trade-in";
 import { useBillTemplate } from "./use-bill-template";
@@ -93,7 +90,7 @@ export function InvoiceStudio(props: InvoiceStudioProps) {
   const quoteMode = props.docType === "quote" || props.initialInvoice?.docType === "quote";
   const readOnly = base !== null && base.status !== "draft";
   const draft = useStudioDraft(() => (base ? draftFromDocument(base) : createInvoiceDraft()));
-  const { state, dispatch } = draft;
+  const { state, dispatch, latest, autosaver } = draft;
   const toast = useToast();
   const confirm = useConfirm();
 
@@ -187,14 +184,14 @@ export function InvoiceStudio(props: InvoiceStudioProps) {
   });
   const build = useCallback(
     () =>
-      buildStudioDocument(draft.latest(), {
+      buildStudioDocument(latest(), {
         profile,
         quoteMode,
         ...values.current,
         currentUserId: props.currentUser?.id ?? null,
         base,
       }),
-    [draft, profile, quoteMode, props.currentUser, base],
+    [latest, profile, quoteMode, props.currentUser, base],
   );
 
   const previewDocument = useCallback(() => (readOnly && base ? base : build()), [readOnly, base, build]);
@@ -225,23 +222,23 @@ export function InvoiceStudio(props: InvoiceStudioProps) {
   const saveNow = useCallback(async () => {
     if (readOnly) return;
     try {
-      await draft.autosaver.saveNow(build());
+      await autosaver.saveNow(build());
       dispatch({ type: "MARK_SAVED", payload: savedText(new Date()) });
       toast("Draft saved");
     } catch (error) {
       toast(error instanceof Error && error.message ? error.message : "Failed to save draft");
     }
-  }, [readOnly, draft, build, dispatch, toast]);
+  }, [readOnly, autosaver, build, dispatch, toast]);
 
   const openIssue = useCallback(() => {
     if (readOnly) return;
     const buyer = build().customerSnapshot;
-    void receivedOnDraft(draft.latest().draftId).then((minor) => {
+    void receivedOnDraft(latest().draftId).then((minor) => {
       setAlreadyReceived(minor);
       setIssuedTo(buyer);
       setIssueOpen(true);
     });
-  }, [readOnly, draft, build]);
+  }, [readOnly, latest, build]);
 
   useEffect(() => {
     const onKeyDown = (event: KeyboardEvent) => {
@@ -258,10 +255,11 @@ export function InvoiceStudio(props: InvoiceStudioProps) {
     return () => window.removeEventListener("keydown", onKeyDown);
   }, [saveNow, openIssue]);
 
-  const { items, draftId } = state;
   const draftPieces = draft.pieces;
+  // Handlers of the piece cards read the bill when called, so they stay the same while it changes.
   const deletePiece = useCallback(
     (index: number) => {
+      const { items, draftId } = latest();
       const removed = items[index];
       if (!removed) return;
       dispatch({ type: "DELETE_ITEM", payload: index });
@@ -276,13 +274,14 @@ export function InvoiceStudio(props: InvoiceStudioProps) {
           }),
       });
     },
-    [items, draftId, draftPieces, dispatch, toast],
+    [latest, draftPieces, dispatch, toast],
   );
   // The pieces panel is drawn again only when its pieces change, not on every key of another field.
   const addPiece = useCallback(() => setEditing({ index: null }), []);
   const addFromStock = useCallback(() => setStockOpen(true), []);
   const editPiece = useCallback((index: number) => setEditing({ index }), []);
-  const appraisePiece = useCallback((index: number) => setAppraised(items[index] ?? null), [items]);
+  const appraisePiece = useCallback((index: number) => setAppraised(latest().items[index] ?? null), [latest]);
+  const openTradeIn = useCallback(() => setTradeInOpen(true), []);
 
   const customerSaved = (saved: Customer, billing: AddressRecord, shipTo: AddressRecord | null) => {
     const hasBilling = Object.values(billing).some(
@@ -308,8 +307,8 @@ export function InvoiceStudio(props: InvoiceStudioProps) {
     else dispatch({ type: "ADD_ITEM", payload: line });
   };
 
-  const reset = async () => {
-    if (state.items.length > 0) {
+  const reset = useCallback(async () => {
+    if (latest().items.length > 0) {
       const yes = await confirm({
         title: "Clear Invoice Draft?",
         body: "Clear current items and start a fresh bill?",
@@ -319,28 +318,35 @@ export function InvoiceStudio(props: InvoiceStudioProps) {
       if (!yes) return;
     }
     // The bill about to be cleared is kept as it stands.
-    await draft.autosaver.flush().catch(() => undefined);
+    await autosaver.flush().catch(() => undefined);
     dispatch({ type: "RESET_BILL" });
-  };
+  }, [latest, confirm, autosaver, dispatch]);
 
   // The bill-of-supply title switches the template; leaving it puts back the one used before.
   const rememberedTemplate = useRef<string | null>(null);
-  const chooseTitle = async (title: string) => {
-    if (title === gst.documentTitle) return;
-    if (title === "BILL OF SUPPLY") {
-      const exempting = needsExemption(state.items);
-      if (exempting && !(await confirm(BILL_OF_SUPPLY_QUESTION))) return;
-      rememberedTemplate.current = billTemplate.current.id;
-      billTemplate.use(billTemplate.defaults.bill_of_supply || "bill-of-supply");
-      if (exempting) dispatch({ type: "SET_ITEMS", payload: exemptItems(state.items) });
-      setGst((g) => ({ ...g, documentTitle: title, compositionDeclaration: true }));
-      return;
-    }
-    if (gst.documentTitle === "BILL OF SUPPLY" && rememberedTemplate.current) {
-      billTemplate.use(rememberedTemplate.current);
-    }
-    setGst((g) => ({ ...g, documentTitle: title }));
-  };
+  const { documentTitle } = gst;
+  const currentTemplateId = billTemplate.current.id;
+  const { use: switchTemplate, defaults: templateDefaults } = billTemplate;
+  const chooseTitle = useCallback(
+    async (title: string) => {
+      if (title === documentTitle) return;
+      if (title === "BILL OF SUPPLY") {
+        const { items } = latest();
+        const exempting = needsExemption(items);
+        if (exempting && !(await confirm(BILL_OF_SUPPLY_QUESTION))) return;
+        rememberedTemplate.current = currentTemplateId;
+        switchTemplate(templateDefaults.bill_of_supply || "bill-of-supply");
+        if (exempting) dispatch({ type: "SET_ITEMS", payload: exemptItems(items) });
+        setGst((g) => ({ ...g, documentTitle: title, compositionDeclaration: true }));
+        return;
+      }
+      if (documentTitle === "BILL OF SUPPLY" && rememberedTemplate.current) {
+        switchTemplate(rememberedTemplate.current);
+      }
+      setGst((g) => ({ ...g, documentTitle: title }));
+    },
+    [documentTitle, latest, confirm, currentTemplateId, switchTemplate, templateDefaults, dispatch],
+  );
 
   const flashPiece = useCallback((index: number) => {
     setFlashedIndex(index);
@@ -385,86 +391,51 @@ export function InvoiceStudio(props: InvoiceStudioProps) {
     setGst((g) => ({ ...g, invoiceKind }));
   }, []);
   const places = useMemo(() => placeOptions(pack), [pack]);
+  const choosePlaceOfSupply = useCallback(
+    (placeOfSupply: string) => setGst((g) => ({ ...g, placeOfSupply })),
+    [],
+  );
+  const openRateBoard = useCallback(() => setRateBoardOpen(true), []);
+  const chooseTitleLater = useCallback((title: string) => void chooseTitle(title), [chooseTitle]);
+  const resetLater = useCallback(() => void reset(), [reset]);
+  const saveLater = useCallback(() => void saveNow(), [saveNow]);
+  const { onNavigateToTemplates, onOpenDocument, currentUser } = props;
+  const customizeTemplate = useCallback(
+    () => onNavigateToTemplates(values.current.template.id, build()),
+    [onNavigateToTemplates, build],
+  );
+  const openDesigner = useCallback(() => onNavigateToTemplates(), [onNavigateToTemplates]);
+  const duplicate = useCallback(
+    () => base && onOpenDocument?.(duplicateAsDraft(base, { createdBy: currentUser?.id })),
+    [base, onOpenDocument, currentUser],
+  );
 
   const choosesPlace = pack.code === "IN" && !state.customer.taxId && !state.customer.gstin;
-  const what = quoteMode ? "quotation" : "invoice";
 
   return (
     <div className="flex h-full min-w-[1100px] flex-col">
-      <RatesStaleBanner rates={rates} onOpenRateEditor={() => setRateBoardOpen(true)} />
-      <header className="flex items-center justify-between gap-3 border-b border-line bg-white px-5 py-3">
-        <div className="flex items-center gap-3">
-          <h1 className="font-serif text-xl font-bold">{quoteMode ? "New quotation" : "New invoice"}</h1>
-          <span className="rounded-full bg-gold-mist px-2 py-0.5 text-[11px] font-bold text-gold-dark">
-            {readOnly ? (base?.number ?? "Issued") : quoteMode ? "Quote Draft" : "Draft"}
-          </span>
-          {!quoteMode && !readOnly && (
-            <DocumentNatureMenu
-              title={gst.documentTitle}
-              onChoose={(title) => void chooseTitle(title)}
-              compositionDeclaration={gst.compositionDeclaration}
-              onCompositionDeclaration={(on) => setGst((g) => ({ ...g, compositionDeclaration: on }))}
-              originalInvoiceNumber={gst.originalInvoiceNumber}
-              originalInvoiceDate={gst.originalInvoiceDate}
-              onOriginalInvoice={(change) => setGst((g) => ({ ...g, ...change }))}
-            />
-          )}
-          {state.lastSavedAt && <span className="text-[12px] text-muted">{state.lastSavedAt}</span>}
-        </div>
-        <div className="flex items-center gap-2">
-          <ComplianceChip template={billTemplate.current} packCode={pack.code} kind={templateKind} />
-          {!readOnly && (
-            <TemplatePicker
-              list={billTemplate.list}
-              current={billTemplate.current}
-              kind={templateKind}
-              packCode={pack.code}
-              defaultId={billTemplate.defaults[templateKind]}
-              onPick={billTemplate.pick}
-              onCustomize={() => props.onNavigateToTemplates(billTemplate.current.id, build())}
-              onOpenDesigner={() => props.onNavigateToTemplates()}
-            />
-          )}
-          {readOnly ? (
-            <Button
-              variant="accent"
-              icon={<Copy aria-hidden="true" className="size-3.5" />}
-              onClick={() =>
-                base && props.onOpenDocument?.(duplicateAsDraft(base, { createdBy: props.currentUser?.id }))
-              }
-            >
-              Duplicate as new draft
-            </Button>
-          ) : (
-            <>
-              <Button
-                variant="ghost"
-                title="Reset Invoice Draft"
-                icon={<RotateCcw aria-hidden="true" className="size-3.5" />}
-                onClick={() => void reset()}
-              >
-                Reset
-              </Button>
-              <Button
-                variant="secondary"
-                title="Save draft to SQLite (Ctrl+S)"
-                icon={<Save aria-hidden="true" className="size-3.5" />}
-                onClick={() => void saveNow()}
-              >
-                Save draft
-              </Button>
-              <Button
-                variant="accent"
-                title={`Issue ${what}, allocate number, lock document (Ctrl+Enter)`}
-                icon={<Send aria-hidden="true" className="size-3.5" />}
-                onClick={openIssue}
-              >
-                {quoteMode ? "Issue quotation" : "Issue invoice"}
-              </Button>
-            </>
-          )}
-        </div>
-      </header>
+      <RatesStaleBanner rates={rates} onOpenRateEditor={openRateBoard} />
+      <StudioHeader
+        quoteMode={quoteMode}
+        readOnly={readOnly}
+        badge={readOnly ? (base?.number ?? "Issued") : quoteMode ? "Quote Draft" : "Draft"}
+        lastSavedAt={state.lastSavedAt}
+        gst={gst}
+        onChooseTitle={chooseTitleLater}
+        onGstChange={changeGst}
+        templates={billTemplate.list}
+        template={billTemplate.current}
+        templateKind={templateKind}
+        defaultTemplateId={billTemplate.defaults[templateKind]}
+        packCode={pack.code}
+        onPickTemplate={billTemplate.pick}
+        onCustomizeTemplate={customizeTemplate}
+        onOpenDesigner={openDesigner}
+        onDuplicate={duplicate}
+        onReset={resetLater}
+        onSave={saveLater}
+        onIssue={openIssue}
+      />
       <div className="flex min-h-0 flex-1">
         <div className="flex w-[480px] shrink-0 flex-col border-e border-line bg-surface-3">
           <div className="min-h-0 flex-1 space-y-3 overflow-y-auto p-4">
@@ -484,7 +455,10 @@ export function InvoiceStudio(props: InvoiceStudioProps) {
                 onClear={clearCustomer}
               />
               <DatesPanel
-                draft={state}
+                issueDate={state.issueDate}
+                dueDate={state.dueDate}
+                referenceNo={state.referenceNo}
+                customerState={state.customerState}
                 dispatch={dispatch}
                 quoteMode={quoteMode}
                 validUntil={validUntil}
@@ -492,7 +466,7 @@ export function InvoiceStudio(props: InvoiceStudioProps) {
                 lockMetalPrices={lockMetalPrices}
                 onLockMetalPrices={setLockMetalPrices}
                 choosesPlace={choosesPlace}
-                onPlaceOfSupply={(placeOfSupply) => setGst((g) => ({ ...g, placeOfSupply }))}
+                onPlaceOfSupply={choosePlaceOfSupply}
               />
               {showsGstPanel(pack) && (
                 <GstDetailsPanel
@@ -524,7 +498,7 @@ export function InvoiceStudio(props: InvoiceStudioProps) {
                 dispatch={dispatch}
                 currency={currency}
                 discountAmount={requestedDiscount(state)}
-                onOpenTradeIn={() => setTradeInOpen(true)}
+                onOpenTradeIn={openTradeIn}
               />
             </fieldset>
           </div>

@@ -1,5 +1,5 @@
 import { ChevronDown, Plus } from "lucide-react";
-import { type ReactNode, memo, useEffect, useRef, useState } from "react";
+import { type ReactNode, memo, useCallback, useEffect, useRef, useState } from "react";
 import { usePressOutside } from "../shell/ui/use-press-outside";
 import { formatMoney } from "../engine/money";
 import type { PricedLine } from "../engine/pricing";
@@ -14,8 +14,12 @@ import { StudioInput, StudioSelect, studioFieldClasses } from "./StudioFields";
 
 const PLACE_OPTIONS = GST_STATE_CODES.map((s) => ({ value: s.code, label: `${s.name} (${s.code})` }));
 
-export function DatesPanel(props: {
-  draft: InvoiceDraftState;
+/** The bill's dates and reference; drawn again only when one of them changes. */
+export const DatesPanel = memo(function DatesPanel(props: {
+  issueDate: string;
+  dueDate: string | undefined;
+  referenceNo: string;
+  customerState: string;
   dispatch: (action: InvoiceDraftAction) => void;
   quoteMode: boolean;
   validUntil: string;
@@ -26,7 +30,7 @@ export function DatesPanel(props: {
   choosesPlace: boolean;
   onPlaceOfSupply: (code: string) => void;
 }) {
-  const { draft, dispatch, quoteMode } = props;
+  const { dispatch, quoteMode } = props;
   return (
     <section
       aria-label="Dates and reference"
@@ -35,7 +39,7 @@ export function DatesPanel(props: {
       <StudioInput
         label={quoteMode ? "Quote Date" : "Invoice Date"}
         type="date"
-        value={draft.issueDate}
+        value={props.issueDate}
         onText={(date) => dispatch({ type: "SET_ISSUE_DATE", payload: date })}
       />
       {quoteMode ? (
@@ -44,7 +48,7 @@ export function DatesPanel(props: {
         <StudioInput
           label="Due Date"
           type="date"
-          value={draft.dueDate ?? ""}
+          value={props.dueDate ?? ""}
           onText={(date) => dispatch({ type: "SET_DUE_DATE", payload: date || undefined })}
         />
       )}
@@ -66,14 +70,14 @@ export function DatesPanel(props: {
         className="col-span-2"
         label="Reference / PO # (Optional)"
         placeholder="e.g. PO-89241"
-        value={draft.referenceNo}
+        value={props.referenceNo}
         onText={(text) => dispatch({ type: "SET_REFERENCE", payload: text })}
       />
       {props.choosesPlace && (
         <StudioSelect
           className="col-span-2"
           label="Place of Supply (State)"
-          value={draft.customerState}
+          value={props.customerState}
           onValue={(code) => {
             dispatch({ type: "SET_CUSTOMER_STATE", payload: code });
             props.onPlaceOfSupply(code);
@@ -83,7 +87,7 @@ export function DatesPanel(props: {
       )}
     </section>
   );
-}
+});
 
 export const PiecesPanel = memo(function PiecesPanel(props: {
   items: PricedLine[];
@@ -100,8 +104,10 @@ export const PiecesPanel = memo(function PiecesPanel(props: {
   readOnly: boolean;
 }) {
   const { items, dispatch } = props;
+  // A stacking context of its own, so the browser paints the cards once and reuses that while a
+  // key is typed in another field. Unlike paint containment it does not clip the last card's menu.
   return (
-    <section aria-label="Pieces" className="rounded-lg border border-line bg-white p-4">
+    <section aria-label="Pieces" className="isolate rounded-lg border border-line bg-white p-4">
       <div className="mb-3 flex items-center justify-between">
         <h2 className="text-[13px] font-bold">
           Pieces <span className="ms-1 rounded-full bg-gold-mist px-2 text-[11px]">{items.length}</span>
@@ -124,28 +130,58 @@ export const PiecesPanel = memo(function PiecesPanel(props: {
       ) : (
         <div className="space-y-2">
           {items.map((item, index) => (
-            <FlashFrame key={item.id} flashed={props.flashedIndex === index}>
-              <InvoicePieceRow
-                item={item}
-                index={index}
-                totalCount={items.length}
-                currency={props.currency}
-                onEdit={() => !props.readOnly && props.onEdit(index)}
-                onDuplicate={() => dispatch({ type: "DUPLICATE_ITEM", payload: index })}
-                onMoveUp={() =>
-                  dispatch({ type: "MOVE_ITEM", payload: { fromIndex: index, toIndex: index - 1 } })
-                }
-                onMoveDown={() =>
-                  dispatch({ type: "MOVE_ITEM", payload: { fromIndex: index, toIndex: index + 1 } })
-                }
-                onDelete={() => props.onDelete(index)}
-                onCreateAppraisal={props.onCreateAppraisal && (() => props.onCreateAppraisal?.(index))}
-              />
-            </FlashFrame>
+            <PieceCard
+              key={item.id}
+              item={item}
+              index={index}
+              isLast={index === items.length - 1}
+              currency={props.currency}
+              flashed={props.flashedIndex === index}
+              readOnly={props.readOnly}
+              onEdit={props.onEdit}
+              onDelete={props.onDelete}
+              onCreateAppraisal={props.onCreateAppraisal}
+              dispatch={dispatch}
+            />
           ))}
         </div>
       )}
     </section>
+  );
+});
+
+/**
+ * One piece's card with its actions bound to its place. Its props hold only what it shows and
+ * stable handlers, so a change to one piece draws that card and not the others.
+ */
+const PieceCard = memo(function PieceCard(props: {
+  item: PricedLine;
+  index: number;
+  isLast: boolean;
+  currency: string;
+  flashed: boolean;
+  readOnly: boolean;
+  onEdit: (index: number) => void;
+  onDelete: (index: number) => void;
+  onCreateAppraisal?: (index: number) => void;
+  dispatch: (action: InvoiceDraftAction) => void;
+}) {
+  const { index, dispatch, onCreateAppraisal } = props;
+  return (
+    <FlashFrame flashed={props.flashed}>
+      <InvoicePieceRow
+        item={props.item}
+        index={index}
+        isLast={props.isLast}
+        currency={props.currency}
+        onEdit={() => !props.readOnly && props.onEdit(index)}
+        onDuplicate={() => dispatch({ type: "DUPLICATE_ITEM", payload: index })}
+        onMoveUp={() => dispatch({ type: "MOVE_ITEM", payload: { fromIndex: index, toIndex: index - 1 } })}
+        onMoveDown={() => dispatch({ type: "MOVE_ITEM", payload: { fromIndex: index, toIndex: index + 1 } })}
+        onDelete={() => props.onDelete(index)}
+        onCreateAppraisal={onCreateAppraisal && (() => onCreateAppraisal(index))}
+      />
+    </FlashFrame>
   );
 });
 
@@ -232,6 +268,7 @@ export function AdjustmentsPanel(props: {
 }) {
   const { draft, dispatch, currency } = props;
   const percent = draft.discountType === "percent";
+  const removeTradeIns = useCallback(() => dispatch({ type: "SET_TRADE_INS", payload: [] }), [dispatch]);
   const [discountText, setDiscountText] = useState(draft.discountValue ? String(draft.discountValue) : "");
   const typeButton = (type: "amount" | "percent", label: string) => (
     <button
@@ -273,7 +310,7 @@ export function AdjustmentsPanel(props: {
         tradeIns={draft.tradeIns}
         currency={currency}
         onOpen={props.onOpenTradeIn}
-        onRemove={() => dispatch({ type: "SET_TRADE_INS", payload: [] })}
+        onRemove={removeTradeIns}
       />
       <label className="block text-[12px] font-semibold text-ink-soft">
         Invoice Notes &amp; Terms
@@ -290,7 +327,7 @@ export function AdjustmentsPanel(props: {
 }
 
 /** The old gold set against the bill, and the way to value it. */
-function TradeInSummary(props: {
+const TradeInSummary = memo(function TradeInSummary(props: {
   tradeIns: readonly TradeInEntry[];
   currency: string;
   onOpen: () => void;
@@ -326,4 +363,4 @@ function TradeInSummary(props: {
       )}
     </div>
   );
-}
+});

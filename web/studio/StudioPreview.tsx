@@ -1,5 +1,5 @@
 import { Maximize2, ZoomIn, ZoomOut } from "lucide-react";
-import { Component, type ReactNode, memo, useDeferredValue, useEffect, useRef, useState } from "react";
+import { Component, type ReactNode, memo, useEffect, useRef, useState } from "react";
 import { buildPrintModel, type PrintModel, type PrintModelOptions } from "../print/print-model";
 import { TemplateRenderer } from "../print/template-renderer";
 import type { SalesDocument } from "../model/sales-document";
@@ -39,18 +39,13 @@ export function previewModelOptions(profile: BoutiqueProfile, settings: Template
 }
 
 /**
- * The printed bill as it stands. The change is taken as a deferred value, so React finishes the
- * keystroke's own update first; the model is built once the typing pauses.
+ * The printed bill as it stands. A change only restarts the pause; the model is built once the
+ * typing pauses, so a keystroke draws nothing here.
  */
 export function StudioPreview(props: StudioPreviewProps) {
-  const { document, profile, templateSettings } = props;
-  const changeKey = useDeferredValue(props.changeKey);
+  const { document, profile, templateSettings, changeKey } = props;
   const [model, setModel] = useState<PrintModel | null>(null);
   const [failure, setFailure] = useState<string | null>(null);
-  const [zoom, setZoom] = useState(INITIAL_ZOOM);
-  const area = useRef<HTMLDivElement>(null);
-  const pages = useRef<HTMLDivElement>(null);
-  const share = useShareCopies();
 
   useEffect(() => {
     const timer = window.setTimeout(() => {
@@ -64,6 +59,33 @@ export function StudioPreview(props: StudioPreviewProps) {
     }, PREVIEW_PAUSE_MS);
     return () => window.clearTimeout(timer);
   }, [document, profile, templateSettings, changeKey]);
+
+  return (
+    <PreviewPanel
+      model={model}
+      failure={failure}
+      template={props.template}
+      onRowClick={props.onRowClick}
+      flashedRowIndex={props.flashedRowIndex}
+      onFailure={setFailure}
+    />
+  );
+}
+
+/** The zoom bar, the share menu and the drawn pages: drawn again only for a new model or failure. */
+const PreviewPanel = memo(function PreviewPanel(props: {
+  model: PrintModel | null;
+  failure: string | null;
+  template: TemplateDefinition;
+  onRowClick?: (rowIndex: number) => void;
+  flashedRowIndex?: number | null;
+  onFailure: (message: string) => void;
+}) {
+  const { model, failure } = props;
+  const [zoom, setZoom] = useState(INITIAL_ZOOM);
+  const area = useRef<HTMLDivElement>(null);
+  const pages = useRef<HTMLDivElement>(null);
+  const share = useShareCopies();
 
   return (
     <div ref={area} className="min-w-0">
@@ -122,14 +144,14 @@ export function StudioPreview(props: StudioPreviewProps) {
               onRowClick={props.onRowClick}
               flashedRowIndex={props.flashedRowIndex}
               copies={share.drawnCopies}
-              onFailure={setFailure}
+              onFailure={props.onFailure}
             />
           </DrawingBoundary>
         </div>
       )}
     </div>
   );
-}
+});
 
 /** A drawing that throws shows its message in the preview; the next model draws afresh. */
 class DrawingBoundary extends Component<

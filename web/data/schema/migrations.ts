@@ -1,7 +1,9 @@
-// The shop database's schema, built by eight numbered migrations. A migration, once shipped,
+// The shop database's schema, built by numbered migrations. A migration, once shipped,
 // never changes: a database records each applied version with its name, and a later change of
 // shape is a new migration. Each script is split into single statements by `splitSqlStatements`,
 // so every statement ends its last line with ";" (a trigger with "END;").
+
+import { REPORT_ROWS } from "./report-rows";
 
 export interface SchemaMigration {
   version: number;
@@ -399,5 +401,6 @@ export const MIGRATIONS: readonly SchemaMigration[] = [
   { version: 7, name: "007_gst_extras_and_meta", sql: GST_EXTRAS_AND_META },
   { version: 8, name: "008_templates", sql: TEMPLATES },
   { version: 9, name: "009_list_and_search_indexes", sql: LIST_AND_SEARCH_INDEXES },
-  { version: 10, name: "010_receivable_balances_index", sql: RECEIVABLE_BALANCES },
+  { version: 10, name: "010_document_report_rows", sql: REPORT_ROWS },
+  { version: 11, name: "011_receivable_balances_index", sql: RECEIVABLE_BALANCES },
 ];
