@@ -146,7 +146,7 @@ it("splits each migration into the statements it is made of", () => {
     ["007_gst_extras_and_meta", 3],
     ["008_templates", 2],
     ["009_list_and_search_indexes", 7],
-    ["010_document_report_rows", 9],
+    ["010_document_report_rows", 24],
   ]);
 });
 
