@@ -10,6 +10,7 @@ import { mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { DesktopDriver, programEnvironment, type Session, waitFor } from "../tests/desktop/webdriver";
+import { median, QUERY_BENCH_CASES, QUERY_BENCH_TABLES } from "./query-bench-tables";
 
 const RUNS = 5;
 
@@ -19,22 +20,10 @@ interface Timing {
   bytes: number;
 }
 
-const FILL = [
-  `CREATE TABLE narrow (id INTEGER PRIMARY KEY, number TEXT, date TEXT, customer TEXT,
-     status TEXT, total_minor INTEGER, paid_minor INTEGER, rate REAL, weight REAL, note TEXT)`,
-  "CREATE TABLE wide (id INTEGER PRIMARY KEY, record TEXT)",
-  `INSERT INTO narrow WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 100000)
-   SELECT i, 'INV/' || printf('%06d', i), date('2026-01-01', '+' || (i % 365) || ' days'),
-     'Client ' || printf('%05d', i % 10000), CASE WHEN i % 3 = 0 THEN 'ISSUED' ELSE 'PAID' END,
-     103000 + i, i * 7, 6123.45 + i / 100.0, i / 1000.0, NULL FROM n`,
-  `INSERT INTO wide WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 100000)
-   SELECT i, '{"items":"' || hex(randomblob(1000)) || '"}' FROM n`,
-];
-
 async function fill(page: Session): Promise<void> {
   await page.value(
     `for (const sql of args[0]) await window.__ORVELLINE__.invoke("db_exec", { sql, params: [] });`,
-    FILL,
+    QUERY_BENCH_TABLES,
   );
 }
 
@@ -50,11 +39,6 @@ function timeOnce(page: Session, table: string, rows: number): Promise<Timing> {
     `SELECT * FROM ${table} WHERE id <= ?`,
     rows,
   );
-}
-
-function median(values: number[]): number {
-  const sorted = [...values].sort((a, b) => a - b);
-  return sorted[Math.floor(sorted.length / 2)];
 }
 
 async function measure(page: Session, shape: string, table: string, rows: number): Promise<void> {
@@ -78,10 +62,7 @@ try {
   );
   await fill(page);
   console.log(`db_query in the desktop program's page, median of ${RUNS} runs`);
-  for (const rows of [10_000, 100_000]) {
-    await measure(page, "narrow", "narrow", rows);
-    await measure(page, "2KB", "wide", rows);
-  }
+  for (const { shape, table, rows } of QUERY_BENCH_CASES) await measure(page, shape, table, rows);
   await page.end().catch(() => undefined);
 } finally {
   await driver.stop();

@@ -7,27 +7,12 @@
 // Needs build/db_harness: cmake --build build --target db_harness
 import { performance } from "node:perf_hooks";
 import { HostCore } from "../tests/harness/host-core";
+import { median, QUERY_BENCH_CASES, QUERY_BENCH_TABLES } from "./query-bench-tables";
 
 const RUNS = 5;
 
-function median(values: number[]): number {
-  const sorted = [...values].sort((a, b) => a - b);
-  return sorted[Math.floor(sorted.length / 2)];
-}
-
 async function fill(core: HostCore): Promise<void> {
-  const statements = [
-    `CREATE TABLE narrow (id INTEGER PRIMARY KEY, number TEXT, date TEXT, customer TEXT,
-       status TEXT, total_minor INTEGER, paid_minor INTEGER, rate REAL, weight REAL, note TEXT)`,
-    "CREATE TABLE wide (id INTEGER PRIMARY KEY, record TEXT)",
-    `INSERT INTO narrow WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 100000)
-     SELECT i, 'INV/' || printf('%06d', i), date('2026-01-01', '+' || (i % 365) || ' days'),
-       'Client ' || printf('%05d', i % 10000), CASE WHEN i % 3 = 0 THEN 'ISSUED' ELSE 'PAID' END,
-       103000 + i, i * 7, 6123.45 + i / 100.0, i / 1000.0, NULL FROM n`,
-    `INSERT INTO wide WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 100000)
-     SELECT i, '{"items":"' || hex(randomblob(1000)) || '"}' FROM n`,
-  ];
-  for (const sql of statements) await core.invoke("db_exec", { sql, params: [] });
+  for (const sql of QUERY_BENCH_TABLES) await core.invoke("db_exec", { sql, params: [] });
 }
 
 async function measure(core: HostCore, shape: string, table: string, rows: number): Promise<void> {
@@ -57,10 +42,7 @@ const core = HostCore.start({ isolatedHome: true });
 try {
   await fill(core);
   console.log(`db_query through the host core, median of ${RUNS} runs`);
-  for (const rows of [10_000, 100_000]) {
-    await measure(core, "narrow", "narrow", rows);
-    await measure(core, "2KB", "wide", rows);
-  }
+  for (const { shape, table, rows } of QUERY_BENCH_CASES) await measure(core, shape, table, rows);
 } finally {
   await core.stop();
 }

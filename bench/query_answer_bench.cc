@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_support.h"
 #include "bridge_protocol.h"
 #include "db_state.h"
 #include "host_commands.h"
@@ -22,36 +23,18 @@
 namespace {
 
 using nlohmann::json;
+using orvelline::bench::seconds_since;
 
 constexpr int kRuns = 5;
-
-double seconds_since(std::chrono::steady_clock::time_point start) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
 
 double median(std::vector<double> values) {
   std::sort(values.begin(), values.end());
   return values[values.size() / 2];
 }
 
-bool run_sql(orvelline::DbState& db, const std::string& sql) {
-  auto done =
-      db.with_connection<orvelline::Unit>([&](sqlite3* live) -> orvelline::Result<orvelline::Unit> {
-        char* message = nullptr;
-        if (sqlite3_exec(live, sql.c_str(), nullptr, nullptr, &message) != SQLITE_OK) {
-          std::string text = message != nullptr ? message : "unknown";
-          sqlite3_free(message);
-          return orvelline::Error{text};
-        }
-        return orvelline::Unit{};
-      });
-  if (!done) std::fprintf(stderr, "SQL failed: %s\n", done.error().c_str());
-  return done.ok();
-}
-
 // 100,000 rows in each of the two tables.
 bool fill_database(orvelline::DbState& db) {
-  return run_sql(
+  return orvelline::bench::run_sql(
       db,
       "CREATE TABLE narrow (id INTEGER PRIMARY KEY, number TEXT, date TEXT, customer TEXT, "
       "  status TEXT, total_minor INTEGER, paid_minor INTEGER, rate REAL, weight REAL, note TEXT);"
