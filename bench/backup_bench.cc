@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "backup_restore.h"
+#include "bench_support.h"
 #include "crypto/private_file.h"
 #include "db_state.h"
 #include "sql_commands.h"
@@ -24,6 +25,7 @@
 namespace {
 
 using orvelline::BackupTimings;
+using orvelline::bench::seconds_since;
 
 // Rows of about 2 KB, like documents with their JSON records, until the file has `megabytes`.
 bool fill_database(orvelline::DbState& db, int megabytes) {
@@ -34,18 +36,7 @@ bool fill_database(orvelline::DbState& db, int megabytes) {
       std::to_string(rows) +
       ") INSERT INTO documents SELECT i, 'INV-' || i, hex(randomblob(1000)) FROM n;"
       "PRAGMA wal_checkpoint(TRUNCATE);";
-  auto done =
-      db.with_connection<orvelline::Unit>([&](sqlite3* live) -> orvelline::Result<orvelline::Unit> {
-        char* message = nullptr;
-        if (sqlite3_exec(live, sql.c_str(), nullptr, nullptr, &message) != SQLITE_OK) {
-          std::string text = message != nullptr ? message : "unknown";
-          sqlite3_free(message);
-          return orvelline::Error{text};
-        }
-        return orvelline::Unit{};
-      });
-  if (!done) std::fprintf(stderr, "filling the database failed: %s\n", done.error().c_str());
-  return done.ok();
+  return orvelline::bench::run_sql(db, sql);
 }
 
 void report(const char* name, double total, const BackupTimings& t) {
@@ -70,10 +61,6 @@ bool timed(const char* name, Body body) {
   }
   report(name, total, timings);
   return true;
-}
-
-double seconds_since(std::chrono::steady_clock::time_point start) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 // "VACUUM INTO" a file, read it, derive the key and seal it: the least an encrypted copy costs.

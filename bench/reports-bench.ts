@@ -20,6 +20,7 @@ import { HostCore } from "../tests/harness/host-core";
 const DOCUMENTS = Number(process.argv[2] ?? 100_000);
 const RUNS = Number(process.argv[3] ?? 5);
 const TARGET_MS = 300;
+const BATCH = 10_000;
 const NOW = new Date(2026, 11, 31, 18);
 const MONTH: DateRange = { from: "2026-06-01", to: "2026-06-30" };
 const YEAR: DateRange = { from: "2026-01-01", to: "2026-12-31" };
@@ -40,19 +41,11 @@ async function seed(driver: HostDriver): Promise<void> {
      SELECT 'c' || i, 'Client ' || i, '+91 98' || printf('%08d', i), '{"birthday":"1990-' || printf('%02d', 1 + i % 12) || '-15"}',
        '2026-01-01T00:00:00.000Z', '2026-01-01T00:00:00.000Z' FROM n;`,
   );
-  await driver.exec(
-    `INSERT INTO documents (id, number, type, date, due_date, customer_id, customer_snapshot, currency, subtotal_minor,
-       discount_minor, tax_minor, total_minor, paid_minor, balance_due_minor, status, is_locked, items_json, taxes_json,
-       created_at, updated_at)
-     WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?)
-     SELECT 'd' || i, CASE WHEN i % 10 = 0 THEN 'CN-' ELSE 'INV-' END || printf('%06d', i),
-       CASE WHEN i % 10 = 0 THEN 'CREDIT_NOTE' ELSE 'INVOICE' END, date('2026-01-01', '+' || (i % 365) || ' days'),
-       date('2026-01-15', '+' || (i % 365) || ' days'), 'c' || (i % 10000), '{"name":"Client"}', 'INR', 100000, 0, 3000,
-       103000, CASE WHEN i % 4 = 0 THEN 0 ELSE 103000 END, CASE WHEN i % 4 = 0 THEN 103000 ELSE 0 END,
-       CASE WHEN i % 4 = 0 THEN 'ISSUED' ELSE 'PAID' END, 1, ?, ?, '2026-01-01T00:00:00.000Z', '2026-01-01T00:00:00.000Z'
-     FROM n;`,
-    [DOCUMENTS, lines, taxes],
-  );
+  // In batches: each statement stays well within the host's time budget for one statement, the
+  // database's triggers filling the report rows of every document as it goes.
+  for (let first = 1; first <= DOCUMENTS; first += BATCH) {
+    await insertDocuments(driver, first, Math.min(DOCUMENTS, first + BATCH - 1), lines, taxes);
+  }
   await driver.exec(
     `INSERT INTO payments (id, document_id, date, amount_minor, method, kind, created_at)
      SELECT 'p' || id, id, date, total_minor, CASE WHEN rowid % 2 = 0 THEN 'cash' ELSE 'card' END,
@@ -71,6 +64,29 @@ async function seed(driver: HostDriver): Promise<void> {
      WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000)
      SELECT 'scr' || i, 'Old gold', 'gold', '22K', 10, 9.5, 60, 57000, 'purchase',
        strftime('%Y-%m-%dT%H:%M:%fZ', '2026-01-01', '+' || (i % 365) || ' days') FROM n;`,
+  );
+}
+
+/** Documents numbered `first` to `last` of the year's bills. */
+async function insertDocuments(
+  driver: HostDriver,
+  first: number,
+  last: number,
+  lines: string,
+  taxes: string,
+): Promise<void> {
+  await driver.exec(
+    `INSERT INTO documents (id, number, type, date, due_date, customer_id, customer_snapshot, currency, subtotal_minor,
+       discount_minor, tax_minor, total_minor, paid_minor, balance_due_minor, status, is_locked, items_json, taxes_json,
+       created_at, updated_at)
+     WITH RECURSIVE n(i) AS (SELECT ? UNION ALL SELECT i + 1 FROM n WHERE i < ?)
+     SELECT 'd' || i, CASE WHEN i % 10 = 0 THEN 'CN-' ELSE 'INV-' END || printf('%06d', i),
+       CASE WHEN i % 10 = 0 THEN 'CREDIT_NOTE' ELSE 'INVOICE' END, date('2026-01-01', '+' || (i % 365) || ' days'),
+       date('2026-01-15', '+' || (i % 365) || ' days'), 'c' || (i % 10000), '{"name":"Client"}', 'INR', 100000, 0, 3000,
+       103000, CASE WHEN i % 4 = 0 THEN 0 ELSE 103000 END, CASE WHEN i % 4 = 0 THEN 103000 ELSE 0 END,
+       CASE WHEN i % 4 = 0 THEN 'ISSUED' ELSE 'PAID' END, 1, ?, ?, '2026-01-01T00:00:00.000Z', '2026-01-01T00:00:00.000Z'
+     FROM n;`,
+    [first, last, lines, taxes],
   );
 }
 

@@ -1,8 +1,9 @@
 // The palette's and the lists' reads on the real host core (build/db_harness: the program's own
 // command dispatcher and SQLite) over 100,000 documents of about 2 KB each, 5,000 customers and
 // 20,000 stock pieces: the palette's three searches together, the ledger's first page, a tab's
-// count, a deep page, searches by number and by customer, the key figures, the customer list and
-// the stock list's first page. Prints the median and 99th percentile of each; the aim is 50 ms.
+// count, a deep page, searches by number and by customer (also within a tab), the key figures,
+// the customer list, and the stock list's first page and a search by tag. Prints the median and
+// 99th percentile of each; the aim is 50 ms.
 //
 // Run by hand: npx tsx bench/search-bench.ts [documents, default 100000] [runs, default 30]
 // Needs build/db_harness: cmake --build build --target db_harness
@@ -102,9 +103,13 @@ async function main(): Promise<void> {
     await measure("ledger: customer name search", (run) =>
       documents.list({ ...page, search: clientName(run) }),
     );
+    await measure("ledger: invoices tab, number search", (run) =>
+      documents.list({ ...page, tab: "invoices", search: `INV/0${4000 + run}` }),
+    );
     await measure("key figures (getStats)", () => documents.getStats("2026-05-05"));
     await measure("customers: name search", (run) => customers.list({ search: clientName(run) }));
     await measure("stock: first page", () => stock.list({ limit: 25 }));
+    await measure("stock: tag search", (run) => stock.list({ limit: 25, search: `TAG-1${1000 + run}` }));
   } finally {
     await core.stop();
   }

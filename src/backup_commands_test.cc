@@ -78,7 +78,7 @@ class Shop {
 
   const BackupEnvironment& environment() const { return environment_; }
   Result<CommandValue> answer(const char* name, const json& args) {
-    return dispatcher_.dispatch(name, args);
+    return testing::answer_value(dispatcher_.dispatch(name, args));
   }
   Result<json> call(const char* name, const json& args) { return answer(name, args); }
   json ok(const char* name, const json& args) {

@@ -59,12 +59,16 @@ Result<BridgeRequest> parse_bridge_request(std::string_view message_json) {
                        key != message.end() && key->is_string() ? key->get<std::string>() : ""};
 }
 
-std::string bridge_answer_text(const Result<CommandValue>& answer) {
-  const CommandValue reply = answer.ok() ? CommandValue{{"ok", true}, {"value", answer.value()}}
-                                         : CommandValue{{"ok", false}, {"error", answer.error()}};
-  // Text the database gave back is already valid UTF-8; an error text quoting a caller's bytes
-  // may not be, and must not make the answer itself fail.
-  return reply.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+std::string bridge_answer_text(const Result<CommandAnswer>& answer) {
+  if (!answer.ok()) {
+    // An error text quoting a caller's bytes may not be UTF-8, and must not make the answer fail.
+    return CommandValue{{"ok", false}, {"error", answer.error()}}.dump(
+        -1, ' ', false, nlohmann::json::error_handler_t::replace);
+  }
+  std::string text = R"({"ok":true,"value":)";
+  answer.value().append_json(text);
+  text += '}';
+  return text;
 }
 
 std::string bridge_user_script(const std::string& frame_key) {

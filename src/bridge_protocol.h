@@ -29,7 +29,7 @@ inline constexpr int kMaxArgumentDepth = 64;
 Result<BridgeRequest> parse_bridge_request(std::string_view message_json);
 
 // The answer to a request, as the JSON text the bridge script reads.
-std::string bridge_answer_text(const Result<CommandValue>& answer);
+std::string bridge_answer_text(const Result<CommandAnswer>& answer);
 
 // The script that runs at the start of the top frame's documents of the page's origin and
 // defines `window.__ORVELLINE__` before any page script; it signs its messages with `frame_key`.

@@ -43,9 +43,13 @@ TEST(BridgeProtocolTest, MalformedRequestsAreRefusedWithAReason) {
 }
 
 TEST(BridgeProtocolTest, AnswersSayWhetherTheCommandSucceeded) {
-  EXPECT_EQ(bridge_answer_text(CommandValue::array({CommandValue{{"n", 1}}})),
+  EXPECT_EQ(bridge_answer_text(CommandAnswer(CommandValue::array({CommandValue{{"n", 1}}}))),
             R"({"ok":true,"value":[{"n":1}]})");
-  EXPECT_EQ(bridge_answer_text(CommandValue(nullptr)), R"({"ok":true,"value":null})");
+  EXPECT_EQ(bridge_answer_text(CommandAnswer(CommandValue(nullptr))),
+            R"({"ok":true,"value":null})");
+  // Text a body wrote itself (a query's rows) goes out as it is.
+  EXPECT_EQ(bridge_answer_text(CommandAnswer(JsonText{R"([{"a":1.0,"b":"x"}])"})),
+            R"({"ok":true,"value":[{"a":1.0,"b":"x"}]})");
   EXPECT_EQ(bridge_answer_text(Error{"Command db_nope not found"}),
             R"({"ok":false,"error":"Command db_nope not found"})");
   // Bytes that are not UTF-8 in an error text become U+FFFD instead of failing the answer.

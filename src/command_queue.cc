@@ -32,7 +32,7 @@ void CommandQueue::work() {
       pending_.pop_front();
       busy_ = true;
     }
-    Result<CommandValue> answer = Error{"Command failed: no answer"};
+    Result<CommandAnswer> answer = Error{"Command failed: no answer"};
     try {
       answer = next.first();
     } catch (const std::exception& e) {

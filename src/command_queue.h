@@ -17,9 +17,9 @@ namespace orvelline {
 
 class CommandQueue {
  public:
-  using Job = std::function<Result<CommandValue>()>;
+  using Job = std::function<Result<CommandAnswer>()>;
   // Called on the worker thread with the job's answer; the caller moves it to its own loop.
-  using Completion = std::function<void(Result<CommandValue>)>;
+  using Completion = std::function<void(Result<CommandAnswer>)>;
 
   CommandQueue();
   ~CommandQueue();

@@ -21,7 +21,7 @@ class DispatcherTest : public testing::DatabaseFixture {
   }
   std::string error_of(std::string_view name, const json& args) {
     auto result = dispatcher_.dispatch(name, args);
-    return result.ok() ? "(no error) " + result->dump() : result.error();
+    return result.ok() ? "(no error) " + result->json_text() : result.error();
   }
   Dispatcher dispatcher_;
 };
@@ -79,7 +79,7 @@ TEST_F(DispatcherTest, RefusedTransactionRunsNothing) {
   EXPECT_FALSE(dispatcher_.dispatch("db_tx", {{"statements", statements}}).ok());
   auto count = dispatcher_.dispatch(
       "db_query", {{"sql", "SELECT count(*) AS n FROM t"}, {"params", json::array()}});
-  EXPECT_EQ((*count)[0]["n"], 0);
+  EXPECT_EQ(count->value()[0]["n"], 0);
 }
 
 TEST_F(DispatcherTest, ArrayFormAndExtraKeysAreAccepted) {
@@ -94,7 +94,7 @@ TEST_F(DispatcherTest, ArrayFormAndExtraKeysAreAccepted) {
            {{"sql", "INSERT INTO t VALUES (8)"}, {"params", json::array()}, {"note", "x"}})});
   auto done = dispatcher_.dispatch("db_tx", {{"statements", statements}});
   ASSERT_TRUE(done.ok()) << done.error();
-  EXPECT_EQ(done->size(), 2u);
+  EXPECT_EQ(done->value().size(), 2u);
   EXPECT_TRUE(dispatcher_.dispatch("db_path", json::object()).ok());
   EXPECT_TRUE(dispatcher_.dispatch("db_path", {{"unused", true}}).ok());
 }
@@ -121,7 +121,7 @@ TEST(CommandQueueTest, AnswersKeepTheOrderOfRequests) {
           if (i % 7 == 0) throw std::runtime_error("boom");
           return json(i);
         },
-        [&, i](Result<json> answer) {
+        [&, i](Result<CommandAnswer> answer) {
           std::lock_guard<std::mutex> guard(mutex);
           answered.push_back(i);
           EXPECT_EQ(answer.ok(), i % 7 != 0);

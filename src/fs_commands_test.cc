@@ -38,7 +38,7 @@ class FsCommandsTest : public ::testing::Test {
   fs::path data() const { return dir_.path() / ".local/share/com.orvelline.pos"; }
 
   Result<CommandValue> run(const std::string& command, const json& args) {
-    return dispatcher_.dispatch("plugin:fs|" + command, args);
+    return testing::answer_value(dispatcher_.dispatch("plugin:fs|" + command, args));
   }
   json ok(const std::string& command, const json& args) {
     auto answer = run(command, args);

@@ -8,12 +8,13 @@
 namespace orvelline {
 namespace {
 
-using SqlBody = Result<nlohmann::json> (*)(DbState&, const std::string&, const nlohmann::json&);
-
 // db_query and db_exec take the same two arguments: `sql` and `params`.
-Command sql_with_params(const char* name, SqlBody body, DbState& db) {
+template <class Answer>
+Command sql_with_params(const char* name,
+                        Result<Answer> (*body)(DbState&, const std::string&, const nlohmann::json&),
+                        DbState& db) {
   return {CommandThread::kWorker,
-          [name, body, &db](const nlohmann::json& args) -> Result<nlohmann::json> {
+          [name, body, &db](const nlohmann::json& args) -> Result<CommandAnswer> {
             CommandArgs in(name, args);
             auto sql = in.text("sql");
             if (!sql) return Error{sql.error()};

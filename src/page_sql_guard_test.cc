@@ -12,6 +12,7 @@ namespace orvelline {
 namespace {
 
 using nlohmann::json;
+using testing::query_rows;
 
 class PageSqlGuardTest : public testing::DatabaseFixture {
  protected:
@@ -26,7 +27,7 @@ class PageSqlGuardTest : public testing::DatabaseFixture {
     return result.ok() ? "(no error)" : result.error();
   }
   std::int64_t rows() {
-    return (*db_query(state(), "SELECT COUNT(*) AS n FROM t", json::array()))[0]["n"];
+    return (*query_rows(state(), "SELECT COUNT(*) AS n FROM t", json::array()))[0]["n"];
   }
   bool exists(const std::filesystem::path& path) { return std::filesystem::exists(path); }
 };
@@ -89,14 +90,14 @@ TEST_F(PageSqlGuardTest, RefusesWhatReachesOutsideOrSwitchesOffSafeguards) {
   EXPECT_FALSE(exists(dir_.path() / ("file:" + outside.string() + "?mode=rwc")));
   // The safeguards are as they were.
   const auto setting = [&](const char* pragma) {
-    return (*db_query(state(), std::string("PRAGMA ") + pragma, json::array()))[0];
+    return (*query_rows(state(), std::string("PRAGMA ") + pragma, json::array()))[0];
   };
   EXPECT_EQ(setting("journal_mode")["journal_mode"], "wal");
   EXPECT_EQ(setting("synchronous")["synchronous"], 2);
   EXPECT_EQ(setting("foreign_keys")["foreign_keys"], 1);
   EXPECT_EQ(setting("query_only")["query_only"], 0);
   // Refused through db_query too, which the page could use for any text.
-  auto through_query = db_query(state(), "PRAGMA journal_mode=OFF", json::array());
+  auto through_query = query_rows(state(), "PRAGMA journal_mode=OFF", json::array());
   ASSERT_FALSE(through_query.ok());
   EXPECT_EQ(through_query.error(),
             "SQL preparation error: PRAGMA journal_mode=OFF is refused: the page may read this "
@@ -111,7 +112,7 @@ TEST_F(PageSqlGuardTest, AllowsReadsAndWritesThatKeepTheSafeguardsOn) {
         "PRAGMA foreign_key_check", "PRAGMA table_info(t)", "PRAGMA user_version",
         "PRAGMA user_version = 3", "VACUUM", "CREATE TEMP TABLE scratch (x)",
         "CREATE TRIGGER refuse BEFORE DELETE ON t BEGIN SELECT RAISE(ABORT, 'kept'); END"}) {
-    auto result = db_query(state(), sql, json::array());
+    auto result = query_rows(state(), sql, json::array());
     EXPECT_TRUE(result.ok()) << sql << ": " << result.error();
   }
 }
@@ -136,7 +137,7 @@ TEST_F(PageSqlGuardTest, ARunawayStatementIsStoppedAtItsBudget) {
   state().guard().set_budget(std::chrono::milliseconds(300));
   const std::string runaway =
       "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n) SELECT max(x) FROM n";
-  auto stopped = db_query(state(), runaway, json::array());
+  auto stopped = query_rows(state(), runaway, json::array());
   ASSERT_FALSE(stopped.ok());
   EXPECT_EQ(stopped.error(),
             "Row read error: the statement ran longer than its budget of 0.3 s and was stopped");
@@ -147,12 +148,12 @@ TEST_F(PageSqlGuardTest, ARunawayStatementIsStoppedAtItsBudget) {
   ASSERT_FALSE(inserting.ok());
   EXPECT_NE(inserting.error().find("ran longer than its budget"), std::string::npos);
   EXPECT_EQ(rows(), 0);
-  EXPECT_EQ((*db_query(state(), "SELECT 1 AS one", json::array()))[0]["one"], 1);
+  EXPECT_EQ((*query_rows(state(), "SELECT 1 AS one", json::array()))[0]["one"], 1);
 
   // Closing the program stops whatever runs, whatever its budget.
   state().guard().set_budget(PageSqlGuard::kDefaultBudget);
   state().stop_page_statements();
-  auto closing = db_query(state(), runaway, json::array());
+  auto closing = query_rows(state(), runaway, json::array());
   ASSERT_FALSE(closing.ok());
   EXPECT_EQ(closing.error(),
             "Row read error: the statement was stopped because the program is closing");
@@ -168,17 +169,17 @@ TEST_F(PageSqlGuardTest, CachedStatementsStartFresh) {
   EXPECT_EQ(exec_error(insert, json::array({"a"})),
             "Execution error: UNIQUE constraint failed: t.name");
   const std::string select = "SELECT name FROM t WHERE name >= ?1 ORDER BY name";
-  EXPECT_EQ(db_query(state(), select, json::array({"b"}))->size(), 2u);
-  EXPECT_EQ(db_query(state(), select, json::array({"a"}))->size(), 3u);
+  EXPECT_EQ(query_rows(state(), select, json::array({"b"}))->size(), 2u);
+  EXPECT_EQ(query_rows(state(), select, json::array({"a"}))->size(), 3u);
   EXPECT_EQ(exec_error(insert, json::array()),
             "Execution error: Wrong number of parameters passed to query. Got 0, needed 1");
   for (int i = 0; i < 300; ++i) {
-    ASSERT_TRUE(db_query(state(), "SELECT " + std::to_string(i), json::array()).ok());
+    ASSERT_TRUE(query_rows(state(), "SELECT " + std::to_string(i), json::array()).ok());
   }
   EXPECT_LE(state().statements().size(), StatementCache::kDefaultCapacity);
   // A schema change makes SQLite prepare the cached statement again, transparently.
   ASSERT_TRUE(db_exec(state(), "ALTER TABLE t ADD COLUMN note TEXT", json::array()).ok());
-  EXPECT_EQ(db_query(state(), select, json::array({"a"}))->size(), 3u);
+  EXPECT_EQ(query_rows(state(), select, json::array({"a"}))->size(), 3u);
 }
 
 // The data folder and the database are the owner's alone from the first start, and an older

@@ -48,7 +48,7 @@ TEST(PathCommandsTest, NamesTheBaseFoldersAndTakesPathsApart) {
   for (const auto& c : cases) {
     auto answer = dispatcher.dispatch(std::string("plugin:path|") + c.command, c.args);
     ASSERT_TRUE(answer.ok()) << c.command << " " << c.args.dump() << ": " << answer.error();
-    EXPECT_EQ(json::parse(answer->dump()), c.answer) << c.command << " " << c.args.dump();
+    EXPECT_EQ(json::parse(answer->json_text()), c.answer) << c.command << " " << c.args.dump();
   }
   const std::pair<const char*, json> refused[] = {
       {"resolve_directory", {{"directory", "Root"}}},

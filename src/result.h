@@ -24,6 +24,11 @@ class [[nodiscard]] Result {
       Result(Result<U>&& other)  // NOLINT(google-explicit-constructor)
       : state_(other.ok() ? std::variant<T, Error>(T(std::move(other).value()))
                           : std::variant<T, Error>(Error{other.error()})) {}
+  template <class U>
+  requires(!std::is_same_v<U, T> && std::is_constructible_v<T, const U&>)
+      Result(const Result<U>& other)  // NOLINT(google-explicit-constructor)
+      : state_(other.ok() ? std::variant<T, Error>(T(other.value()))
+                          : std::variant<T, Error>(Error{other.error()})) {}
 
   bool ok() const { return std::holds_alternative<T>(state_); }
   explicit operator bool() const { return ok(); }

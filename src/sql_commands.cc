@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cstring>
+#include <optional>
 
 #include "sql_value.h"
 
@@ -56,10 +57,8 @@ Status bind_params(sqlite3* db, sqlite3_stmt* stmt, const nlohmann::json& params
 }
 
 nlohmann::json exec_result(sqlite3* db) {
-  nlohmann::ordered_json result;
-  result["changes"] = static_cast<std::uint64_t>(sqlite3_changes64(db));
-  result["last_insert_rowid"] = static_cast<std::int64_t>(sqlite3_last_insert_rowid(db));
-  return nlohmann::json::parse(result.dump());
+  return {{"changes", static_cast<std::uint64_t>(sqlite3_changes64(db))},
+          {"last_insert_rowid", static_cast<std::int64_t>(sqlite3_last_insert_rowid(db))}};
 }
 
 // Runs one statement that must not return rows; the error is the bare reason.
@@ -72,17 +71,6 @@ Result<nlohmann::json> execute_statement(DbState& state, sqlite3* db, const std:
   if (rc == SQLITE_ROW) return Error{"Execute returned results - did you mean to call query?"};
   if (rc != SQLITE_DONE) return Error{failure_text(state, db, rc)};
   return exec_result(db);
-}
-
-nlohmann::json read_row(sqlite3_stmt* stmt) {
-  nlohmann::json row = nlohmann::json::object();
-  const int columns = sqlite3_column_count(stmt);
-  for (int c = 0; c < columns; ++c) {
-    const char* name = sqlite3_column_name(stmt, c);
-    // A later column of the same name overwrites the earlier one.
-    row[name != nullptr ? name : ""] = column_to_json(stmt, c);
-  }
-  return row;
 }
 
 }  // namespace
@@ -105,22 +93,30 @@ bool has_trailing_statement(const char* tail) {
   return false;
 }
 
-Result<nlohmann::json> db_query(DbState& state, const std::string& sql,
-                                const nlohmann::json& params) {
-  return state.with_connection<nlohmann::json>([&](sqlite3* db) -> Result<nlohmann::json> {
+Result<JsonText> db_query(DbState& state, const std::string& sql, const nlohmann::json& params) {
+  return state.with_connection<JsonText>([&](sqlite3* db) -> Result<JsonText> {
     auto stmt = prepare_page_statement(state, db, sql);
     if (!stmt) return Error{"SQL preparation error: " + stmt.error()};
     if (auto bound = bind_params(db, stmt->get(), params); !bound) {
       return Error{"Query execution error: " + bound.error()};
     }
-    nlohmann::json rows = nlohmann::json::array();
+    JsonText rows{"["};
+    // The names are read once the first row is in: SQLite prepares a cached statement again
+    // when the schema has changed, and `SELECT *` may then have other columns.
+    std::optional<RowJsonWriter> writer;
     state.guard().arm();
     for (;;) {
       const int rc = sqlite3_step(stmt->get());
       if (rc == SQLITE_DONE) break;
       if (rc != SQLITE_ROW) return Error{"Row read error: " + failure_text(state, db, rc)};
-      rows.push_back(read_row(stmt->get()));
+      if (writer) {
+        rows.text += ',';
+      } else {
+        writer.emplace(stmt->get());
+      }
+      writer->append_row(rows.text);
     }
+    rows.text += ']';
     return rows;
   });
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "db_state.h"
+#include "json_text.h"
 #include "result.h"
 
 namespace orvelline {
@@ -15,8 +16,8 @@ struct StatementInput {
   nlohmann::json params;  // always an array
 };
 
-Result<nlohmann::json> db_query(DbState& state, const std::string& sql,
-                                const nlohmann::json& params);
+// The rows as a JSON array of objects, written as text straight from SQLite's values.
+Result<JsonText> db_query(DbState& state, const std::string& sql, const nlohmann::json& params);
 Result<nlohmann::json> db_exec(DbState& state, const std::string& sql,
                                const nlohmann::json& params);
 Result<nlohmann::json> db_tx(DbState& state, const std::vector<StatementInput>& statements);

@@ -8,6 +8,7 @@ namespace orvelline {
 namespace {
 
 using nlohmann::json;
+using testing::query_rows;
 
 class SqlCommandsTest : public testing::DatabaseFixture {
  protected:
@@ -19,7 +20,7 @@ class SqlCommandsTest : public testing::DatabaseFixture {
                     .ok());
   }
   json query(const std::string& sql) {
-    auto rows = db_query(state(), sql, json::array());
+    auto rows = query_rows(state(), sql, json::array());
     EXPECT_TRUE(rows.ok()) << rows.error();
     return rows.ok() ? *rows : json();
   }
@@ -84,14 +85,14 @@ TEST_F(SqlCommandsTest, ErrorTexts) {
     std::string expected;
   };
   const Case cases[] = {
-      {"query syntax", db_query(state(), "SELEC 1", json::array()),
+      {"query syntax", query_rows(state(), "SELEC 1", json::array()),
        "SQL preparation error: near \"SELEC\": syntax error"},
-      {"query missing table", db_query(state(), "SELECT * FROM nope", json::array()),
+      {"query missing table", query_rows(state(), "SELECT * FROM nope", json::array()),
        "SQL preparation error: no such table: nope"},
-      {"query parameter count", db_query(state(), "SELECT ?, ?", json::array({1})),
+      {"query parameter count", query_rows(state(), "SELECT ?, ?", json::array({1})),
        "Query execution error: Wrong number of parameters passed to query. Got 1, needed 2"},
       {"query constraint while stepping",
-       db_query(state(), "INSERT INTO t (name) VALUES (NULL) RETURNING id", json::array()),
+       query_rows(state(), "INSERT INTO t (name) VALUES (NULL) RETURNING id", json::array()),
        "Row read error: NOT NULL constraint failed: t.name"},
       {"exec select", db_exec(state(), "SELECT 1", json::array()),
        "Execution error: Execute returned results - did you mean to call query?"},
@@ -185,7 +186,7 @@ TEST_F(SqlCommandsTest, ABodyThatLeavesATransactionOpenIsRolledBack) {
   ASSERT_TRUE(left_open.ok());
   auto begin = db_tx(state(), {});
   EXPECT_TRUE(begin.ok()) << begin.error();
-  EXPECT_EQ(db_query(state(), "SELECT COUNT(*) AS n FROM t", json::array())->at(0)["n"], 0);
+  EXPECT_EQ(query_rows(state(), "SELECT COUNT(*) AS n FROM t", json::array())->at(0)["n"], 0);
 }
 
 TEST_F(SqlCommandsTest, PathNamesTheDatabaseFile) {
@@ -205,7 +206,7 @@ TEST_F(SqlCommandsTest, ClosedDatabaseAnswersWhy) {
   ASSERT_FALSE(swapped.ok());
   const std::string expected =
       "Database is not open: Failed to open SQLite database at " + db_file().string() + ": ";
-  for (const auto& result : {db_query(state(), "SELECT 1", json::array()), db_path(state())}) {
+  for (const auto& result : {query_rows(state(), "SELECT 1", json::array()), db_path(state())}) {
     ASSERT_FALSE(result.ok());
     EXPECT_EQ(result.error().rfind(expected, 0), 0u) << result.error();
   }

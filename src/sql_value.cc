@@ -3,9 +3,10 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <map>
 
 #include "base64.h"
-#include "utf8.h"
+#include "json_text.h"
 
 namespace orvelline {
 namespace {
@@ -71,29 +72,55 @@ int bind_json_value(sqlite3_stmt* stmt, int index, const nlohmann::json& value) 
   return sqlite3_bind_null(stmt, index);
 }
 
-nlohmann::json column_to_json(sqlite3_stmt* stmt, int column) {
+void append_column_json(std::string& out, sqlite3_stmt* stmt, int column) {
   switch (sqlite3_column_type(stmt, column)) {
     case SQLITE_INTEGER:
-      return static_cast<std::int64_t>(sqlite3_column_int64(stmt, column));
-    case SQLITE_FLOAT: {
-      const double value = sqlite3_column_double(stmt, column);
-      if (!std::isfinite(value)) return nullptr;
-      return value;
-    }
+      append_json_number(out, static_cast<std::int64_t>(sqlite3_column_int64(stmt, column)));
+      return;
+    case SQLITE_FLOAT:
+      append_json_number(out, sqlite3_column_double(stmt, column));
+      return;
     case SQLITE_TEXT: {
       const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
       const int size = sqlite3_column_bytes(stmt, column);
-      return sanitize_utf8(
-          std::string_view(text != nullptr ? text : "", static_cast<std::size_t>(size)));
+      append_json_string(
+          out, std::string_view(text != nullptr ? text : "", static_cast<std::size_t>(size)));
+      return;
     }
     case SQLITE_BLOB: {
       const auto* blob = static_cast<const std::uint8_t*>(sqlite3_column_blob(stmt, column));
       const int size = sqlite3_column_bytes(stmt, column);
-      return base64_encode(blob, static_cast<std::size_t>(size));
+      append_json_string(out, base64_encode(blob, static_cast<std::size_t>(size)));
+      return;
     }
     default:
-      return nullptr;
+      out += "null";
   }
+}
+
+RowJsonWriter::RowJsonWriter(sqlite3_stmt* stmt) : stmt_(stmt) {
+  std::map<std::string, int> columns;
+  const int count = sqlite3_column_count(stmt);
+  for (int c = 0; c < count; ++c) {
+    const char* name = sqlite3_column_name(stmt, c);
+    columns.insert_or_assign(name != nullptr ? name : "", c);
+  }
+  for (const auto& [name, column] : columns) {
+    // A name is written once per statement, so the values' own writer can afford to write it.
+    keys_.emplace_back(
+        nlohmann::json(name).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + ':',
+        column);
+  }
+}
+
+void RowJsonWriter::append_row(std::string& out) const {
+  out += '{';
+  for (std::size_t k = 0; k < keys_.size(); ++k) {
+    if (k > 0) out += ',';
+    out += keys_[k].first;
+    append_column_json(out, stmt_, keys_[k].second);
+  }
+  out += '}';
 }
 
 }  // namespace orvelline

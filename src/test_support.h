@@ -10,8 +10,24 @@
 #include <string>
 
 #include "db_state.h"
+#include "dispatcher.h"
+#include "sql_commands.h"
 
 namespace orvelline::testing {
+
+// A command's answer as a value, for tests that look into it.
+inline Result<CommandValue> answer_value(const Result<CommandAnswer>& answer) {
+  if (!answer) return Error{answer.error()};
+  return answer->value();
+}
+
+// db_query's rows as values: what the page reads from the answer.
+inline Result<nlohmann::json> query_rows(DbState& state, const std::string& sql,
+                                         const nlohmann::json& params) {
+  auto rows = db_query(state, sql, params);
+  if (!rows) return Error{rows.error()};
+  return nlohmann::json::parse(rows->text);
+}
 
 class TempDir {
  public:

@@ -19,7 +19,9 @@ class CryptoCommandsTest : public ::testing::Test {
   void SetUp() override {
     register_crypto_commands(dispatcher_, FieldKeyAccess{{dir_.path(), std::nullopt}, &cache_});
   }
-  Result<json> call(const char* name, const json& args) { return dispatcher_.dispatch(name, args); }
+  Result<json> call(const char* name, const json& args) {
+    return testing::answer_value(dispatcher_.dispatch(name, args));
+  }
   std::string text(const char* name, const json& args) {
     auto answer = call(name, args);
     EXPECT_TRUE(answer.ok()) << answer.error();

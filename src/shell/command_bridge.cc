@@ -20,9 +20,8 @@ struct CommandBridge::PendingRequest {
         script_context(ref_object(js)),
         caller(view) {}
 
-  // Must run on the main loop.
-  void answer(const Result<CommandValue>& result) {
-    const std::string text = bridge_answer_text(result);
+  // Must run on the main loop; `text` is bridge_answer_text's.
+  void answer(const std::string& text) {
     GObjectPtr<JSCValue> value(jsc_value_new_string(script_context.get(), text.c_str()));
     webkit_script_message_reply_return_value(reply.get(), value.get());
   }
@@ -147,9 +146,11 @@ void CommandBridge::handle(WebKitWebView* view, JSCValue* message,
   // of the arguments and a plain pointer, and the main-loop task that answers owns the request.
   auto* pending =
       new PendingRequest(std::move(request.value()), reply, jsc_value_get_context(message), view);
-  auto answer_on_main_loop = [pending](Result<CommandValue> answer) {
+  // Called on the worker, which writes the answer's text there: a large answer takes a while to
+  // write, and the window must not wait for it.
+  auto answer_on_main_loop = [pending](const Result<CommandAnswer>& answer) {
     post_to_main_loop([owned = std::unique_ptr<PendingRequest>(pending),
-                       answer = std::move(answer)] { owned->answer(answer); });
+                       text = bridge_answer_text(answer)] { owned->answer(text); });
   };
   if (command->thread == CommandThread::kBackupWorker) {
     backup_queue_.submit(
@@ -172,14 +173,12 @@ void CommandBridge::handle(WebKitWebView* view, JSCValue* message,
 // earlier request was answered and nothing later starts before it ends, even when it runs a
 // loop of its own (a modal dialog). Static, and `bridge` is used on the main loop only: while
 // the queue drains at the end, the bridge is already gone.
-Result<CommandValue> CommandBridge::take_main_loop_turn(CommandBridge* bridge,
-                                                        const Command& command,
-                                                        PendingRequest& request,
-                                                        const std::string& name,
-                                                        const std::shared_ptr<MainLoopGate>& gate) {
-  auto outcome = std::make_shared<std::optional<Result<CommandValue>>>();
+Result<CommandAnswer> CommandBridge::take_main_loop_turn(
+    CommandBridge* bridge, const Command& command, PendingRequest& request, const std::string& name,
+    const std::shared_ptr<MainLoopGate>& gate) {
+  auto outcome = std::make_shared<std::optional<Result<CommandAnswer>>>();
   post_to_main_loop([bridge, &command, &request, gate, outcome] {
-    Result<CommandValue> result = bridge->run_on_main_loop(command, request);
+    Result<CommandAnswer> result = bridge->run_on_main_loop(command, request);
     {
       std::lock_guard<std::mutex> lock(gate->mutex);
       *outcome = std::move(result);
@@ -192,8 +191,8 @@ Result<CommandValue> CommandBridge::take_main_loop_turn(CommandBridge* bridge,
   return Error{"Command " + name + " not run: the program is closing"};
 }
 
-Result<CommandValue> CommandBridge::run_on_main_loop(const Command& command,
-                                                     PendingRequest& request) {
+Result<CommandAnswer> CommandBridge::run_on_main_loop(const Command& command,
+                                                      PendingRequest& request) {
   auto view = request.caller.get();
   if (!view) {
     return Error{"Command " + request.request.command +

@@ -67,10 +67,10 @@ class CommandBridge {
   static gboolean on_message(WebKitUserContentManager* manager, JSCValue* message,
                              WebKitScriptMessageReply* reply, gpointer view);
   void handle(WebKitWebView* view, JSCValue* message, WebKitScriptMessageReply* reply);
-  static Result<CommandValue> take_main_loop_turn(CommandBridge* bridge, const Command& command,
-                                                  PendingRequest& request, const std::string& name,
-                                                  const std::shared_ptr<MainLoopGate>& gate);
-  Result<CommandValue> run_on_main_loop(const Command& command, PendingRequest& request);
+  static Result<CommandAnswer> take_main_loop_turn(CommandBridge* bridge, const Command& command,
+                                                   PendingRequest& request, const std::string& name,
+                                                   const std::shared_ptr<MainLoopGate>& gate);
+  Result<CommandAnswer> run_on_main_loop(const Command& command, PendingRequest& request);
 
   const Dispatcher& dispatcher_;
   CommandQueue& queue_;

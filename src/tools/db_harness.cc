@@ -20,27 +20,32 @@ namespace {
 
 using nlohmann::json;
 
-orvelline::CommandValue failure(json id, const std::string& text) {
-  return orvelline::CommandValue{{"id", std::move(id)}, {"ok", false}, {"error", text}};
+std::string failure(const json& id, const std::string& text) {
+  return orvelline::CommandValue{{"id", id}, {"ok", false}, {"error", text}}.dump(
+      -1, ' ', false, json::error_handler_t::replace);
 }
 
-orvelline::CommandValue answer(const orvelline::Dispatcher& dispatcher, const std::string& line) {
+// The answer line for one request line.
+std::string answer(const orvelline::Dispatcher& dispatcher, const std::string& line) {
   const json request = json::parse(line, nullptr, /*allow_exceptions=*/false);
   if (request.is_discarded() || !request.is_object()) {
     return failure(nullptr, "Invalid request line: not a JSON object");
   }
-  json id = request.contains("id") ? request["id"] : json(nullptr);
+  const json id = request.contains("id") ? request["id"] : json(nullptr);
   const auto command = request.find("command");
   if (command == request.end() || !command->is_string()) {
-    return failure(std::move(id), "Invalid request line: command is not a string");
+    return failure(id, "Invalid request line: command is not a string");
   }
   const auto args = request.find("args");
   const json no_args = json::object();
   auto result = dispatcher.dispatch(command->get_ref<const std::string&>(),
                                     args != request.end() ? *args : no_args);
-  if (!result) return failure(std::move(id), result.error());
-  return orvelline::CommandValue{
-      {"id", std::move(id)}, {"ok", true}, {"value", std::move(result.value())}};
+  if (!result) return failure(id, result.error());
+  std::string text = "{\"id\":" + id.dump(-1, ' ', false, json::error_handler_t::replace) +
+                     ",\"ok\":true,\"value\":";
+  result->append_json(text);
+  text += '}';
+  return text;
 }
 
 }  // namespace
@@ -65,9 +70,7 @@ int main(int argc, char** argv) {
   std::string line;
   while (std::getline(std::cin, line)) {
     if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
-    std::cout << answer(dispatcher, line).dump(-1, ' ', false, json::error_handler_t::replace)
-              << '\n'
-              << std::flush;
+    std::cout << answer(dispatcher, line) << '\n' << std::flush;
   }
   return 0;
 }

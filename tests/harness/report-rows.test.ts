@@ -116,7 +116,7 @@ describe.each(DRIVER_KINDS)("the report rows on the %s driver", (kind) => {
         "note",
         null,
         [1],
-        line({ qty: 2, lineTotal: 40, category: "" }),
+        line({ qty: "2", quantity: 2, lineTotal: 40, category: "", name: "", description: "Pendant" }),
       ]),
       taxes: JSON.stringify([{ label: "IGST", rate: 3, base: 100.5, amount: 3.015 }, { taxAmount: 1 }]),
     });
@@ -146,7 +146,7 @@ describe.each(DRIVER_KINDS)("the report rows on the %s driver", (kind) => {
         quantity: 2,
         amount_minor: 4000,
         category: "General",
-        name: "Ring",
+        name: "Pendant",
       },
     ]);
     expect(await taxRowsOf(db, "a")).toEqual([

@@ -67,6 +67,7 @@ const INDEXES = [
   "idx_documents_list",
   "idx_documents_number_customer",
   "idx_documents_open_balances",
+  "idx_documents_receivable",
   "idx_documents_sales_sums",
   "idx_documents_status",
   "idx_documents_type_date",
@@ -146,7 +147,8 @@ it("splits each migration into the statements it is made of", () => {
     ["007_gst_extras_and_meta", 3],
     ["008_templates", 2],
     ["009_list_and_search_indexes", 7],
-    ["010_document_report_rows", 9],
+    ["010_document_report_rows", 24],
+    ["011_receivable_balances_index", 1],
   ]);
 });
 

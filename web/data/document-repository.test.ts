@@ -219,6 +219,9 @@ describe("DocumentRepository", () => {
           status: "PAID",
         },
         { id: "e", date: "2026-05-03", due_date: "2026-05-01", total_minor: 9000, status: "VOID" },
+        // A status written in lower case is still void; an overpaid bill owes less, and is never overdue.
+        { id: "f", date: "2026-05-03", due_date: "2026-05-01", total_minor: 8000, status: "void" },
+        { id: "over", date: "2026-04-03", due_date: "2026-04-04", total_minor: 100, paid_minor: 150 },
         // Owed money only: the open balance of an order counts; nothing else of these does.
         {
           id: "order",
@@ -238,7 +241,7 @@ describe("DocumentRepository", () => {
       ];
       for (const row of rows) await insertDocument(driver, { ...row, is_locked: 1 });
       expect(await documents.getStats("2026-05-05")).toEqual({
-        outstandingMinor: 600 + 700 + 300 + 400,
+        outstandingMinor: 600 + 700 + 300 + 400 - 50,
         overdueMinor: 600 + 400,
         thisMonthMinor: 1000 + 700 + 200,
       });

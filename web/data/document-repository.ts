@@ -15,7 +15,15 @@ import { timestamp, today } from "../engine/dates";
 import type { DbDriver, StatementInput } from "./driver";
 import { getActiveDriver } from "./get-driver";
 import { NumberSeriesRepository } from "./number-series-repository";
-import { type ListPage, countOf, likePattern, pageWindow, whereClause } from "./paging";
+import {
+  type ListPage,
+  countOf,
+  fewMatches,
+  foundRowsFrom,
+  likePattern,
+  pageWindow,
+  whereClause,
+} from "./paging";
 import { timedId } from "../model/record-ids";
 import { type StockMove, canMove, stockMoveStatements } from "./stock-move-repository";
 
@@ -145,25 +153,46 @@ function orderBy(sortBy: string | undefined, sortOrder: string | undefined): str
 }
 
 /**
- * Whether any customer's name or phone holds the search text. Most searches are for a number,
- * which no customer matches: the documents are then matched on their number alone, instead of
- * every row also being looked up among the matching customers.
+ * Where a search's matches lie. The search text may stand anywhere in a number, so no index can
+ * seek it: finding a few matches means reading every number once. Those few are then read by row
+ * id. Many matches are found sooner by walking the list's own order until a page is full.
  */
-async function customersMatch(driver: DbDriver, pattern: string | null): Promise<boolean> {
-  if (!pattern) return false;
-  const rows = await driver.query("SELECT 1 FROM customers WHERE name LIKE ? OR phone LIKE ? LIMIT 1;", [
-    pattern,
-    pattern,
-  ]);
-  return rows.length > 0;
+type SearchScope =
+  { kind: "none" } | { kind: "rows"; rowIds: number[] } | { kind: "listOrder"; withCustomers: boolean };
+
+/**
+ * The documents of customers whose name or phone holds the text come first: the customers are a
+ * few thousand short rows and their documents are found through the customer index. A common
+ * word matches many customers and is left to the list-order walk without reading any number.
+ */
+async function searchScope(driver: DbDriver, pattern: string | null): Promise<SearchScope> {
+  if (!pattern) return { kind: "none" };
+  const byCustomer = await fewMatches(
+    driver,
+    `SELECT d.rowid AS row_id FROM documents d
+     WHERE d.customer_id IN (SELECT id FROM customers WHERE name LIKE ? OR phone LIKE ?) LIMIT ?;`,
+    [pattern, pattern],
+  );
+  if (!byCustomer) return { kind: "listOrder", withCustomers: true };
+  const byNumber = await fewMatches(
+    driver,
+    "SELECT rowid AS row_id FROM documents WHERE number LIKE ? LIMIT ?;",
+    [pattern],
+  );
+  if (!byNumber) return { kind: "listOrder", withCustomers: byCustomer.length > 0 };
+  return { kind: "rows", rowIds: [...new Set([...byCustomer, ...byNumber])] };
 }
 
 interface ListConditions {
+  /** The documents the conditions pick from, as `d`. */
+  from: string;
   where: string;
   params: unknown[];
 }
 
-function listConditions(filter: DocumentListFilter, withCustomers: boolean): ListConditions {
+const FOUND_DOCUMENTS = foundRowsFrom("documents", "d");
+
+function listConditions(filter: DocumentListFilter, search: SearchScope): ListConditions {
   const conditions: string[] = [];
   const params: unknown[] = [];
   const add = (condition: string, ...values: unknown[]) => {
@@ -178,19 +207,26 @@ function listConditions(filter: DocumentListFilter, withCustomers: boolean): Lis
   if (filter.dateRange?.from) add("d.date >= ?", filter.dateRange.from);
   if (filter.dateRange?.to) add("d.date <= ?", filter.dateRange.to);
   const pattern = likePattern(filter.search);
-  // The customers are matched on their own (a few thousand short rows) and the documents by
-  // their customer id, so neither the count nor the page needs the join.
-  if (pattern && withCustomers) {
+  if (search.kind === "rows") {
+    return {
+      from: FOUND_DOCUMENTS,
+      where: whereClause(conditions),
+      params: [JSON.stringify(search.rowIds), ...params],
+    };
+  }
+  if (search.kind === "listOrder" && search.withCustomers) {
+    // The customers are matched on their own (a few thousand short rows) and the documents by
+    // their customer id, so neither the count nor the page needs the join.
     add(
       "(d.number LIKE ? OR d.customer_id IN (SELECT id FROM customers WHERE name LIKE ? OR phone LIKE ?))",
       pattern,
       pattern,
       pattern,
     );
-  } else if (pattern) {
+  } else if (search.kind === "listOrder") {
     add("d.number LIKE ?", pattern);
   }
-  return { where: whereClause(conditions), params };
+  return { from: "documents d", where: whereClause(conditions), params };
 }
 
 function parseJson(text: string | null | undefined): unknown {
@@ -482,6 +518,15 @@ export function monthBounds(day: string): { from: string; to: string } {
   return { from: day.slice(0, 7), to: next };
 }
 
+/** Issued documents a customer may owe on: not void, cancelled or a draft, and of a receivable kind. */
+const STANDING_RECEIVABLE = `is_locked = 1 AND UPPER(status) NOT IN ('VOID', 'CANCELLED', 'DRAFT')
+  AND type IN (${RECEIVABLE_TYPES.map((type) => `'${type}'`).join(", ")})`;
+/**
+ * Receivable documents with money still open. The receivable balances index holds exactly these
+ * rows, and SQLite reads it only when a query states each of its conditions as the index does.
+ */
+const OPEN_RECEIVABLE = `balance_due_minor != 0 AND ${STANDING_RECEIVABLE}`;
+
 const REPAIR_ENDS = new Set(["collected", "declined", "cancelled"]);
 
 export const DEFAULT_DOCUMENT_ACTOR = "owner";
@@ -493,7 +538,7 @@ export class DocumentRepository {
   /** One page of the list and the count of every document that matches. */
   async list(filter: DocumentListFilter = {}): Promise<ListPage<DocumentListRow>> {
     const driver = await getActiveDriver(this.driver);
-    const conditions = listConditions(filter, await customersMatch(driver, likePattern(filter.search)));
+    const conditions = listConditions(filter, await searchScope(driver, likePattern(filter.search)));
     const [items, total] = await Promise.all([
       this.pageOf(driver, filter, conditions),
       this.countMatching(driver, conditions),
@@ -508,34 +553,34 @@ export class DocumentRepository {
    */
   async listRows(filter: DocumentListFilter = {}): Promise<DocumentListRow[]> {
     const driver = await getActiveDriver(this.driver);
-    const withCustomers = await customersMatch(driver, likePattern(filter.search));
-    return this.pageOf(driver, filter, listConditions(filter, withCustomers));
+    const search = await searchScope(driver, likePattern(filter.search));
+    return this.pageOf(driver, filter, listConditions(filter, search));
   }
 
   /** How many documents the list's conditions match. */
   async count(filter: DocumentListFilter = {}): Promise<number> {
     const driver = await getActiveDriver(this.driver);
-    const withCustomers = await customersMatch(driver, likePattern(filter.search));
-    return this.countMatching(driver, listConditions(filter, withCustomers));
+    const search = await searchScope(driver, likePattern(filter.search));
+    return this.countMatching(driver, listConditions(filter, search));
   }
 
   private pageOf(
     driver: DbDriver,
     filter: DocumentListFilter,
-    { where, params }: ListConditions,
+    { from, where, params }: ListConditions,
   ): Promise<DocumentListRow[]> {
     const { limit, offset } = pageWindow(filter.limit, filter.offset);
     const order = orderBy(filter.sortBy, filter.sortOrder);
     return driver.query<DocumentListRow>(
       `SELECT ${LIST_COLUMNS} ${LIST_FROM}
-       WHERE d.rowid IN (SELECT d.rowid FROM documents d${where} ORDER BY ${order} LIMIT ? OFFSET ?)
+       WHERE d.rowid IN (SELECT d.rowid FROM ${from}${where} ORDER BY ${order} LIMIT ? OFFSET ?)
        ORDER BY ${order};`,
       [...params, limit, offset],
     );
   }
 
-  private async countMatching(driver: DbDriver, { where, params }: ListConditions): Promise<number> {
-    return countOf(await driver.query(`SELECT COUNT(*) AS count FROM documents d${where};`, params));
+  private async countMatching(driver: DbDriver, { from, where, params }: ListConditions): Promise<number> {
+    return countOf(await driver.query(`SELECT COUNT(*) AS count FROM ${from}${where};`, params));
   }
 
   /**
@@ -546,21 +591,18 @@ export class DocumentRepository {
    */
   async getStats(day: string = today()): Promise<DocumentStats> {
     const driver = await getActiveDriver(this.driver);
-    const types = RECEIVABLE_TYPES.map(() => "?").join(", ");
-    const standing = `is_locked = 1 AND UPPER(status) NOT IN ('VOID', 'CANCELLED', 'DRAFT') AND type IN (${types})`;
     const month = monthBounds(day);
-    // Only documents with money still open add to what is owed, and only the month's invoices to
-    // its volume: each sum reads its own small slice of an index instead of every document.
+    // What is owed and what is overdue come from one pass over the receivable index, which holds
+    // only documents with money still open; the month's volume reads the month's invoices alone.
     const [row] = await driver.query<Record<string, number>>(
       `SELECT
-         (SELECT COALESCE(SUM(balance_due_minor), 0) FROM documents
-           WHERE balance_due_minor != 0 AND ${standing}) AS outstanding,
-         (SELECT COALESCE(SUM(balance_due_minor), 0) FROM documents
-           WHERE balance_due_minor != 0 AND balance_due_minor > 0 AND due_date IS NOT NULL AND due_date != ''
-             AND due_date < ? AND ${standing}) AS overdue,
+         COALESCE(SUM(balance_due_minor), 0) AS outstanding,
+         COALESCE(SUM(CASE WHEN balance_due_minor > 0 AND due_date IS NOT NULL AND due_date != ''
+           AND due_date < ? THEN balance_due_minor END), 0) AS overdue,
          (SELECT COALESCE(SUM(total_minor), 0) FROM documents
-           WHERE type = 'INVOICE' AND date >= ? AND date < ? AND ${standing}) AS this_month;`,
-      [...RECEIVABLE_TYPES, day, ...RECEIVABLE_TYPES, month.from, month.to, ...RECEIVABLE_TYPES],
+           WHERE type = 'INVOICE' AND date >= ? AND date < ? AND ${STANDING_RECEIVABLE}) AS this_month
+       FROM documents WHERE ${OPEN_RECEIVABLE};`,
+      [day, month.from, month.to],
     );
     return {
       outstandingMinor: Number(row?.outstanding ?? 0),

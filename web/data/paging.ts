@@ -1,6 +1,8 @@
 // Paged lists: one page of rows and the count of every row that matches. LIMIT and OFFSET are
 // always bound as whole numbers, whatever a screen hands in.
 
+import type { DbDriver } from "./driver";
+
 export interface ListPage<T> {
   items: T[];
   total: number;
@@ -39,4 +41,32 @@ export function whereClause(conditions: readonly string[]): string {
 /** The first row's `count` column as a number; 0 for no row. */
 export function countOf(rows: readonly { count?: unknown }[]): number {
   return Number(rows[0]?.count ?? 0);
+}
+
+/**
+ * A search that finds at most this many rows reads them by row id; one that finds more is read
+ * in the list's own order instead, where a page's worth of matches turns up early.
+ */
+export const FEW_SEARCH_MATCHES = 200;
+
+/**
+ * The row ids of a search's matches, or null when it finds more than a few. `sql` selects
+ * `row_id` and ends in "LIMIT ?"; one row past a few is asked for, so that "more" shows.
+ */
+export async function fewMatches(
+  driver: DbDriver,
+  sql: string,
+  params: readonly unknown[],
+): Promise<number[] | null> {
+  const rows = await driver.query<{ row_id: unknown }>(sql, [...params, FEW_SEARCH_MATCHES + 1]);
+  return rows.length > FEW_SEARCH_MATCHES ? null : rows.map((row) => Number(row.row_id));
+}
+
+/**
+ * A FROM clause in which rows already found drive the read, one seek by row id each, bound as
+ * one JSON array. Given the ids as a mere condition, SQLite may prefer an index on another
+ * condition (a tab's type, a status) and test every row of it against the few ids.
+ */
+export function foundRowsFrom(table: string, alias: string): string {
+  return `json_each(?) AS found CROSS JOIN ${table} ${alias} ON ${alias}.rowid = found.value`;
 }

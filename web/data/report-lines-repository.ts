@@ -51,21 +51,6 @@ export interface UnsettledTaxRow {
   seen: string;
 }
 
-/** A line sold, as the sold items list shows it; `items_json` only when its amount is not stored. */
-export interface SoldLineRow {
-  date: string;
-  number: string;
-  position: number;
-  name: string;
-  category: string;
-  metal_type: string | null;
-  purity: string | null;
-  quantity: number;
-  amount_minor: number | null;
-  stock_item_id: string | null;
-  items_json: string | null;
-}
-
 const INVOICE_ROWS = `type = 'INVOICE' AND date BETWEEN ? AND ? AND ${LIVE}`;
 const TAX_NAME = "COALESCE(NULLIF(name, ''), 'Standard Tax')";
 
@@ -153,17 +138,6 @@ export class ReportLinesRepository {
       `SELECT ${TAX_NAME} AS name, rate_percent, position, base_minor, amount_minor,
          ${stored("taxes_json", "document_tax_rows")} AS taxes_json, seen
        FROM document_tax_rows WHERE ${INVOICE_ROWS} AND (base_minor IS NULL OR amount_minor IS NULL);`,
-      [bounds.from, bounds.to],
-    );
-  }
-
-  /** Every line of the live invoices within the bounds, newest invoice first, each invoice's lines in order. */
-  soldLines(bounds: DateBounds): Promise<SoldLineRow[]> {
-    return this.driver.query<SoldLineRow>(
-      `SELECT date, number, position, name, category, metal_type, purity, quantity, amount_minor, stock_item_id,
-         CASE WHEN amount_minor IS NULL THEN ${stored("items_json", "document_lines")} END AS items_json
-       FROM document_lines WHERE ${INVOICE_ROWS}
-       ORDER BY date DESC, number DESC, position;`,
       [bounds.from, bounds.to],
     );
   }

@@ -102,9 +102,12 @@ export interface TimeBounds {
   end: string;
 }
 
-/** A numbered, standing sales document (the conditions name no table, so any alias reads them). */
+/**
+ * A numbered, standing sales document (the conditions name no table, so any alias reads them).
+ * The status as stored is tried first: a year of rows then rarely needs the case folded.
+ */
 export const LIVE = `number IS NOT NULL AND number <> ''
-  AND UPPER(status) IN ('ISSUED', 'PAID', 'PARTIALLY_PAID')`;
+  AND (status IN ('ISSUED', 'PAID', 'PARTIALLY_PAID') OR UPPER(status) IN ('ISSUED', 'PAID', 'PARTIALLY_PAID'))`;
 // "<> 0" adds nothing to "> 0" but lets the index of non-zero balances answer.
 const OPEN_INVOICE = `type = 'INVOICE' AND number IS NOT NULL AND number <> ''
   AND UPPER(status) IN ('ISSUED', 'PARTIALLY_PAID') AND balance_due_minor > 0 AND balance_due_minor <> 0`;

@@ -7,7 +7,15 @@ import { timestamp, today } from "../engine/dates";
 import type { DbDriver, StatementInput } from "./driver";
 import { getActiveDriver } from "./get-driver";
 import { NumberSeriesRepository } from "./number-series-repository";
-import { type ListPage, countOf, likePattern, pageWindow, whereClause } from "./paging";
+import {
+  type ListPage,
+  countOf,
+  fewMatches,
+  foundRowsFrom,
+  likePattern,
+  pageWindow,
+  whereClause,
+} from "./paging";
 import { randomBase36, timedId } from "../model/record-ids";
 import {
   type StockEventType,
@@ -185,9 +193,9 @@ const EDITABLE_COLUMNS = [
   "notes",
 ] as const satisfies readonly (keyof StockItem)[];
 
-const WITH_THUMB = `SELECT s.*,
-  (SELECT p.thumb FROM stock_photos p WHERE p.stock_id = s.id ORDER BY p.sort, p.id LIMIT 1) AS thumb
-FROM stock_items s`;
+const WITH_THUMB_COLUMNS = `SELECT s.*,
+  (SELECT p.thumb FROM stock_photos p WHERE p.stock_id = s.id ORDER BY p.sort, p.id LIMIT 1) AS thumb`;
+const WITH_THUMB = `${WITH_THUMB_COLUMNS} FROM stock_items s`;
 
 /** Stones and certificate: text kept as it is, anything else as its JSON text. */
 function jsonColumn(value: unknown): string {
@@ -249,7 +257,21 @@ const eventId = () => timedId("ev_", 4);
 /** Tags looked up per query: well under SQLite's limit of bound parameters. */
 const TAG_LOOKUP_BATCH = 500;
 
-function stockConditions(filter: StockListFilter): { where: string; params: unknown[] } {
+const SEARCHED_COLUMNS = "(s.tag LIKE ? OR s.name LIKE ? OR s.certificate LIKE ?)";
+const FOUND_PIECES = foundRowsFrom("stock_items", "s");
+
+interface StockConditions {
+  /** The pieces the conditions pick from, as `s`. */
+  from: string;
+  where: string;
+  params: unknown[];
+}
+
+/**
+ * The pieces a search finds: a pass over the table finds a few, which are then read by row id;
+ * many are left to the list's order, where a page's worth turns up early.
+ */
+async function stockConditions(driver: DbDriver, filter: StockListFilter): Promise<StockConditions> {
   const conditions: string[] = [];
   const params: unknown[] = [];
   const equal = (column: string, value: string | undefined, collation = "") => {
@@ -260,15 +282,24 @@ function stockConditions(filter: StockListFilter): { where: string; params: unkn
   };
   equal("status", filter.status);
   const pattern = likePattern(filter.search);
-  if (pattern) {
-    conditions.push("(s.tag LIKE ? OR s.name LIKE ? OR s.certificate LIKE ?)");
+  const found = pattern
+    ? await fewMatches(
+        driver,
+        `SELECT s.rowid AS row_id FROM stock_items s WHERE ${SEARCHED_COLUMNS} LIMIT ?;`,
+        [pattern, pattern, pattern],
+      )
+    : null;
+  if (pattern && !found) {
+    conditions.push(SEARCHED_COLUMNS);
     params.push(pattern, pattern, pattern);
   }
   // Imported rows carry their file's spelling ("gold", "RINGS"): the filters ignore case.
   equal("category", filter.category, " COLLATE NOCASE");
   equal("metal_type", filter.metal_type, " COLLATE NOCASE");
   equal("purity", filter.purity);
-  return { where: whereClause(conditions), params };
+  return found
+    ? { from: FOUND_PIECES, where: whereClause(conditions), params: [JSON.stringify(found), ...params] }
+    : { from: "stock_items s", where: whereClause(conditions), params };
 }
 
 export class StockRepository {
@@ -276,26 +307,41 @@ export class StockRepository {
 
   /** One page of the list and the count of every piece that matches. */
   async list(filter: StockListFilter = {}): Promise<ListPage<StockListItem>> {
-    const [items, total] = await Promise.all([this.listRows(filter), this.count(filter)]);
+    const driver = await getActiveDriver(this.driver);
+    const conditions = await stockConditions(driver, filter);
+    const [items, total] = await Promise.all([
+      this.pageOf(driver, filter, conditions),
+      this.countMatching(driver, conditions),
+    ]);
     return { items, total };
   }
 
   /** One page of the list without the count, for callers that show no total. */
   async listRows(filter: StockListFilter = {}): Promise<StockListItem[]> {
     const driver = await getActiveDriver(this.driver);
-    const { where, params } = stockConditions(filter);
-    const { limit, offset } = pageWindow(filter.limit, filter.offset);
-    return driver.query<StockListItem>(
-      `${WITH_THUMB}${where} ORDER BY s.updated_at DESC, s.id LIMIT ? OFFSET ?;`,
-      [...params, limit, offset],
-    );
+    return this.pageOf(driver, filter, await stockConditions(driver, filter));
   }
 
   /** How many pieces the list's conditions match. */
   async count(filter: StockListFilter = {}): Promise<number> {
     const driver = await getActiveDriver(this.driver);
-    const { where, params } = stockConditions(filter);
-    return countOf(await driver.query(`SELECT COUNT(*) AS count FROM stock_items s${where};`, params));
+    return this.countMatching(driver, await stockConditions(driver, filter));
+  }
+
+  private pageOf(
+    driver: DbDriver,
+    filter: StockListFilter,
+    { from, where, params }: StockConditions,
+  ): Promise<StockListItem[]> {
+    const { limit, offset } = pageWindow(filter.limit, filter.offset);
+    return driver.query<StockListItem>(
+      `${WITH_THUMB_COLUMNS} FROM ${from}${where} ORDER BY s.updated_at DESC, s.id LIMIT ? OFFSET ?;`,
+      [...params, limit, offset],
+    );
+  }
+
+  private async countMatching(driver: DbDriver, { from, where, params }: StockConditions): Promise<number> {
+    return countOf(await driver.query(`SELECT COUNT(*) AS count FROM ${from}${where};`, params));
   }
 
   /** The piece with its photos in order and its history newest first. */

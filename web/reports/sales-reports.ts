@@ -4,20 +4,12 @@
 
 import type { DbDriver } from "../data/driver";
 import { ReportRepository } from "../data/report-repository";
-import { ReportLinesRepository, type SoldLineRow } from "../data/report-lines-repository";
+import { ReportLinesRepository } from "../data/report-lines-repository";
 import { type DailySalesSums, type InvoiceLists, ReportSumsRepository } from "../data/report-sums-repository";
 import { isAllowed, requirePermission } from "../model/permissions";
 import { type DateRange, type Grouping, periodKey } from "./periods";
 import { categorySales, salesByTreatment, taxComponents } from "./line-sums";
-import {
-  type StoredLine,
-  groupInto,
-  percentOf,
-  stored,
-  storedBuyer,
-  storedLineAt,
-  storedLines,
-} from "./stored-rows";
+import { groupInto, percentOf, stored, storedBuyer, storedLines } from "./stored-rows";
 
 export interface SalesFigures {
   invoicesCount: number;
@@ -241,32 +233,11 @@ function marginFigures(itemsCount: number, sales: number, cost: number, canViewC
 
 export async function getSoldItemsMargin(driver: DbDriver, range: DateRange): Promise<SoldMarginReport> {
   requirePermission("viewReports");
-  const lines = (await new ReportLinesRepository(driver).soldLines(range)).map(soldLineOf);
+  // The list names every line, so each invoice's stored lines travel whole: one row per invoice
+  // costs the host far less than one narrow row per line.
+  const invoices = await new ReportSumsRepository(driver).invoiceLists(range, { order: "newest" });
   const pieces = await new ReportRepository(driver).pieceCosts();
-  return priceLines(range, lines, pieces, isAllowed("viewCost"));
-}
-
-/** A line of an invoice, as the sold items list prices it. */
-interface SoldLine {
-  date: string;
-  invoiceNumber: string;
-  line: Omit<StoredLine, "taxTreatment">;
-}
-
-function soldLineOf(row: SoldLineRow): SoldLine {
-  return {
-    date: row.date,
-    invoiceNumber: row.number,
-    line: {
-      quantity: row.quantity,
-      amountMinor: row.amount_minor ?? storedLineAt(row.items_json, row.position)?.amountMinor ?? 0,
-      category: row.category,
-      name: row.name,
-      metalType: row.metal_type,
-      purity: row.purity,
-      stockItemId: row.stock_item_id,
-    },
-  };
+  return priceSoldLines(range, invoices, pieces, isAllowed("viewCost"));
 }
 
 /**
@@ -279,18 +250,6 @@ export function priceSoldLines(
   pieceCosts: readonly { id: string; tag: string; cost_minor: number | null }[],
   canViewCost: boolean,
 ): SoldMarginReport {
-  const lines = rows.flatMap((row) =>
-    storedLines(row.items_json).map((line) => ({ date: row.date, invoiceNumber: row.number || "N/A", line })),
-  );
-  return priceLines(range, lines, pieceCosts, canViewCost);
-}
-
-function priceLines(
-  range: DateRange,
-  lines: readonly SoldLine[],
-  pieceCosts: readonly { id: string; tag: string; cost_minor: number | null }[],
-  canViewCost: boolean,
-): SoldMarginReport {
   const pieces = new Map<string, { tag: string; cost: number }>();
   for (const piece of pieceCosts) {
     const entry = { tag: piece.tag, cost: stored(piece.cost_minor) };
@@ -300,32 +259,34 @@ function priceLines(
   const sums = { items: 0, sales: 0, cost: 0 };
   const categories = new Map<string, { items: number; sales: number; cost: number }>();
   const items: SoldMarginReport["items"] = [];
-  for (const { date, invoiceNumber, line } of lines) {
-    const piece = line.stockItemId ? pieces.get(line.stockItemId) : undefined;
-    const sale = line.amountMinor;
-    const cost = piece ? piece.cost * line.quantity : Math.round(sale * ASSUMED_COST_SHARE);
-    const figures = marginFigures(line.quantity, sale, cost, canViewCost);
-    items.push({
-      date,
-      invoiceNumber,
-      name: line.name,
-      tag: piece?.tag ?? null,
-      category: line.category,
-      metal: line.metalType,
-      purity: line.purity,
-      quantity: line.quantity,
-      salePriceMinor: sale,
-      costMinor: figures.totalCostMinor,
-      marginMinor: figures.totalMarginMinor,
-      marginPercent: figures.marginPercent,
-    });
-    for (const group of [
-      sums,
-      groupInto(categories, line.category, () => ({ items: 0, sales: 0, cost: 0 })),
-    ]) {
-      group.items += line.quantity;
-      group.sales += sale;
-      group.cost += cost;
+  for (const row of rows) {
+    for (const line of storedLines(row.items_json)) {
+      const piece = line.stockItemId ? pieces.get(line.stockItemId) : undefined;
+      const sale = line.amountMinor;
+      const cost = piece ? piece.cost * line.quantity : Math.round(sale * ASSUMED_COST_SHARE);
+      const figures = marginFigures(line.quantity, sale, cost, canViewCost);
+      items.push({
+        date: row.date,
+        invoiceNumber: row.number || "N/A",
+        name: line.name,
+        tag: piece?.tag ?? null,
+        category: line.category,
+        metal: line.metalType,
+        purity: line.purity,
+        quantity: line.quantity,
+        salePriceMinor: sale,
+        costMinor: figures.totalCostMinor,
+        marginMinor: figures.totalMarginMinor,
+        marginPercent: figures.marginPercent,
+      });
+      for (const group of [
+        sums,
+        groupInto(categories, line.category, () => ({ items: 0, sales: 0, cost: 0 })),
+      ]) {
+        group.items += line.quantity;
+        group.sales += sale;
+        group.cost += cost;
+      }
     }
   }
   const byCategory = [...categories.entries()]

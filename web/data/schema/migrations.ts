@@ -382,6 +382,15 @@ CREATE INDEX IF NOT EXISTS idx_customers_updated ON customers (updated_at DESC, 
 CREATE INDEX IF NOT EXISTS idx_stock_items_updated ON stock_items (updated_at DESC, id);
 `;
 
+// The ledger's key figures sum what customers still owe. This index holds only the issued
+// receivable documents with money open, so the sums read those rows and nothing else.
+const RECEIVABLE_BALANCES = `
+CREATE INDEX IF NOT EXISTS idx_documents_receivable ON documents
+  (type, due_date, balance_due_minor, status, is_locked)
+  WHERE balance_due_minor != 0 AND is_locked = 1 AND UPPER(status) NOT IN ('VOID', 'CANCELLED', 'DRAFT')
+  AND type IN ('INVOICE', 'ORDER', 'REPAIR', 'LAYAWAY');
+`;
+
 export const MIGRATIONS: readonly SchemaMigration[] = [
   { version: 1, name: "001_initial_schema", sql: INITIAL_SCHEMA },
   { version: 2, name: "002_invoice_lifecycle", sql: INVOICE_LIFECYCLE },
@@ -393,4 +402,5 @@ export const MIGRATIONS: readonly SchemaMigration[] = [
   { version: 8, name: "008_templates", sql: TEMPLATES },
   { version: 9, name: "009_list_and_search_indexes", sql: LIST_AND_SEARCH_INDEXES },
   { version: 10, name: "010_document_report_rows", sql: REPORT_ROWS },
+  { version: 11, name: "011_receivable_balances_index", sql: RECEIVABLE_BALANCES },
 ];

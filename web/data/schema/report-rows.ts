@@ -40,6 +40,9 @@ function fieldTexts(fields: readonly string[]): string {
   return fields.map((field) => `entry.value -> '$.${field}' AS ${field}`).join(",\n      ");
 }
 
+/** The JSON text of a field read only where it is needed: a fallback most entries never reach. */
+const later = (field: string) => `(entry_json -> '$.${field}')`;
+
 /** The JSON text `json` when it is a number, else NULL. */
 const numberText = (json: string) => `CASE WHEN ${json} GLOB '[-0-9]*' THEN ${json} END`;
 /** The value of the JSON text `json` when it is a number, else NULL. */
@@ -48,33 +51,19 @@ const numberValue = (json: string) => `CASE WHEN ${json} GLOB '[-0-9]*' THEN ${j
 const text = (json: string) => `CASE WHEN ${json} GLOB '"*' AND ${json} <> '""' THEN ${json} ->> '$' END`;
 
 /**
- * The entries of a stored list of the document (NEW), with the JSON text of each of `fields`;
- * nothing for a draft, or for a list that is not a JSON array. The OFFSET keeps each field read
- * once: without it SQLite would copy the reading into every place that uses it.
+ * The entries of a stored list of the document (NEW), with the JSON text of each of `fields` and
+ * the entry's own JSON (`entry_json`); nothing for a draft, or for a list that is not a JSON
+ * array. The OFFSET keeps each field read once: without it SQLite would copy the reading into
+ * every place that uses it.
  */
 function entriesOf(list: string, fields: readonly string[]): string {
-  return `(SELECT entry.key AS position,
+  return `(SELECT entry.key AS position, entry.value AS entry_json,
       ${fieldTexts(fields)}
     FROM json_each(CASE WHEN json_valid(${list}) THEN
       CASE WHEN json_type(${list}) = 'array' AND NEW.number <> '' THEN ${list} END
     END) AS entry
     WHERE entry.type IN ('object', 'array') LIMIT -1 OFFSET 0)`;
 }
-
-const LINE_FIELDS = [
-  "qty",
-  "quantity",
-  "lineBase",
-  "lineTotal",
-  "unitPrice",
-  "category",
-  "name",
-  "description",
-  "metalType",
-  "purity",
-  "taxTreatment",
-  "stockItemId",
-];
 
 // A line without lineBase or lineTotal but with a unit price is priced by the page's own
 // multiplication, so its amount is left to the page.
@@ -86,28 +75,18 @@ const INSERT_LINES = `INSERT INTO document_lines (type, date, category, tax_trea
       WHEN line.priced_by_unit THEN NULL ELSE 0 END,
     line.name, line.metal_type, line.purity, line.stock_item_id
   FROM (SELECT position,
-      COALESCE(${numberValue("qty")}, ${numberValue("quantity")}, 1) AS quantity,
-      COALESCE(${numberText("lineBase")}, ${numberText("lineTotal")}) AS amount,
-      COALESCE(unitPrice GLOB '[-0-9]*', 0) AS priced_by_unit,
+      COALESCE(${numberValue("qty")}, ${numberValue(later("quantity"))}, 1) AS quantity,
+      COALESCE(${numberText("lineBase")}, ${numberText(later("lineTotal"))}) AS amount,
+      CASE WHEN lineBase GLOB '[-0-9]*' THEN 0 ELSE COALESCE(${later("unitPrice")} GLOB '[-0-9]*', 0) END
+        AS priced_by_unit,
       COALESCE(${text("category")}, 'General') AS category,
       COALESCE(${text("taxTreatment")}, '') AS tax_treatment,
-      COALESCE(${text("name")}, ${text("description")}, 'Jewellery Item') AS name,
+      COALESCE(${text("name")}, ${text(later("description"))}, 'Jewellery Item') AS name,
       ${text("metalType")} AS metal_type,
       ${text("purity")} AS purity,
       ${text("stockItemId")} AS stock_item_id
-    FROM ${entriesOf("NEW.items_json", LINE_FIELDS)} LIMIT -1 OFFSET 0) AS line;`;
-
-const TAX_FIELDS = [
-  "componentName",
-  "label",
-  "name",
-  "ratePercent",
-  "rate",
-  "taxableBase",
-  "base",
-  "taxAmount",
-  "amount",
-];
+    FROM ${entriesOf("NEW.items_json", ["qty", "lineBase", "category", "taxTreatment", "name", "metalType", "purity", "stockItemId"])}
+    LIMIT -1 OFFSET 0) AS line;`;
 
 const INSERT_TAX_ROWS = `INSERT INTO document_tax_rows (type, date, name, rate_percent, document_id, position, number,
     status, seen, base_minor, amount_minor)
@@ -116,11 +95,20 @@ const INSERT_TAX_ROWS = `INSERT INTO document_tax_rows (type, date, name, rate_p
     CASE WHEN tax.base IS NULL THEN 0 ELSE ${exactMinorSql("tax.base")} END,
     CASE WHEN tax.amount IS NULL THEN 0 ELSE ${exactMinorSql("tax.amount")} END
   FROM (SELECT position,
-      COALESCE(${text("componentName")}, ${text("label")}, ${text("name")}, '') AS name,
-      COALESCE(${numberValue("ratePercent")}, ${numberValue("rate")}, 0) AS rate_percent,
-      COALESCE(${numberText("taxableBase")}, ${numberText("base")}) AS base,
-      COALESCE(${numberText("taxAmount")}, ${numberText("amount")}) AS amount
-    FROM ${entriesOf("NEW.taxes_json", TAX_FIELDS)} LIMIT -1 OFFSET 0) AS tax;`;
+      COALESCE(${text("componentName")}, ${text(later("label"))}, ${text(later("name"))}, '') AS name,
+      COALESCE(${numberValue("ratePercent")}, ${numberValue(later("rate"))}, 0) AS rate_percent,
+      COALESCE(${numberText("taxableBase")}, ${numberText(later("base"))}) AS base,
+      COALESCE(${numberText("taxAmount")}, ${numberText(later("amount"))}) AS amount
+    FROM ${entriesOf("NEW.taxes_json", ["componentName", "ratePercent", "taxableBase", "taxAmount"])}
+    LIMIT -1 OFFSET 0) AS tax;`;
+
+// The fill runs in slices, one statement each, so a large shop's every statement stays short.
+const BACKFILL_SLICES = 16;
+const BACKFILL = Array.from(
+  { length: BACKFILL_SLICES },
+  (_, slice) =>
+    `UPDATE documents SET items_json = items_json WHERE number <> '' AND rowid % ${BACKFILL_SLICES} = ${slice};`,
+).join("\n");
 
 const FORGET_ROWS = (id: string) => `DELETE FROM document_lines WHERE document_id = ${id};
   DELETE FROM document_tax_rows WHERE document_id = ${id};`;
@@ -187,5 +175,5 @@ END;
 CREATE INDEX IF NOT EXISTS idx_documents_sales_sums ON documents
   (type, date, status, number, customer_id, subtotal_minor, discount_minor, tax_minor, total_minor, balance_due_minor);
 -- The documents stored before these tables existed: each one rewritten in place fires the update trigger.
-UPDATE documents SET items_json = items_json WHERE number <> '';
+${BACKFILL}
 `;
