@@ -6,7 +6,7 @@ import { type ChildProcessWithoutNullStreams, spawn } from "node:child_process";
 import { existsSync, mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
-import { createInterface } from "node:readline";
+import type { Readable } from "node:stream";
 import { fileURLToPath } from "node:url";
 import type { HostBridge } from "../../web/host/bridge";
 
@@ -37,6 +37,24 @@ function isolatedEnvironment(home: string): NodeJS.ProcessEnv {
   return env;
 }
 
+/**
+ * Calls `handle` with each line of `stream`. A line of many megabytes (a query of 100,000 rows) is
+ * joined once from its chunks and decoded once, where readline grows it piece by piece.
+ */
+function eachLine(stream: Readable, handle: (line: string) => void): void {
+  let pending: Buffer[] = [];
+  stream.on("data", (chunk: Buffer) => {
+    let from = 0;
+    for (let end = chunk.indexOf(10); end !== -1; end = chunk.indexOf(10, from)) {
+      pending.push(chunk.subarray(from, end));
+      handle(Buffer.concat(pending).toString("utf8"));
+      pending = [];
+      from = end + 1;
+    }
+    if (from < chunk.length) pending.push(chunk.subarray(from));
+  });
+}
+
 export class HostCore {
   readonly bridge: HostBridge;
   private readonly pending = new Map<number, Pending>();
@@ -48,7 +66,7 @@ export class HostCore {
     readonly dataDir: string,
   ) {
     this.bridge = { invoke: (command, args) => this.invoke(command, args ?? {}) as never };
-    createInterface({ input: child.stdout }).on("line", (line) => this.answer(JSON.parse(line) as Answer));
+    eachLine(child.stdout, (line) => this.answer(JSON.parse(line) as Answer));
     let stderr = "";
     child.stderr.on("data", (chunk: Buffer) => (stderr += chunk.toString()));
     this.exited = new Promise((resolve) => {
