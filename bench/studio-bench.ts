@@ -5,13 +5,14 @@
 //     into the bill's notes, from the key press until the page's own handling of it is done
 //     (React's update included; the preview, rebuilt off that path, is not). Target: under 16 ms.
 //     A one-piece bill is timed first, so the long bill's figure can be read against what a
-//     keystroke costs the page on this machine at all.
+//     keystroke costs the page on this machine at all. Typing in a piece's editor, drawn over
+//     the bill, is timed the same way.
 //
 // Run by hand: npx vite build && npx tsx bench/studio-bench.ts [keystrokes, default 200]
 // (uses /usr/bin/chromium and a preview server on ORVELLINE_PREVIEW_PORT, default 4199)
 import { type ChildProcess, spawn } from "node:child_process";
 import { performance } from "node:perf_hooks";
-import { type Browser, chromium, type Page } from "@playwright/test";
+import { type Browser, type Locator, chromium, type Page } from "@playwright/test";
 import { DocumentRepository } from "../web/data/document-repository";
 import { priceLine } from "../web/engine/pricing";
 import { buildStudioDocument } from "../web/studio/build-studio-document";
@@ -92,13 +93,14 @@ async function startPreviewServer(): Promise<ChildProcess> {
   throw new Error(`The preview server did not answer on port ${PORT}`);
 }
 
-/** Types into the bill's notes and answers each key's time in the page, measured by the page. */
-async function pageTimes(page: Page): Promise<number[]> {
-  const notes = page.getByLabel("Invoice Notes & Terms");
-  await notes.focus();
+/** Types into `field` and answers each key's time in the page, measured by the page. */
+async function pageTimes(page: Page, field: Locator): Promise<number[]> {
+  await field.focus();
   await page.evaluate(() => {
-    const store = window as unknown as { keyTimes: number[] };
+    const store = window as unknown as { keyTimes: number[]; timing?: boolean };
     store.keyTimes = [];
+    if (store.timing) return;
+    store.timing = true;
     let started = 0;
     window.addEventListener("keydown", () => (started = performance.now()), true);
     // The input event's listener on the window runs after React's own; a message posted from it
@@ -151,8 +153,12 @@ async function typingOnBill(browser: Browser, lines: number): Promise<number[]> 
     await page.getByText(`Piece ${lines}`).first().waitFor({ timeout: 60_000 });
     // The preview is shown while typing, as at the counter.
     await page.getByTestId("bill-preview").waitFor({ timeout: 120_000 });
-    const times = await pageTimes(page);
+    const times = await pageTimes(page, page.getByLabel("Invoice Notes & Terms"));
     report(`typing in the page with the preview shown, ${lines} piece(s)`, times);
+    // A piece's own field, in the editor drawn over the bill.
+    await page.getByRole("button", { name: `Edit Piece ${lines}` }).click();
+    const pieceTimes = await pageTimes(page, page.getByLabel("Piece Description"));
+    report(`typing in a piece's description over the bill, ${lines} piece(s)`, pieceTimes);
     return times;
   } finally {
     await page.close();
