@@ -5,7 +5,7 @@
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { type DocumentListFilter, DocumentRepository } from "../../web/data/document-repository";
 import type { StatementInput } from "../../web/data/driver";
-import { FEW_SEARCH_MATCHES } from "../../web/data/paging";
+import { FEW_SEARCH_MATCHES, type ListPage } from "../../web/data/paging";
 import { runMigrations } from "../../web/data/schema/run-migrations";
 import { type StockListFilter, StockRepository } from "../../web/data/stock-repository";
 import { type CustomerListFilter, CustomerRepository } from "../../web/data/customer-repository";
@@ -144,16 +144,36 @@ function expectedIds(documents: readonly Document[], search: string, filter: Doc
     .map((document) => document.id);
 }
 
+interface SearchedList<Filter, Row> {
+  list(filter: Filter): Promise<ListPage<Row>>;
+  listRows(filter: Filter): Promise<Row[]>;
+  count(filter: Filter): Promise<number>;
+}
+
+/** A page of 25 with its count, a page of 10 without, and the count alone, each as expected. */
+async function expectFound<Filter extends { search?: string; offset?: number; limit?: number }, Row>(
+  repository: SearchedList<Filter, Row>,
+  filter: Filter,
+  expected: readonly string[],
+  key: (row: Row) => string,
+): Promise<void> {
+  const offset = filter.offset ?? 0;
+  const page = await repository.list({ ...filter, limit: 25 });
+  expect(page.total).toBe(expected.length);
+  expect(page.items.map(key)).toEqual(expected.slice(offset, offset + 25));
+  const rows = await repository.listRows({ ...filter, limit: 10 });
+  expect(rows.map(key)).toEqual(expected.slice(offset, offset + 10));
+  expect(await repository.count(filter)).toBe(expected.length);
+}
+
 describe.each(DRIVER_KINDS)("list searches on the %s driver", (kind) => {
   const documents = fixtureDocuments();
   let subject: OpenedDriver;
-  let repository: DocumentRepository;
   beforeAll(async () => {
     subject = await openDriver(kind);
     await runMigrations(subject.driver);
     await subject.driver.tx([...insertStatements(documents), ...clientStatements()]);
     await insertStockPieces(subject.driver, PIECES, pieceStatus);
-    repository = new DocumentRepository(subject.driver);
   });
   afterAll(async () => {
     await subject.close();
@@ -170,14 +190,13 @@ describe.each(DRIVER_KINDS)("list searches on the %s driver", (kind) => {
     ["many customers' documents, a later page", "a", { offset: 150 }],
     ["nothing", "nowhere", {}],
   ])("documents: %s (%s)", async (_case, search, filter: DocumentListFilter) => {
-    const expected = expectedIds(documents, search, filter);
-    const offset = filter.offset ?? 0;
-    const page = await repository.list({ ...filter, search, limit: 25 });
-    expect(page.total).toBe(expected.length);
-    expect(page.items.map((row) => row.id)).toEqual(expected.slice(offset, offset + 25));
-    const rows = await repository.listRows({ ...filter, search, limit: 10 });
-    expect(rows.map((row) => row.id)).toEqual(expected.slice(offset, offset + 10));
-    expect(await repository.count({ ...filter, search })).toBe(expected.length);
+    const repository = new DocumentRepository(subject.driver);
+    await expectFound(
+      repository,
+      { ...filter, search },
+      expectedIds(documents, search, filter),
+      (row) => row.id,
+    );
   });
 
   it.each([
@@ -188,15 +207,8 @@ describe.each(DRIVER_KINDS)("list searches on the %s driver", (kind) => {
     ["names", "piece 2", {}],
     ["nothing", "nowhere", {}],
   ])("stock pieces: %s (%s)", async (_case, search, filter: StockListFilter) => {
-    const expected = expectedPieces(search, filter);
-    const offset = filter.offset ?? 0;
     const stock = new StockRepository(subject.driver);
-    const page = await stock.list({ ...filter, search, limit: 25 });
-    expect(page.total).toBe(expected.length);
-    expect(page.items.map((piece) => piece.tag)).toEqual(expected.slice(offset, offset + 25));
-    const rows = await stock.listRows({ ...filter, search, limit: 10 });
-    expect(rows.map((piece) => piece.tag)).toEqual(expected.slice(offset, offset + 10));
-    expect(await stock.count({ ...filter, search })).toBe(expected.length);
+    await expectFound(stock, { ...filter, search }, expectedPieces(search, filter), (piece) => piece.tag);
   });
 
   it.each([
@@ -206,14 +218,12 @@ describe.each(DRIVER_KINDS)("list searches on the %s driver", (kind) => {
     ["many names, sample data only", "client", { isDemo: true }],
     ["many names, a later page", "client", { offset: 240 }],
   ])("customers: %s (%s)", async (_case, search, filter: CustomerListFilter) => {
-    const expected = expectedClients(search, filter);
-    const offset = filter.offset ?? 0;
     const customers = new CustomerRepository(subject.driver);
-    const page = await customers.list({ ...filter, search, limit: 25 });
-    expect(page.total).toBe(expected.length);
-    expect(page.items.map((customer) => customer.id)).toEqual(expected.slice(offset, offset + 25));
-    const rows = await customers.listRows({ ...filter, search, limit: 10 });
-    expect(rows.map((customer) => customer.id)).toEqual(expected.slice(offset, offset + 10));
-    expect(await customers.count({ ...filter, search })).toBe(expected.length);
+    await expectFound(
+      customers,
+      { ...filter, search },
+      expectedClients(search, filter),
+      (customer) => customer.id,
+    );
   });
 });

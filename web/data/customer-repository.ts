@@ -8,15 +8,7 @@ import { auditEntryStatement } from "./audit-repository";
 import { timestamp, today } from "../engine/dates";
 import type { DbDriver } from "./driver";
 import { getActiveDriver } from "./get-driver";
-import {
-  type ListPage,
-  countOf,
-  fewMatches,
-  foundRowsFrom,
-  likePattern,
-  pageWindow,
-  whereClause,
-} from "./paging";
+import { type ListConditions, type ListPage, countOf, pageWindow, searchedConditions } from "./paging";
 import { randomUuidOr } from "../model/record-ids";
 
 /** A row of `customers`. */
@@ -276,48 +268,20 @@ export function customerDossierFileName(name: string, id: string): string {
   return `customer_export_${fileNamePart(name) || "customer"}_${fileNamePart(id) || "unknown"}.json`;
 }
 
-const SEARCHED_COLUMNS = "(c.name LIKE ? OR c.phone LIKE ? OR c.email LIKE ? OR c.tax_id LIKE ?)";
-const FOUND_CUSTOMERS = foundRowsFrom("customers", "c");
+const SEARCHED_CUSTOMERS = {
+  table: "customers",
+  alias: "c",
+  columns: ["c.name", "c.phone", "c.email", "c.tax_id"],
+};
 
-interface CustomerConditions {
-  /** The customers the conditions pick from, as `c`. */
-  from: string;
-  where: string;
-  params: unknown[];
-}
-
-/**
- * The customers a search finds: a pass over the table finds a few, which are then read by row
- * id; many are left to the list's order, where a page's worth turns up early.
- */
-async function customerConditions(driver: DbDriver, filter: CustomerListFilter): Promise<CustomerConditions> {
+function customerConditions(driver: DbDriver, filter: CustomerListFilter): Promise<ListConditions> {
   const conditions: string[] = [];
   const params: unknown[] = [];
   if (typeof filter.isDemo === "boolean") {
     conditions.push("c.is_demo = ?");
     params.push(filter.isDemo ? 1 : 0);
   }
-  const pattern = likePattern(filter.search);
-  const searched = pattern ? [pattern, pattern, pattern, pattern] : [];
-  const found = pattern
-    ? await fewMatches(
-        driver,
-        `SELECT c.rowid AS row_id FROM customers c WHERE ${SEARCHED_COLUMNS} LIMIT ?;`,
-        searched,
-      )
-    : null;
-  if (found) {
-    return {
-      from: FOUND_CUSTOMERS,
-      where: whereClause(conditions),
-      params: [JSON.stringify(found), ...params],
-    };
-  }
-  if (pattern) {
-    conditions.push(SEARCHED_COLUMNS);
-    params.push(...searched);
-  }
-  return { from: "customers c", where: whereClause(conditions), params };
+  return searchedConditions(driver, SEARCHED_CUSTOMERS, filter.search, conditions, params);
 }
 
 /** Whether a customer row of this id is stored (a document may refer to it). */
@@ -355,7 +319,7 @@ export class CustomerRepository {
   private async pageOf(
     driver: DbDriver,
     filter: CustomerListFilter,
-    { from, where, params }: CustomerConditions,
+    { from, where, params }: ListConditions,
   ): Promise<CustomerListRow[]> {
     const { limit, offset } = pageWindow(filter.limit, filter.offset);
     const rows = await driver.query(
@@ -365,10 +329,7 @@ export class CustomerRepository {
     return rows.map(asListRow);
   }
 
-  private async countMatching(
-    driver: DbDriver,
-    { from, where, params }: CustomerConditions,
-  ): Promise<number> {
+  private async countMatching(driver: DbDriver, { from, where, params }: ListConditions): Promise<number> {
     return countOf(await driver.query(`SELECT COUNT(*) AS count FROM ${from}${where};`, params));
   }
 

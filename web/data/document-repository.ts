@@ -16,6 +16,7 @@ import type { DbDriver, StatementInput } from "./driver";
 import { getActiveDriver } from "./get-driver";
 import { NumberSeriesRepository } from "./number-series-repository";
 import {
+  type ListConditions,
   type ListPage,
   countOf,
   fewMatches,
@@ -181,13 +182,6 @@ async function searchScope(driver: DbDriver, pattern: string | null): Promise<Se
   );
   if (!byNumber) return { kind: "listOrder", withCustomers: byCustomer.length > 0 };
   return { kind: "rows", rowIds: [...new Set([...byCustomer, ...byNumber])] };
-}
-
-interface ListConditions {
-  /** The documents the conditions pick from, as `d`. */
-  from: string;
-  where: string;
-  params: unknown[];
 }
 
 const FOUND_DOCUMENTS = foundRowsFrom("documents", "d");

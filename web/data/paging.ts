@@ -62,6 +62,13 @@ export async function fewMatches(
   return rows.length > FEW_SEARCH_MATCHES ? null : rows.map((row) => Number(row.row_id));
 }
 
+/** A list's conditions: the rows they pick from (under the list's alias), its WHERE clause and values. */
+export interface ListConditions {
+  from: string;
+  where: string;
+  params: unknown[];
+}
+
 /**
  * A FROM clause in which rows already found drive the read, one seek by row id each, bound as
  * one JSON array. Given the ids as a mere condition, SQLite may prefer an index on another
@@ -69,4 +76,43 @@ export async function fewMatches(
  */
 export function foundRowsFrom(table: string, alias: string): string {
   return `json_each(?) AS found CROSS JOIN ${table} ${alias} ON ${alias}.rowid = found.value`;
+}
+
+/** A table searched for text anywhere in any of some columns (written with the list's alias). */
+export interface SearchedTable {
+  table: string;
+  alias: string;
+  columns: readonly string[];
+}
+
+/**
+ * A list's conditions with its search: one pass over the table finds a few matching rows, which
+ * are then read by row id; many are left to the list's own order, where a page's worth turns up
+ * early.
+ */
+export async function searchedConditions(
+  driver: DbDriver,
+  { table, alias, columns }: SearchedTable,
+  search: unknown,
+  conditions: readonly string[],
+  params: readonly unknown[],
+): Promise<ListConditions> {
+  const pattern = likePattern(search);
+  const from = `${table} ${alias}`;
+  if (!pattern) return { from, where: whereClause(conditions), params: [...params] };
+  const holds = `(${columns.map((column) => `${column} LIKE ?`).join(" OR ")})`;
+  const patterns = columns.map(() => pattern);
+  const found = await fewMatches(
+    driver,
+    `SELECT ${alias}.rowid AS row_id FROM ${from} WHERE ${holds} LIMIT ?;`,
+    patterns,
+  );
+  if (found) {
+    return {
+      from: foundRowsFrom(table, alias),
+      where: whereClause(conditions),
+      params: [JSON.stringify(found), ...params],
+    };
+  }
+  return { from, where: whereClause([...conditions, holds]), params: [...params, ...patterns] };
 }

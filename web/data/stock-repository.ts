@@ -7,15 +7,7 @@ import { timestamp, today } from "../engine/dates";
 import type { DbDriver, StatementInput } from "./driver";
 import { getActiveDriver } from "./get-driver";
 import { NumberSeriesRepository } from "./number-series-repository";
-import {
-  type ListPage,
-  countOf,
-  fewMatches,
-  foundRowsFrom,
-  likePattern,
-  pageWindow,
-  whereClause,
-} from "./paging";
+import { type ListConditions, type ListPage, countOf, pageWindow, searchedConditions } from "./paging";
 import { randomBase36, timedId } from "../model/record-ids";
 import {
   type StockEventType,
@@ -257,21 +249,9 @@ const eventId = () => timedId("ev_", 4);
 /** Tags looked up per query: well under SQLite's limit of bound parameters. */
 const TAG_LOOKUP_BATCH = 500;
 
-const SEARCHED_COLUMNS = "(s.tag LIKE ? OR s.name LIKE ? OR s.certificate LIKE ?)";
-const FOUND_PIECES = foundRowsFrom("stock_items", "s");
+const SEARCHED_PIECES = { table: "stock_items", alias: "s", columns: ["s.tag", "s.name", "s.certificate"] };
 
-interface StockConditions {
-  /** The pieces the conditions pick from, as `s`. */
-  from: string;
-  where: string;
-  params: unknown[];
-}
-
-/**
- * The pieces a search finds: a pass over the table finds a few, which are then read by row id;
- * many are left to the list's order, where a page's worth turns up early.
- */
-async function stockConditions(driver: DbDriver, filter: StockListFilter): Promise<StockConditions> {
+function stockConditions(driver: DbDriver, filter: StockListFilter): Promise<ListConditions> {
   const conditions: string[] = [];
   const params: unknown[] = [];
   const equal = (column: string, value: string | undefined, collation = "") => {
@@ -281,25 +261,11 @@ async function stockConditions(driver: DbDriver, filter: StockListFilter): Promi
     }
   };
   equal("status", filter.status);
-  const pattern = likePattern(filter.search);
-  const found = pattern
-    ? await fewMatches(
-        driver,
-        `SELECT s.rowid AS row_id FROM stock_items s WHERE ${SEARCHED_COLUMNS} LIMIT ?;`,
-        [pattern, pattern, pattern],
-      )
-    : null;
-  if (pattern && !found) {
-    conditions.push(SEARCHED_COLUMNS);
-    params.push(pattern, pattern, pattern);
-  }
   // Imported rows carry their file's spelling ("gold", "RINGS"): the filters ignore case.
   equal("category", filter.category, " COLLATE NOCASE");
   equal("metal_type", filter.metal_type, " COLLATE NOCASE");
   equal("purity", filter.purity);
-  return found
-    ? { from: FOUND_PIECES, where: whereClause(conditions), params: [JSON.stringify(found), ...params] }
-    : { from: "stock_items s", where: whereClause(conditions), params };
+  return searchedConditions(driver, SEARCHED_PIECES, filter.search, conditions, params);
 }
 
 export class StockRepository {
@@ -331,7 +297,7 @@ export class StockRepository {
   private pageOf(
     driver: DbDriver,
     filter: StockListFilter,
-    { from, where, params }: StockConditions,
+    { from, where, params }: ListConditions,
   ): Promise<StockListItem[]> {
     const { limit, offset } = pageWindow(filter.limit, filter.offset);
     return driver.query<StockListItem>(
@@ -340,7 +306,7 @@ export class StockRepository {
     );
   }
 
-  private async countMatching(driver: DbDriver, { from, where, params }: StockConditions): Promise<number> {
+  private async countMatching(driver: DbDriver, { from, where, params }: ListConditions): Promise<number> {
     return countOf(await driver.query(`SELECT COUNT(*) AS count FROM ${from}${where};`, params));
   }
 
