@@ -1,4 +1,4 @@
-// The document and stock lists' searches on every driver: a search that finds a few rows reads
+// The document, stock and customer lists' searches on every driver: a search that finds a few rows reads
 // them by row id, one that finds many walks the list's order; both must bring back the same rows
 // in the same order, with the same count, on either side of the line between them.
 
@@ -8,6 +8,7 @@ import type { StatementInput } from "../../web/data/driver";
 import { FEW_SEARCH_MATCHES } from "../../web/data/paging";
 import { runMigrations } from "../../web/data/schema/run-migrations";
 import { type StockListFilter, StockRepository } from "../../web/data/stock-repository";
+import { type CustomerListFilter, CustomerRepository } from "../../web/data/customer-repository";
 import { DRIVER_KINDS, type OpenedDriver, openDriver } from "./drivers";
 import { insertStockPieces } from "./stock-fixtures";
 
@@ -95,6 +96,38 @@ function expectedPieces(search: string, filter: StockListFilter): string[] {
   return tags;
 }
 
+/** More customers than a few, each updated a second after the one before; every fourth is sample data. */
+const CLIENTS = FEW_SEARCH_MATCHES + 60;
+const client = (n: number) => ({
+  id: `client_${pad(n, 5)}`,
+  name: `Client ${pad(n, 5)}`,
+  phone: `+91 70000 ${pad(n, 5)}`,
+  updatedAt: new Date(Date.UTC(2026, 0, 1) + n * 1000).toISOString(),
+  isDemo: n % 4 === 0,
+});
+
+function clientStatements(): StatementInput[] {
+  return Array.from({ length: CLIENTS }, (_, index) => {
+    const { id, name, phone, updatedAt, isDemo } = client(index + 1);
+    return {
+      sql: "INSERT INTO customers (id, name, phone, created_at, updated_at, is_demo) VALUES (?, ?, ?, ?, ?, ?);",
+      params: [id, name, phone, updatedAt, updatedAt, isDemo ? 1 : 0],
+    };
+  });
+}
+
+/** The customer list's rule written plainly: the text in the name or phone, latest update first. */
+function expectedClients(search: string, filter: CustomerListFilter): string[] {
+  const text = search.toLowerCase();
+  const ids: string[] = [];
+  for (let n = CLIENTS; n >= 1; n--) {
+    const { id, name, phone, isDemo } = client(n);
+    const holds = name.toLowerCase().includes(text) || phone.includes(text);
+    if (holds && (filter.isDemo === undefined || filter.isDemo === isDemo)) ids.push(id);
+  }
+  return ids;
+}
+
 /** The list's rule written plainly: the text anywhere in the number or the customer's name or phone. */
 function expectedIds(documents: readonly Document[], search: string, filter: DocumentListFilter): string[] {
   const text = search.toLowerCase();
@@ -118,7 +151,7 @@ describe.each(DRIVER_KINDS)("list searches on the %s driver", (kind) => {
   beforeAll(async () => {
     subject = await openDriver(kind);
     await runMigrations(subject.driver);
-    await subject.driver.tx(insertStatements(documents));
+    await subject.driver.tx([...insertStatements(documents), ...clientStatements()]);
     await insertStockPieces(subject.driver, PIECES, pieceStatus);
     repository = new DocumentRepository(subject.driver);
   });
@@ -164,5 +197,23 @@ describe.each(DRIVER_KINDS)("list searches on the %s driver", (kind) => {
     const rows = await stock.listRows({ ...filter, search, limit: 10 });
     expect(rows.map((piece) => piece.tag)).toEqual(expected.slice(offset, offset + 10));
     expect(await stock.count({ ...filter, search })).toBe(expected.length);
+  });
+
+  it.each([
+    ["a few names", "client 001", {}],
+    ["a few phones, shop customers only", "70000 0025", { isDemo: false }],
+    ["many names", "CLIENT", {}],
+    ["many names, sample data only", "client", { isDemo: true }],
+    ["many names, a later page", "client", { offset: 240 }],
+  ])("customers: %s (%s)", async (_case, search, filter: CustomerListFilter) => {
+    const expected = expectedClients(search, filter);
+    const offset = filter.offset ?? 0;
+    const customers = new CustomerRepository(subject.driver);
+    const page = await customers.list({ ...filter, search, limit: 25 });
+    expect(page.total).toBe(expected.length);
+    expect(page.items.map((customer) => customer.id)).toEqual(expected.slice(offset, offset + 25));
+    const rows = await customers.listRows({ ...filter, search, limit: 10 });
+    expect(rows.map((customer) => customer.id)).toEqual(expected.slice(offset, offset + 10));
+    expect(await customers.count({ ...filter, search })).toBe(expected.length);
   });
 });

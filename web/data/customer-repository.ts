@@ -8,7 +8,15 @@ import { auditEntryStatement } from "./audit-repository";
 import { timestamp, today } from "../engine/dates";
 import type { DbDriver } from "./driver";
 import { getActiveDriver } from "./get-driver";
-import { type ListPage, countOf, likePattern, pageWindow, whereClause } from "./paging";
+import {
+  type ListPage,
+  countOf,
+  fewMatches,
+  foundRowsFrom,
+  likePattern,
+  pageWindow,
+  whereClause,
+} from "./paging";
 import { randomUuidOr } from "../model/record-ids";
 
 /** A row of `customers`. */
@@ -150,12 +158,12 @@ const PURCHASE = `${STANDING} AND +d.type = 'INVOICE'`;
 export const RECEIVABLE_TYPES = ["INVOICE", "ORDER", "REPAIR", "LAYAWAY"] as const;
 const RECEIVABLE = `${STANDING} AND +d.type IN (${RECEIVABLE_TYPES.map((type) => `'${type}'`).join(", ")})`;
 
-const LIST_ROW = `SELECT c.*,
+const LIST_COLUMNS = `SELECT c.*,
   (SELECT MAX(d.date) FROM documents d WHERE ${PURCHASE}) AS last_purchase_date,
   (SELECT COALESCE(SUM(d.total_minor), 0) FROM documents d WHERE ${PURCHASE}) AS lifetime_spend_minor,
   (SELECT COALESCE(SUM(d.balance_due_minor), 0) FROM documents d WHERE ${RECEIVABLE}) AS balance_due_minor,
-  (SELECT COUNT(*) FROM customer_sensitive s WHERE s.customer_id = c.id) AS sensitive_count
-FROM customers c`;
+  (SELECT COUNT(*) FROM customer_sensitive s WHERE s.customer_id = c.id) AS sensitive_count`;
+const LIST_ROW = `${LIST_COLUMNS} FROM customers c`;
 
 const UPSERT_CUSTOMER = `INSERT INTO customers
   (id, name, phone, email, address, tax_id, country, data, created_at, updated_at, is_demo)
@@ -268,7 +276,21 @@ export function customerDossierFileName(name: string, id: string): string {
   return `customer_export_${fileNamePart(name) || "customer"}_${fileNamePart(id) || "unknown"}.json`;
 }
 
-function customerConditions(filter: CustomerListFilter): { where: string; params: unknown[] } {
+const SEARCHED_COLUMNS = "(c.name LIKE ? OR c.phone LIKE ? OR c.email LIKE ? OR c.tax_id LIKE ?)";
+const FOUND_CUSTOMERS = foundRowsFrom("customers", "c");
+
+interface CustomerConditions {
+  /** The customers the conditions pick from, as `c`. */
+  from: string;
+  where: string;
+  params: unknown[];
+}
+
+/**
+ * The customers a search finds: a pass over the table finds a few, which are then read by row
+ * id; many are left to the list's order, where a page's worth turns up early.
+ */
+async function customerConditions(driver: DbDriver, filter: CustomerListFilter): Promise<CustomerConditions> {
   const conditions: string[] = [];
   const params: unknown[] = [];
   if (typeof filter.isDemo === "boolean") {
@@ -276,11 +298,26 @@ function customerConditions(filter: CustomerListFilter): { where: string; params
     params.push(filter.isDemo ? 1 : 0);
   }
   const pattern = likePattern(filter.search);
-  if (pattern) {
-    conditions.push("(c.name LIKE ? OR c.phone LIKE ? OR c.email LIKE ? OR c.tax_id LIKE ?)");
-    params.push(pattern, pattern, pattern, pattern);
+  const searched = pattern ? [pattern, pattern, pattern, pattern] : [];
+  const found = pattern
+    ? await fewMatches(
+        driver,
+        `SELECT c.rowid AS row_id FROM customers c WHERE ${SEARCHED_COLUMNS} LIMIT ?;`,
+        searched,
+      )
+    : null;
+  if (found) {
+    return {
+      from: FOUND_CUSTOMERS,
+      where: whereClause(conditions),
+      params: [JSON.stringify(found), ...params],
+    };
   }
-  return { where: whereClause(conditions), params };
+  if (pattern) {
+    conditions.push(SEARCHED_COLUMNS);
+    params.push(...searched);
+  }
+  return { from: "customers c", where: whereClause(conditions), params };
 }
 
 /** Whether a customer row of this id is stored (a document may refer to it). */
@@ -294,27 +331,45 @@ export class CustomerRepository {
 
   /** One page of the list and the count of every customer that matches. */
   async list(filter: CustomerListFilter = {}): Promise<ListPage<CustomerListRow>> {
-    const [items, total] = await Promise.all([this.listRows(filter), this.count(filter)]);
+    const driver = await getActiveDriver(this.driver);
+    const conditions = await customerConditions(driver, filter);
+    const [items, total] = await Promise.all([
+      this.pageOf(driver, filter, conditions),
+      this.countMatching(driver, conditions),
+    ]);
     return { items, total };
   }
 
   /** One page of the list without the count, for callers that show no total. */
   async listRows(filter: CustomerListFilter = {}): Promise<CustomerListRow[]> {
     const driver = await getActiveDriver(this.driver);
-    const { where, params } = customerConditions(filter);
-    const { limit, offset } = pageWindow(filter.limit, filter.offset);
-    const rows = await driver.query(
-      `${LIST_ROW}${where} ORDER BY c.updated_at DESC, c.id LIMIT ? OFFSET ?;`,
-      [...params, limit, offset],
-    );
-    return rows.map(asListRow);
+    return this.pageOf(driver, filter, await customerConditions(driver, filter));
   }
 
   /** How many customers the list's conditions match. */
   async count(filter: CustomerListFilter = {}): Promise<number> {
     const driver = await getActiveDriver(this.driver);
-    const { where, params } = customerConditions(filter);
-    return countOf(await driver.query(`SELECT COUNT(*) AS count FROM customers c${where};`, params));
+    return this.countMatching(driver, await customerConditions(driver, filter));
+  }
+
+  private async pageOf(
+    driver: DbDriver,
+    filter: CustomerListFilter,
+    { from, where, params }: CustomerConditions,
+  ): Promise<CustomerListRow[]> {
+    const { limit, offset } = pageWindow(filter.limit, filter.offset);
+    const rows = await driver.query(
+      `${LIST_COLUMNS} FROM ${from}${where} ORDER BY c.updated_at DESC, c.id LIMIT ? OFFSET ?;`,
+      [...params, limit, offset],
+    );
+    return rows.map(asListRow);
+  }
+
+  private async countMatching(
+    driver: DbDriver,
+    { from, where, params }: CustomerConditions,
+  ): Promise<number> {
+    return countOf(await driver.query(`SELECT COUNT(*) AS count FROM ${from}${where};`, params));
   }
 
   async getById(id: string): Promise<CustomerListRow | null> {
