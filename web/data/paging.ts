@@ -10,6 +10,12 @@ export interface ListPage<T> {
 
 export const LIST_PAGE_SIZE = 25;
 
+/** A slice of a long list: the screen asks for one page at a time, an export for the whole list. */
+export interface ListWindow {
+  limit: number;
+  offset: number;
+}
+
 function wholeNumber(value: unknown, fallback: number): number {
   const number = typeof value === "number" ? value : Number(value);
   return Number.isFinite(number) ? Math.max(0, Math.trunc(number)) : fallback;
@@ -20,7 +26,7 @@ export function pageWindow(
   limit: unknown,
   offset: unknown,
   defaultLimit: number = LIST_PAGE_SIZE,
-): { limit: number; offset: number } {
+): ListWindow {
   return {
     limit: limit == null ? defaultLimit : wholeNumber(limit, defaultLimit),
     offset: offset == null ? 0 : wholeNumber(offset, 0),
