@@ -142,7 +142,7 @@ export async function getSalesSummary(
   const byCategory = categorySales(await lines.lineGroups(range))
     .map((group) => ({ ...group, percentOfTotal: percentOf(group.totalSalesMinor, totals.grossSalesMinor) }))
     .sort((a, b) => b.totalSalesMinor - a.totalSalesMinor);
-  const byCustomer = (await sums.customerSums(range, "name:", TOP_CUSTOMERS)).map((customer) => {
+  const byCustomer = (await sums.customerSums(range, "name:", { limit: TOP_CUSTOMERS, offset: 0 })).map((customer) => {
     const buyer = storedBuyer(customer.snapshot);
     return {
       customerName: buyer.name,
