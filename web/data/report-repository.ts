@@ -5,7 +5,8 @@
 // without a number is a draft, whatever status a payment on it left behind.
 
 import { auditEntryStatement } from "./audit-repository";
-import type { ListWindow } from "./paging";
+import { addDays } from "../engine/dates";
+import { type ListWindow, limitAndOffset } from "./paging";
 import { buyerField } from "./stored-json-sql";
 import type { DbDriver, StatementInput } from "./driver";
 
@@ -164,24 +165,31 @@ const OPEN_INVOICE_ORDER = [
 ];
 
 /**
- * Whole days from a bill's due date to the bound day (as UTC midnights), never below 0; 0 for a
- * due date that is no "YYYY-MM-DD" date.
+ * A bill's lateness bucket (0 current, 1 for 1-30 days overdue, 2 for 31-60, 3 for 61-90, 4
+ * beyond), from its due date against the bound first days of each bucket: today, and 30, 60 and
+ * 90 days before. "YYYY-MM-DD" texts compare as their days do; a due date that is no such date is
+ * current.
  */
-const DAYS_OVERDUE = `CASE WHEN due_date GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]*'
-  THEN MAX(0, COALESCE(CAST(julianday(?) - julianday(substr(due_date, 1, 10)) AS INTEGER), 0)) ELSE 0 END`;
+const LATENESS = `CASE WHEN NOT COALESCE(due_date, '') GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]*' OR due_date >= ? THEN 0
+  WHEN due_date >= ? THEN 1 WHEN due_date >= ? THEN 2 WHEN due_date >= ? THEN 3 ELSE 4 END`;
+
+/** The bound days of `LATENESS` for a given today ("YYYY-MM-DD"). */
+function latenessEdges(today: string): string[] {
+  return [today, addDays(today, -30), addDays(today, -60), addDays(today, -90)];
+}
 
 /**
- * The open invoices still owing, each with what it owes, its days overdue as of the bound day and
+ * The open invoices still owing, each with what it owes, its lateness as of the bound days and
  * its customer's key (the stored customer, else "name:" and the buyer's name). Only a walk-in's
  * snapshot is read, by row id, for its name.
  */
 function agedInvoices(columns = ""): string {
-  return `(SELECT owed_minor, days_overdue${columns ? `, ${columns.replace(/^,\s*/, "")}` : ""},
+  return `(SELECT owed_minor, lateness${columns ? `, ${columns.replace(/^,\s*/, "")}` : ""},
       customer_id, CASE WHEN COALESCE(customer_id, '') <> '' THEN customer_id
         ELSE 'name:' || (SELECT ${buyerField("w.customer_snapshot", "name", "'Walk-in Customer'")}
                          FROM documents w WHERE w.rowid = row_id) END AS customer_key
     FROM (SELECT documents.rowid AS row_id, id, date, due_date, customer_id,
-            MAX(0, balance_due_minor - ${CREDITED}) AS owed_minor, ${DAYS_OVERDUE} AS days_overdue
+            MAX(0, balance_due_minor - ${CREDITED}) AS owed_minor, ${LATENESS} AS lateness
           FROM documents LEFT JOIN ${CREDITS_BY_INVOICE}
           WHERE ${OPEN_INVOICE})
     WHERE owed_minor > 0)`;
@@ -193,11 +201,11 @@ function owedWhen(condition: string): string {
 
 /** The sums of owed money in all and by lateness; the edges are those of web/reports `ageingBucket`. */
 const BUCKET_SUMS = `COALESCE(SUM(owed_minor), 0) AS total_minor,
-  ${owedWhen("days_overdue <= 0")} AS current_minor,
-  ${owedWhen("days_overdue BETWEEN 1 AND 30")} AS days_1_30_minor,
-  ${owedWhen("days_overdue BETWEEN 31 AND 60")} AS days_31_60_minor,
-  ${owedWhen("days_overdue BETWEEN 61 AND 90")} AS days_61_90_minor,
-  ${owedWhen("days_overdue > 90")} AS days_90_plus_minor`;
+  ${owedWhen("lateness = 0")} AS current_minor,
+  ${owedWhen("lateness = 1")} AS days_1_30_minor,
+  ${owedWhen("lateness = 2")} AS days_31_60_minor,
+  ${owedWhen("lateness = 3")} AS days_61_90_minor,
+  ${owedWhen("lateness = 4")} AS days_90_plus_minor`;
 
 /** Oldest first (then by number), or newest first (highest number first within a day). */
 export type SalesDocumentOrder = "oldest" | "newest";
@@ -277,7 +285,7 @@ export class ReportRepository {
     const [row] = await this.driver.query<ReceivableTotalsRow>(
       `SELECT COUNT(*) AS invoices_count, COUNT(DISTINCT customer_key) AS customers_count, ${BUCKET_SUMS}
        FROM ${agedInvoices()};`,
-      [today],
+      latenessEdges(today),
     );
     return row;
   }
@@ -292,7 +300,7 @@ export class ReportRepository {
        FROM ${agedInvoices(`, (CASE WHEN due_date IS NULL OR due_date = '' THEN '0' ELSE '1' || due_date END)
            || char(1) || date || char(1) || id AS listed_at`)}
        GROUP BY customer_key ORDER BY total_minor DESC, MIN(listed_at) LIMIT ? OFFSET ?;`,
-      [today, window.limit, window.offset],
+      [...latenessEdges(today), ...limitAndOffset(window)],
     );
   }
 

@@ -6,7 +6,6 @@
 import type { DbDriver } from "./driver";
 import { type ListWindow, limitAndOffset } from "./paging";
 import { type DateBounds, LIVE, ORDER_BY, type SalesDocumentOrder } from "./report-repository";
-import type { ListWindow } from "./paging";
 import { buyerField } from "./stored-json-sql";
 
 /** One day's invoices and credit notes, summed apart. */
@@ -110,7 +109,6 @@ export class ReportSumsRepository {
     const key = `CASE WHEN COALESCE(d.customer_id, '') <> '' THEN d.customer_id
       ELSE ? || (SELECT ${buyerField("w.customer_snapshot", "name", "'Walk-in Customer'")}
                  FROM documents w WHERE w.rowid = d.rowid) END`;
-    const { limit, offset } = window ?? { limit: -1, offset: 0 };
     return this.driver.query<CustomerSums>(
       `SELECT customer_key, customer_id, orders_count, spend_minor, balance_due_minor, last_date, listed_count,
          (SELECT f.customer_snapshot FROM documents f
@@ -126,7 +124,7 @@ export class ReportSumsRepository {
              WHERE ${INVOICES}
              GROUP BY customer_key ORDER BY spend_minor DESC, first_seen, customer_key LIMIT ? OFFSET ?) g
        ORDER BY spend_minor DESC, first_seen, customer_key;`,
-      [walkInPrefix, bounds.from, bounds.to, limit, offset],
+      [walkInPrefix, bounds.from, bounds.to, ...limitAndOffset(window)],
     );
   }
 
