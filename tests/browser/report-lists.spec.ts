@@ -2,6 +2,7 @@
 // of 250 bills, each paid in cash, in the browser preview.
 import { readFileSync } from "node:fs";
 import { expect, test, type Page } from "@playwright/test";
+import { formatMinor } from "../../web/engine/money";
 import type { MemoryDriver } from "../../web/data/memory-driver";
 import { SettingsRepository } from "../../web/data/settings-repository";
 import { openSetUpShop } from "./shell-fixtures";
@@ -27,11 +28,13 @@ async function seedMonth(driver: MemoryDriver): Promise<void> {
        '2026-03-07T06:00:00.000Z', '2026-03-07T06:00:00.000Z' FROM n;`,
     [BILLS],
   );
+  // Paid a minute apart from 06:00, so the ledger (newest first) runs from INV-0250 down.
   await driver.exec(
     `INSERT INTO payments (id, document_id, date, amount_minor, method, kind, created_at)
-     SELECT 'pay-' || substr(id, 5), id, date, total_minor, 'cash', 'payment',
-       '2026-03-07T06:00:' || printf('%02d', CAST(substr(id, 5) AS INTEGER) % 60) || '.' || printf('%03d', CAST(substr(id, 5) AS INTEGER)) || 'Z'
-     FROM documents;`,
+     WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?)
+     SELECT 'pay-' || i, 'inv-' || i, '2026-03-07', 103000, 'cash', 'payment',
+       '2026-03-07T' || printf('%02d:%02d', 6 + i / 60, i % 60) || ':00.000Z' FROM n;`,
+    [BILLS],
   );
 }
 
@@ -69,7 +72,7 @@ test("the tax register pages through its entries and exports them all", async ({
   await expect(register.getByRole("row").nth(1)).toContainText("INV-0201");
   await expect(pages.getByRole("button", { name: "Next" })).toBeDisabled();
   // The whole period's sums stay as they were on the first page.
-  await expect(page.getByText("₹7,500.00").first()).toBeVisible();
+  await expect(page.getByText(formatMinor(BILLS * 3000, "INR")).first()).toBeVisible();
 
   const rows = await exportedRows(page);
   expect(rows).toHaveLength(BILLS + 1);
@@ -78,4 +81,27 @@ test("the tax register pages through its entries and exports them all", async ({
 
   await pages.getByRole("button", { name: "Previous" }).click();
   await expect(pages.getByRole("status")).toHaveText("Showing 1–200 of 250", { timeout: 20_000 });
+});
+
+test("the payments ledger pages through its entries, newest first, and exports them all", async ({
+  page,
+}) => {
+  await openReport(page, "Payments Ledger");
+  await page.getByRole("tab", { name: "Detailed Ledger" }).click({ timeout: 20_000 });
+  const ledger = page.getByRole("table", { name: "Detailed Ledger" });
+  const pages = page.getByRole("navigation", { name: "Detailed Ledger pages" });
+  await expect(pages.getByRole("status")).toHaveText("Showing 1–200 of 250");
+  await expect(ledger.getByRole("row").nth(1)).toContainText("INV-0250");
+
+  await pages.getByRole("button", { name: "Next" }).click();
+  await expect(pages.getByRole("status")).toHaveText("Showing 201–250 of 250", { timeout: 20_000 });
+  await expect(ledger.getByRole("row")).toHaveCount(51);
+  await expect(ledger.getByRole("row").nth(1)).toContainText("INV-0050");
+  // The tab and the period's sums stay while the pages turn.
+  await expect(page.getByText(formatMinor(BILLS * 103000, "INR")).first()).toBeVisible();
+
+  const rows = await exportedRows(page);
+  expect(rows).toHaveLength(BILLS + 1);
+  expect(rows[1]).toContain("INV-0250");
+  expect(rows[BILLS]).toContain("INV-0001");
 });

@@ -8,17 +8,19 @@ import { type ListWindow, pageWindow } from "../../web/data/paging";
 import { runMigrations } from "../../web/data/schema/run-migrations";
 import { DEFAULT_OWNER_USER, setCurrentUser } from "../../web/model/permissions";
 import { loadReport } from "../../web/reports/load-report";
+import { getPaymentsLedger } from "../../web/reports/money-reports";
 import { type ReportResults, reportCsv, reportSheets } from "../../web/reports/report-exports";
 import { DRIVER_KINDS, type OpenedDriver, openDriver } from "./drivers";
 import { DAY, seedReportShop } from "./report-fixture";
 
 const WEEK = { from: "2026-03-01", to: DAY };
 
-type PagedReport = "tax_summary";
+type PagedReport = "tax_summary" | "payments";
 
 /** Each paged report, the field of its long list and the whole list's length on the fixture shop. */
 const PAGED: readonly { id: PagedReport; listKey: string; count: number }[] = [
   { id: "tax_summary", listKey: "invoices", count: 5 },
+  { id: "payments", listKey: "ledger", count: 7 },
 ];
 
 /** A report's long list, and the rest of it. */
@@ -78,9 +80,50 @@ describe.each(DRIVER_KINDS)("report lists a page at a time on the %s driver", (k
 
     it("exports only the whole list", async () => {
       const paged = await loadReport(db, id, WEEK, "day", { limit: 2, offset: 0 });
-      expect(() => reportCsv(id, paged)).toThrow(/holds 2 of its 5 entries/);
+      expect(() => reportCsv(id, paged)).toThrow(`holds 2 of its ${count} entries`);
       expect(() => reportSheets(id, paged)).toThrow(/an export needs the whole list/);
       expect(reportCsv(id, whole).split("\r\n")).toHaveLength(count + 1);
     });
+  });
+});
+
+describe.each(DRIVER_KINDS)("the payments ledger's sums on the %s driver", (kind) => {
+  let subject: OpenedDriver;
+
+  beforeAll(async () => {
+    subject = await openDriver(kind);
+    await runMigrations(subject.driver);
+    setCurrentUser(DEFAULT_OWNER_USER);
+  });
+  afterAll(() => subject.close());
+
+  it("merges methods as the ledger spells them and keeps equal methods in the ledger's order", async () => {
+    const db = subject.driver;
+    await db.exec(
+      `INSERT INTO documents (id, number, type, date, currency, subtotal_minor, discount_minor, tax_minor, total_minor,
+         paid_minor, balance_due_minor, status, is_locked, items_json, taxes_json, created_at, updated_at)
+       VALUES ('d1', 'INV-1', 'INVOICE', '2026-03-07', 'INR', 1500, 0, 0, 1500, 1500, 0, 'PAID', 1, '[]', '[]', '2026-03-07T00:00:00Z', '2026-03-07T00:00:00Z');`,
+    );
+    const payments: [string, string, number, string][] = [
+      ["pa", "", 200, "09:00"],
+      ["pb", "upi", 500, "10:00"],
+      ["pc", "card", 500, "11:00"],
+      ["pd", "Cash", 300, "12:00"],
+    ];
+    for (const [id, method, amount, time] of payments) {
+      await db.exec(
+        `INSERT INTO payments (id, document_id, date, amount_minor, method, kind, created_at)
+         VALUES (?, 'd1', '2026-03-07', ?, ?, 'payment', ?);`,
+        [id, amount, method, `2026-03-07T${time}:00.000Z`],
+      );
+    }
+    const report = await getPaymentsLedger(db, { from: DAY, to: DAY }, { limit: 1, offset: 0 });
+    expect(report.byMethod.map((group) => [group.method, group.count, group.netMinor])).toEqual([
+      ["cash", 2, 500],
+      ["card", 1, 500],
+      ["upi", 1, 500],
+    ]);
+    expect(report.ledger.map((entry) => [entry.id, entry.method])).toEqual([["pd", "cash"]]);
+    expect([report.listedCount, report.totals.totalReceivedMinor]).toEqual([4, 1500]);
   });
 });

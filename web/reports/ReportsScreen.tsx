@@ -41,7 +41,9 @@ export function ReportsScreen({ profile }: ReportsScreenProps) {
   const [grouping, setGrouping] = useState<Grouping>("day");
   const [reloads, setReloads] = useState(0);
   const [results, setResults] = useState<Results>({});
-  const [settled, setSettled] = useState<{ key: string; error: string | null } | null>(null);
+  const [settled, setSettled] = useState<{ key: string; sameReport: string; error: string | null } | null>(
+    null,
+  );
   const [driver, setDriver] = useState<DbDriver | null>(null);
   const [dialog, setDialog] = useState<"close" | "reopen" | null>(null);
   const exports = useReportExports(profile.name ?? "");
@@ -52,8 +54,11 @@ export function ReportsScreen({ profile }: ReportsScreenProps) {
   const offset = listPage.listKey === listKey ? listPage.offset : 0;
   const listWindow = useMemo(() => ({ limit: REPORT_LIST_PAGE, offset }), [offset]);
   const paging: ListPaging = { window: listWindow, onPage: (next) => setListPage({ listKey, offset: next }) };
-  const key = `${listKey}|${grouping}|${offset}|${reloads}`;
+  const sameReport = `${listKey}|${grouping}|${reloads}`;
+  const key = `${sameReport}|${offset}`;
   const loading = settled?.key !== key;
+  // While another page of the shown list loads, the report stays on screen (its open tab too).
+  const turningPage = loading && settled?.sameReport === sameReport && settled.error === null;
   const error = loading ? null : settled.error;
   const canExport = isAllowed("exportData");
   const canCloseDay = isAllowed("closeDay");
@@ -69,17 +74,17 @@ export function ReportsScreen({ profile }: ReportsScreenProps) {
         (result) => {
           if (!current) return;
           setResults((all) => ({ ...all, [selected]: result }));
-          setSettled({ key, error: null });
+          setSettled({ key, sameReport, error: null });
         },
         (failure: unknown) => {
           console.error("Failed to query report:", failure);
-          if (current) setSettled({ key, error: errorText(failure, "Error generating report.") });
+          if (current) setSettled({ key, sameReport, error: errorText(failure, "Error generating report.") });
         },
       );
     return () => {
       current = false;
     };
-  }, [key, selected, range, grouping, listWindow]);
+  }, [key, sameReport, selected, range, grouping, listWindow]);
 
   const result = results[selected];
   const wholeReport = () => getDriver().then((db) => loadReport(db, selected, range, grouping));
@@ -204,7 +209,7 @@ export function ReportsScreen({ profile }: ReportsScreenProps) {
             />
           </div>
         </header>
-        {loading ? (
+        {loading && !turningPage ? (
           <p role="status" className="flex items-center gap-2 py-10 text-[12.5px] text-muted">
             <Loader2 className="size-4 animate-spin" aria-hidden /> Computing report from database
             snapshots...
@@ -301,7 +306,7 @@ function ReportView({
     case "tax_summary":
       return <TaxSummaryView report={as<"tax_summary">()} currency={currency} paging={paging} />;
     case "payments":
-      return <PaymentsView report={as<"payments">()} currency={currency} />;
+      return <PaymentsView report={as<"payments">()} currency={currency} paging={paging} />;
     case "receivables_ageing":
       return <ReceivablesView report={as<"receivables_ageing">()} currency={currency} />;
     case "stock_valuation":

@@ -27,7 +27,7 @@ export function loadReport<K extends ReportId>(
     day_end: () => computeDayEnd(driver, range.to),
     sales_summary: () => getSalesSummary(driver, range, grouping),
     tax_summary: () => getTaxSummary(driver, range, window),
-    payments: () => getPaymentsLedger(driver, range),
+    payments: () => getPaymentsLedger(driver, range, window),
     receivables_ageing: () => getReceivablesAgeing(driver),
     stock_valuation: () => getStockValuation(driver),
     sold_margin: () => getSoldItemsMargin(driver, range),

@@ -221,6 +221,7 @@ const CSV_TABLES: { [K in ReportId]: (report: ReportResults[K]) => Table } = {
 /** The long list of each report the screen reads a page at a time; `listedCount` counts the whole of it. */
 const PAGED_LISTS: { [K in ReportId]?: (report: ReportResults[K]) => readonly unknown[] } = {
   tax_summary: (report) => report.invoices,
+  payments: (report) => report.ledger,
 };
 
 /**
