@@ -3,6 +3,7 @@
 // shape is a new migration. Each script is split into single statements by `splitSqlStatements`,
 // so every statement ends its last line with ";" (a trigger with "END;").
 
+import { REPORT_DAY_SUMS } from "./report-day-sums";
 import { REPORT_ROWS } from "./report-rows";
 
 export interface SchemaMigration {
@@ -403,4 +404,5 @@ export const MIGRATIONS: readonly SchemaMigration[] = [
   { version: 9, name: "009_list_and_search_indexes", sql: LIST_AND_SEARCH_INDEXES },
   { version: 10, name: "010_document_report_rows", sql: REPORT_ROWS },
   { version: 11, name: "011_receivable_balances_index", sql: RECEIVABLE_BALANCES },
+  { version: 12, name: "012_report_day_sums", sql: REPORT_DAY_SUMS },
 ];
