@@ -122,3 +122,10 @@ export async function searchedConditions(
   }
   return { from, where: whereClause([...conditions, holds]), params: [...params, ...patterns] };
 }
+
+/** The LIMIT and OFFSET to bind for a read of a list: the window's, or the whole list without one. */
+export function limitAndOffset(window?: ListWindow): [number, number] {
+  if (!window) return [-1, 0];
+  const bound = pageWindow(window.limit, window.offset);
+  return [bound.limit, bound.offset];
+}

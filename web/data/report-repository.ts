@@ -7,6 +7,7 @@
 import { auditEntryStatement } from "./audit-repository";
 import { buyerField } from "./stored-json-sql";
 import type { DbDriver, StatementInput } from "./driver";
+import { type ListWindow, limitAndOffset } from "./paging";
 
 /** A document row as the reports read it; amounts are stored hundredths. */
 export interface ReportDocumentRow {
@@ -42,6 +43,20 @@ export interface ReportPaymentRow {
   notes: string | null;
   amount_minor: number | null;
 }
+
+/** The payments of one day, method and kind as stored; `newest` sorts the group by its newest row. */
+export interface PaymentGroupRow {
+  date: string;
+  method: string | null;
+  kind: string | null;
+  count: number;
+  amount_minor: number | null;
+  newest: string;
+}
+
+/** The ledger's order, newest payment first, of the payments under `alias`. */
+const newestPaymentsFirst = (alias: string) =>
+  `ORDER BY ${alias}.date DESC, ${alias}.created_at DESC, ${alias}.id DESC`;
 
 /** An open invoice with what is still owed on it after its credit notes, and its buyer. */
 export type OpenInvoiceRow = Pick<
@@ -167,14 +182,34 @@ export class ReportRepository {
     return { count: Number(row?.count ?? 0), totalMinor: Number(row?.total ?? 0) };
   }
 
-  /** Payment rows dated within the bounds with their document's number and buyer, newest first (only what the ledger shows). */
-  payments(bounds: DateBounds): Promise<ReportPaymentRow[]> {
+  /**
+   * Payment rows dated within the bounds with their document's number and buyer, newest first
+   * (only what the ledger shows); only the window's slice when given. The slice is picked by row
+   * id first, so only its own rows are joined to their documents.
+   */
+  payments(bounds: DateBounds, window?: ListWindow): Promise<ReportPaymentRow[]> {
     return this.driver.query<ReportPaymentRow>(
       `SELECT p.id, p.date, p.document_id, d.number AS document_number,
          ${buyerField("d.customer_snapshot", "name", "'Walk-in Customer'")} AS customer_name, p.method, p.kind,
          p.reference, p.notes, p.amount_minor
-       FROM payments p LEFT JOIN documents d ON d.id = p.document_id
-       WHERE p.date BETWEEN ? AND ? ORDER BY p.date DESC, p.created_at DESC, p.id DESC;`,
+       FROM (SELECT rowid AS row_id FROM payments q WHERE q.date BETWEEN ? AND ? ${newestPaymentsFirst("q")}
+             LIMIT ? OFFSET ?) AS listed
+         CROSS JOIN payments p ON p.rowid = listed.row_id
+         LEFT JOIN documents d ON d.id = p.document_id
+       ${newestPaymentsFirst("p")};`,
+      [bounds.from, bounds.to, ...limitAndOffset(window)],
+    );
+  }
+
+  /**
+   * The payments dated within the bounds summed by day, method and kind as stored, each group
+   * with the sort key of its newest row (date, time, id), so groups fold in the ledger's order.
+   */
+  paymentGroups(bounds: DateBounds): Promise<PaymentGroupRow[]> {
+    return this.driver.query<PaymentGroupRow>(
+      `SELECT date, method, kind, COUNT(*) AS count, SUM(amount_minor) AS amount_minor,
+         MAX(date || char(1) || COALESCE(created_at, '') || char(1) || id) AS newest
+       FROM payments WHERE date BETWEEN ? AND ? GROUP BY date, method, kind ORDER BY newest DESC;`,
       [bounds.from, bounds.to],
     );
   }

@@ -5,6 +5,7 @@
 // snapshot the way the page reads it (stored-json-sql.ts).
 
 import type { DbDriver } from "./driver";
+import { type ListWindow, limitAndOffset } from "./paging";
 import { type DateBounds, LIVE, ORDER_BY, type SalesDocumentOrder } from "./report-repository";
 import { buyerField } from "./stored-json-sql";
 
@@ -125,14 +126,20 @@ export class ReportSumsRepository {
     );
   }
 
-  /** The invoices and credit notes within the bounds as the tax summary lists them, by date and number. */
-  taxListing(bounds: DateBounds): Promise<TaxListingRow[]> {
+  /**
+   * The invoices and credit notes within the bounds as the tax summary lists them, by date and
+   * number; only the window's slice when given. The slice is picked from the index by row id
+   * first, so only its own rows are read whole and have their buyer read.
+   */
+  taxListing(bounds: DateBounds, window?: ListWindow): Promise<TaxListingRow[]> {
     return this.driver.query<TaxListingRow>(
       `SELECT id, number, date, type, ${buyerField("customer_snapshot", "name", "'Walk-in Customer'")} AS customer_name,
          ${buyerField("customer_snapshot", "taxId", "''")} AS customer_tax_id,
          subtotal_minor, discount_minor, tax_minor, total_minor
-       FROM documents WHERE ${SALES} ORDER BY date, number;`,
-      [bounds.from, bounds.to],
+       FROM (SELECT rowid AS row_id FROM documents WHERE ${SALES} ORDER BY date, number, rowid LIMIT ? OFFSET ?) AS listed
+         CROSS JOIN documents ON documents.rowid = listed.row_id
+       ORDER BY date, number, documents.rowid;`,
+      [bounds.from, bounds.to, ...limitAndOffset(window)],
     );
   }
 }

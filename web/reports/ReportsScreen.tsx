@@ -10,12 +10,14 @@ import { Button } from "../shell/ui/Button";
 import { cn } from "../shell/ui/class-names";
 import { CloseDayDialog, ReopenDayDialog } from "./DayEndDialogs";
 import type { DayEndReport } from "./day-end";
+import { REPORT_LIST_PAGE } from "./list-pages";
 import { loadReport } from "./load-report";
 import { type Grouping, PERIOD_PRESETS, type PeriodPreset, resolvePeriod } from "./periods";
 import { REPORT_GROUPS, type ReportId } from "./report-catalog";
 import type { ReportResults } from "./report-exports";
 import { useReportExports } from "./use-report-exports";
 import { DayEndView } from "./views/DayEndView";
+import type { ListPaging } from "./views/ReportListPager";
 import { CustomersView, PaymentsView, ReceivablesView, ScrapView, StockView } from "./views/LedgerViews";
 import { SalesSummaryView, SoldMarginView, TaxSummaryView } from "./views/SalesViews";
 import { errorText } from "../model/error-text";
@@ -39,13 +41,24 @@ export function ReportsScreen({ profile }: ReportsScreenProps) {
   const [grouping, setGrouping] = useState<Grouping>("day");
   const [reloads, setReloads] = useState(0);
   const [results, setResults] = useState<Results>({});
-  const [settled, setSettled] = useState<{ key: string; error: string | null } | null>(null);
+  const [settled, setSettled] = useState<{ key: string; sameReport: string; error: string | null } | null>(
+    null,
+  );
   const [driver, setDriver] = useState<DbDriver | null>(null);
   const [dialog, setDialog] = useState<"close" | "reopen" | null>(null);
   const exports = useReportExports(profile.name ?? "");
   const range = useMemo(() => resolvePeriod(preset, customFrom, customTo), [preset, customFrom, customTo]);
-  const key = `${selected}|${range.from}|${range.to}|${grouping}|${reloads}`;
+  // A long list's page belongs to its report and period: another of either starts on page one.
+  const listKey = `${selected}|${range.from}|${range.to}`;
+  const [listPage, setListPage] = useState({ listKey, offset: 0 });
+  const offset = listPage.listKey === listKey ? listPage.offset : 0;
+  const listWindow = useMemo(() => ({ limit: REPORT_LIST_PAGE, offset }), [offset]);
+  const paging: ListPaging = { window: listWindow, onPage: (next) => setListPage({ listKey, offset: next }) };
+  const sameReport = `${listKey}|${grouping}|${reloads}`;
+  const key = `${sameReport}|${offset}`;
   const loading = settled?.key !== key;
+  // While another page of the shown list loads, the report stays on screen (its open tab too).
+  const turningPage = loading && settled?.sameReport === sameReport && settled.error === null;
   const error = loading ? null : settled.error;
   const canExport = isAllowed("exportData");
   const canCloseDay = isAllowed("closeDay");
@@ -55,25 +68,26 @@ export function ReportsScreen({ profile }: ReportsScreenProps) {
     getDriver()
       .then((db) => {
         if (current) setDriver(db);
-        return loadReport(db, selected, range, grouping);
+        return loadReport(db, selected, range, grouping, listWindow);
       })
       .then(
         (result) => {
           if (!current) return;
           setResults((all) => ({ ...all, [selected]: result }));
-          setSettled({ key, error: null });
+          setSettled({ key, sameReport, error: null });
         },
         (failure: unknown) => {
           console.error("Failed to query report:", failure);
-          if (current) setSettled({ key, error: errorText(failure, "Error generating report.") });
+          if (current) setSettled({ key, sameReport, error: errorText(failure, "Error generating report.") });
         },
       );
     return () => {
       current = false;
     };
-  }, [key, selected, range, grouping]);
+  }, [key, sameReport, selected, range, grouping, listWindow]);
 
   const result = results[selected];
+  const wholeReport = () => getDriver().then((db) => loadReport(db, selected, range, grouping));
   const reload = () => setReloads((count) => count + 1);
   const dayEnd = results.day_end;
 
@@ -155,7 +169,7 @@ export function ReportsScreen({ profile }: ReportsScreenProps) {
                   variant="outline"
                   title="Export CSV"
                   icon={<FileText className="size-4" />}
-                  onClick={() => result && void exports.exportCsv(selected, result, range)}
+                  onClick={() => result && void exports.exportCsv(selected, wholeReport, range)}
                 >
                   CSV
                 </Button>
@@ -163,7 +177,7 @@ export function ReportsScreen({ profile }: ReportsScreenProps) {
                   variant="outline"
                   title="Export Styled Excel"
                   icon={<FileSpreadsheet className="size-4" />}
-                  onClick={() => result && void exports.exportExcel(selected, result, range)}
+                  onClick={() => result && void exports.exportExcel(selected, wholeReport, range)}
                 >
                   Excel
                 </Button>
@@ -195,7 +209,7 @@ export function ReportsScreen({ profile }: ReportsScreenProps) {
             />
           </div>
         </header>
-        {loading ? (
+        {loading && !turningPage ? (
           <p role="status" className="flex items-center gap-2 py-10 text-[12.5px] text-muted">
             <Loader2 className="size-4 animate-spin" aria-hidden /> Computing report from database
             snapshots...
@@ -215,6 +229,7 @@ export function ReportsScreen({ profile }: ReportsScreenProps) {
               currency={currency}
               grouping={grouping}
               onGroupingChange={setGrouping}
+              paging={paging}
               onCloseDay={canCloseDay ? () => setDialog("close") : undefined}
               onReopenDay={canCloseDay ? () => setDialog("reopen") : undefined}
             />
@@ -255,6 +270,7 @@ function ReportView({
   currency,
   grouping,
   onGroupingChange,
+  paging,
   onCloseDay,
   onReopenDay,
 }: {
@@ -263,6 +279,7 @@ function ReportView({
   currency: string;
   grouping: Grouping;
   onGroupingChange: (grouping: Grouping) => void;
+  paging: ListPaging;
   onCloseDay?: () => void;
   onReopenDay?: () => void;
 }) {
@@ -287,9 +304,9 @@ function ReportView({
         />
       );
     case "tax_summary":
-      return <TaxSummaryView report={as<"tax_summary">()} currency={currency} />;
+      return <TaxSummaryView report={as<"tax_summary">()} currency={currency} paging={paging} />;
     case "payments":
-      return <PaymentsView report={as<"payments">()} currency={currency} />;
+      return <PaymentsView report={as<"payments">()} currency={currency} paging={paging} />;
     case "receivables_ageing":
       return <ReceivablesView report={as<"receivables_ageing">()} currency={currency} />;
     case "stock_valuation":

@@ -2,7 +2,8 @@
 // receivables ageing as of today.
 
 import type { DbDriver } from "../data/driver";
-import { ReportRepository } from "../data/report-repository";
+import type { ListWindow } from "../data/paging";
+import { type PaymentGroupRow, ReportRepository } from "../data/report-repository";
 import { requirePermission } from "../model/permissions";
 import { type DateRange, toLocalIsoDate } from "./periods";
 import { groupInto, stored } from "./stored-rows";
@@ -31,6 +32,8 @@ export interface PaymentsLedgerReport {
     amountMinor: number;
     notes: string | null;
   }[];
+  /** Entries of the whole ledger; `ledger` holds only a window of them when one was asked for. */
+  listedCount: number;
 }
 
 export type AgeingBucket = "current" | "1-30" | "31-60" | "61-90" | "90+";
@@ -68,51 +71,71 @@ export interface ReceivablesAgeingReport {
 /** A deposit moved onto a bill: listed, but the money was counted on the day it was taken. */
 export const DEPOSIT_TRANSFER = "deposit_applied";
 
-export async function getPaymentsLedger(driver: DbDriver, range: DateRange): Promise<PaymentsLedgerReport> {
+/**
+ * The payments of the period: the sums by method and by day are the whole period's; with a
+ * window, the detailed ledger lists only that slice of it.
+ */
+export async function getPaymentsLedger(
+  driver: DbDriver,
+  range: DateRange,
+  window?: ListWindow,
+): Promise<PaymentsLedgerReport> {
   requirePermission("viewReports");
-  const rows = await new ReportRepository(driver).payments(range);
+  const reports = new ReportRepository(driver);
+  const sums = sumPayments(await reports.paymentGroups(range));
+  const ledger = (await reports.payments(range, window)).map((row) => ({
+    id: row.id,
+    date: row.date,
+    documentId: row.document_id,
+    documentNumber: row.document_number || "N/A",
+    customerName: row.customer_name,
+    method: methodOf(row),
+    kind: kindOf(row),
+    reference: row.reference,
+    amountMinor: stored(row.amount_minor),
+    notes: row.notes,
+  }));
+  return { range, ...sums, ledger, listedCount: sums.totals.count };
+}
+
+const kindOf = (row: { kind: string | null }) => row.kind || "payment";
+const methodOf = (row: { method: string | null }) => (row.method || "cash").toLowerCase();
+
+/**
+ * The totals, methods and days of the payments grouped as stored (newest group first). Deposit
+ * transfers count in their method and day but not in the money received: that money was counted
+ * the day it was taken.
+ */
+export function sumPayments(
+  groups: readonly PaymentGroupRow[],
+): Pick<PaymentsLedgerReport, "totals" | "byMethod" | "byDay"> {
   const totals = { count: 0, totalReceivedMinor: 0, totalRefundsMinor: 0, netReceivedMinor: 0 };
   const methods = new Map<string, PaymentFigures & { method: string }>();
   const days = new Map<string, PaymentFigures & { date: string }>();
-  const ledger: PaymentsLedgerReport["ledger"] = [];
-  for (const row of rows) {
-    const kind = row.kind || "payment";
-    const method = (row.method || "cash").toLowerCase();
+  for (const row of groups) {
+    const kind = kindOf(row);
+    const method = methodOf(row);
     const amount = stored(row.amount_minor);
     const isRefund = kind === "refund";
-    totals.count += 1;
+    totals.count += row.count;
     if (isRefund) totals.totalRefundsMinor += amount;
     else if (kind !== DEPOSIT_TRANSFER) totals.totalReceivedMinor += amount;
-    const groups = [
+    const figures = [
       groupInto(methods, method, () => ({ method, ...emptyPaymentFigures() })),
       groupInto(days, row.date, () => ({ date: row.date, ...emptyPaymentFigures() })),
     ];
-    for (const group of groups) {
-      group.count += 1;
+    for (const group of figures) {
+      group.count += row.count;
       if (isRefund) group.refundsMinor += amount;
       else group.receivedMinor += amount;
       group.netMinor = group.receivedMinor - group.refundsMinor;
     }
-    ledger.push({
-      id: row.id,
-      date: row.date,
-      documentId: row.document_id,
-      documentNumber: row.document_number || "N/A",
-      customerName: row.customer_name,
-      method,
-      kind,
-      reference: row.reference,
-      amountMinor: amount,
-      notes: row.notes,
-    });
   }
   totals.netReceivedMinor = totals.totalReceivedMinor - totals.totalRefundsMinor;
   return {
-    range,
     totals,
     byMethod: [...methods.values()].sort((a, b) => b.netMinor - a.netMinor),
     byDay: [...days.values()].sort((a, b) => a.date.localeCompare(b.date)),
-    ledger,
   };
 }
 

@@ -218,7 +218,28 @@ const CSV_TABLES: { [K in ReportId]: (report: ReportResults[K]) => Table } = {
   }),
 };
 
+/** The long list of each report the screen reads a page at a time; `listedCount` counts the whole of it. */
+const PAGED_LISTS: { [K in ReportId]?: (report: ReportResults[K]) => readonly unknown[] } = {
+  tax_summary: (report) => report.invoices,
+  payments: (report) => report.ledger,
+};
+
+/**
+ * Refuses a report whose long list is only the screen's page: a file holding 200 of 100,000 rows
+ * must never be written and reported saved.
+ */
+export function requireWholeList<K extends ReportId>(id: K, report: ReportResults[K]): void {
+  const list = PAGED_LISTS[id]?.(report);
+  const listedCount = (report as { listedCount?: number }).listedCount;
+  if (list && listedCount !== undefined && list.length !== listedCount) {
+    throw new Error(
+      `The ${id} report holds ${list.length} of its ${listedCount} entries; an export needs the whole list.`,
+    );
+  }
+}
+
 export function reportCsv<K extends ReportId>(id: K, report: ReportResults[K]): string {
+  requireWholeList(id, report);
   const { header, rows } = CSV_TABLES[id](report);
   return buildCsv(header, rows);
 }
@@ -231,6 +252,7 @@ const major = (minor: number) => minor / 100;
 
 /** The workbook of the reports that have one; null for the others. */
 export function reportSheets<K extends ReportId>(id: K, report: ReportResults[K]): SheetSpec[] | null {
+  requireWholeList(id, report);
   if (id === "sales_summary") return salesSheets(report as SalesSummaryReport);
   if (id === "tax_summary") return taxSheets(report as TaxSummaryReport);
   return null;

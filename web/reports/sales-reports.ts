@@ -3,6 +3,7 @@
 // notes, so every total here is the sum of its periods and agrees with the ledger.
 
 import type { DbDriver } from "../data/driver";
+import type { ListWindow } from "../data/paging";
 import { ReportRepository } from "../data/report-repository";
 import { ReportLinesRepository } from "../data/report-lines-repository";
 import { type DailySalesSums, type InvoiceLists, ReportSumsRepository } from "../data/report-sums-repository";
@@ -63,6 +64,8 @@ export interface TaxSummaryReport {
     totalMinor: number;
     isCreditNote: boolean;
   }[];
+  /** Entries of the whole register; `invoices` holds only a window of them when one was asked for. */
+  listedCount: number;
 }
 
 interface MarginFigures {
@@ -161,7 +164,12 @@ const TREATMENT_BASES = {
   margin: "marginSchemeBaseMinor",
 } as const;
 
-export async function getTaxSummary(driver: DbDriver, range: DateRange): Promise<TaxSummaryReport> {
+/** The tax summary; with a window, its register lists only that slice (every sum stays the period's). */
+export async function getTaxSummary(
+  driver: DbDriver,
+  range: DateRange,
+  window?: ListWindow,
+): Promise<TaxSummaryReport> {
   requirePermission("viewReports");
   const sums = new ReportSumsRepository(driver);
   const summary: TaxSummaryReport["summary"] = {
@@ -173,7 +181,9 @@ export async function getTaxSummary(driver: DbDriver, range: DateRange): Promise
     creditNoteTaxAdjustmentMinor: 0,
     netOutputTaxMinor: 0,
   };
+  let listedCount = 0;
   for (const day of await sums.dailySales(range)) {
+    listedCount += day.invoices_count + day.credit_notes_count;
     summary.grossOutputTaxMinor += day.tax_minor;
     summary.totalTaxableMinor += day.subtotal_minor - day.discount_minor;
     summary.creditNoteTaxAdjustmentMinor += day.credit_notes_tax_minor;
@@ -183,7 +193,7 @@ export async function getTaxSummary(driver: DbDriver, range: DateRange): Promise
   for (const [treatment, base] of Object.entries(TREATMENT_BASES)) summary[base] += bases.get(treatment) ?? 0;
   const components = taxComponents(await lines.taxRowGroups(range));
   summary.netOutputTaxMinor = summary.grossOutputTaxMinor - summary.creditNoteTaxAdjustmentMinor;
-  const invoices = (await sums.taxListing(range)).map((row) => {
+  const invoices = (await sums.taxListing(range, window)).map((row) => {
     const subtotal = stored(row.subtotal_minor);
     const discount = stored(row.discount_minor);
     return {
@@ -206,6 +216,7 @@ export async function getTaxSummary(driver: DbDriver, range: DateRange): Promise
     summary,
     components: components.sort((a, b) => b.taxAmountMinor - a.taxAmountMinor),
     invoices,
+    listedCount,
   };
 }
 

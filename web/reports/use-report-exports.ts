@@ -3,6 +3,7 @@
 
 import { useRef, useState } from "react";
 import { getDriver } from "../data/get-driver";
+import { errorText } from "../model/error-text";
 import { useToast } from "../shell/feedback/ToastProvider";
 import {
   accountantPackFileName,
@@ -19,6 +20,9 @@ import { XLSX_TYPE, buildStyledWorkbook } from "./workbook";
 
 export const EXCEL_FALLBACK = "Excel export failed; saved as CSV instead";
 
+/** Reads the shown report again with its whole long list: the screen holds only a page of it. */
+export type WholeReport<K extends ReportId> = () => Promise<ReportResults[K]>;
+
 export function useReportExports(shopName: string) {
   const toast = useToast();
   const [packing, setPacking] = useState(false);
@@ -32,13 +36,26 @@ export function useReportExports(shopName: string) {
   const saveCsv = <K extends ReportId>(id: K, result: ReportResults[K], range: DateRange) =>
     saveExport(reportFileName(id, range, "csv"), reportCsv(id, result), CSV_TYPE);
 
-  const exportCsv = async <K extends ReportId>(id: K, result: ReportResults[K], range: DateRange) => {
-    tell(await saveCsv(id, result, range));
+  const readWhole = async <K extends ReportId>(read: WholeReport<K>) => {
+    try {
+      return await read();
+    } catch (error) {
+      console.error("Failed to read the report for export:", error);
+      toast(`Could not export the report: ${errorText(error)}`);
+      return null;
+    }
   };
 
-  const exportExcel = async <K extends ReportId>(id: K, result: ReportResults[K], range: DateRange) => {
+  const exportCsv = async <K extends ReportId>(id: K, read: WholeReport<K>, range: DateRange) => {
+    const result = await readWhole(read);
+    if (result) tell(await saveCsv(id, result, range));
+  };
+
+  const exportExcel = async <K extends ReportId>(id: K, read: WholeReport<K>, range: DateRange) => {
+    const result = await readWhole(read);
+    if (!result) return;
     const sheets = reportSheets(id, result);
-    if (!sheets) return exportCsv(id, result, range);
+    if (!sheets) return tell(await saveCsv(id, result, range));
     let bytes: Uint8Array;
     try {
       bytes = await buildStyledWorkbook(sheets);

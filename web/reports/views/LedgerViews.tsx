@@ -2,11 +2,20 @@ import { useState } from "react";
 import type { CustomerInsightsReport } from "../customer-insights";
 import type { PaymentsLedgerReport, ReceivablesAgeingReport } from "../money-reports";
 import type { ScrapRegisterReport, StockValuationReport } from "../stock-reports";
+import { type ListPaging, ReportListPager } from "./ReportListPager";
 import { type Column, ReportTable, StatCard, StatGrid, Tabs, capitalised, moneyText } from "./report-parts";
 
 type Figures = PaymentsLedgerReport["byMethod"][number];
 
-export function PaymentsView({ report, currency }: { report: PaymentsLedgerReport; currency: string }) {
+export function PaymentsView({
+  report,
+  currency,
+  paging,
+}: {
+  report: PaymentsLedgerReport;
+  currency: string;
+  paging?: ListPaging;
+}) {
   const [tab, setTab] = useState<"method" | "day" | "ledger">("method");
   const money = (minor: number) => moneyText(minor, currency);
   const figures: Column<Omit<Figures, "method">>[] = [
@@ -50,30 +59,33 @@ export function PaymentsView({ report, currency }: { report: PaymentsLedgerRepor
         />
       )}
       {tab === "ledger" && (
-        <ReportTable
-          caption="Detailed Ledger"
-          scroll
-          rows={report.ledger}
-          rowKey={(row) => row.id}
-          columns={[
-            { header: "Date", cell: (row) => row.date },
-            { header: "Invoice #", cell: (row) => row.documentNumber },
-            { header: "Customer", cell: (row) => row.customerName },
-            { header: "Method", cell: (row) => row.method.toUpperCase() },
-            { header: "Kind", cell: (row) => capitalised(row.kind) },
-            { header: "Reference", cell: (row) => row.reference || "-" },
-            {
-              header: "Amount",
-              cell: (row) =>
-                row.kind === "refund" ? (
-                  <span className="text-danger">-{money(row.amountMinor)}</span>
-                ) : (
-                  money(row.amountMinor)
-                ),
-              align: "end",
-            },
-          ]}
-        />
+        <>
+          <ReportTable
+            caption="Detailed Ledger"
+            scroll
+            rows={report.ledger}
+            rowKey={(row) => row.id}
+            columns={[
+              { header: "Date", cell: (row) => row.date },
+              { header: "Invoice #", cell: (row) => row.documentNumber },
+              { header: "Customer", cell: (row) => row.customerName },
+              { header: "Method", cell: (row) => row.method.toUpperCase() },
+              { header: "Kind", cell: (row) => capitalised(row.kind) },
+              { header: "Reference", cell: (row) => row.reference || "-" },
+              {
+                header: "Amount",
+                cell: (row) =>
+                  row.kind === "refund" ? (
+                    <span className="text-danger">-{money(row.amountMinor)}</span>
+                  ) : (
+                    money(row.amountMinor)
+                  ),
+                align: "end",
+              },
+            ]}
+          />
+          <ReportListPager label="Detailed Ledger" listedCount={report.listedCount} paging={paging} />
+        </>
       )}
     </div>
   );

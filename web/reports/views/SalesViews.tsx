@@ -1,6 +1,7 @@
 import { useState } from "react";
 import type { Grouping } from "../periods";
 import type { SalesSummaryReport, SoldMarginReport, TaxSummaryReport } from "../sales-reports";
+import { type ListPaging, ReportListPager } from "./ReportListPager";
 import { ReportTable, StatCard, StatGrid, Tabs, moneyText } from "./report-parts";
 
 const GROUPINGS: readonly Grouping[] = ["day", "week", "month"];
@@ -107,7 +108,15 @@ export function SalesSummaryView({
   );
 }
 
-export function TaxSummaryView({ report, currency }: { report: TaxSummaryReport; currency: string }) {
+export function TaxSummaryView({
+  report,
+  currency,
+  paging,
+}: {
+  report: TaxSummaryReport;
+  currency: string;
+  paging?: ListPaging;
+}) {
   const money = (minor: number) => moneyText(minor, currency);
   const { summary } = report;
   return (
@@ -130,7 +139,7 @@ export function TaxSummaryView({ report, currency }: { report: TaxSummaryReport;
         ]}
       />
       <ReportTable
-        caption={`Invoices Tax Register (${report.invoices.length} entries)`}
+        caption={`Invoices Tax Register (${report.listedCount} entries)`}
         scroll
         rows={report.invoices}
         rowKey={(row) => row.id}
@@ -144,6 +153,7 @@ export function TaxSummaryView({ report, currency }: { report: TaxSummaryReport;
           { header: "Total", cell: (row) => money(row.totalMinor), align: "end" },
         ]}
       />
+      <ReportListPager label="Invoices Tax Register" listedCount={report.listedCount} paging={paging} />
     </div>
   );
 }
