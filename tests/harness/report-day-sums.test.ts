@@ -178,7 +178,7 @@ describe.each(DRIVER_KINDS)("the day sums on the %s driver", (kind) => {
   it("are filled by the migration for the documents stored before it", async () => {
     await runMigrations(
       db,
-      MIGRATIONS.filter((migration) => migration.name !== "012_report_day_sums"),
+      MIGRATIONS.filter((migration) => migration.name !== "013_report_day_sums"),
     );
     await issueFirstBills(db);
     await runMigrations(db);

@@ -342,6 +342,23 @@ describe.each([
     ]);
   });
 
+  it("reads a window of the customer lists with the totals of the whole", async () => {
+    const ageing = await getReceivablesAgeing(db, NOW);
+    const insights = await getCustomerInsights(db, WEEK);
+    expect([ageing.listedCount, insights.listedCount]).toEqual([2, 3]);
+    for (const offset of [0, 1, 2, 5]) {
+      const window = { limit: 1, offset };
+      expect(await getReceivablesAgeing(db, NOW, window)).toEqual({
+        ...ageing,
+        customers: ageing.customers.slice(offset, offset + 1),
+      });
+      expect(await getCustomerInsights(db, WEEK, window)).toEqual({
+        ...insights,
+        topCustomers: insights.topCustomers.slice(offset, offset + 1),
+      });
+    }
+  });
+
   it("values the stock on hand as of today", async () => {
     const report = await getStockValuation(db, NOW);
     expect(report.totals).toEqual({

@@ -69,9 +69,11 @@ const INDEXES = [
   "idx_documents_customer_id",
   "idx_documents_customer_totals",
   "idx_documents_date_type_status",
+  "idx_documents_invoice_credits",
   "idx_documents_list",
   "idx_documents_number_customer",
   "idx_documents_open_balances",
+  "idx_documents_open_invoices",
   "idx_documents_receivable",
   "idx_documents_sales_sums",
   "idx_documents_status",
@@ -154,7 +156,8 @@ it("splits each migration into the statements it is made of", () => {
     ["009_list_and_search_indexes", 7],
     ["010_document_report_rows", 24],
     ["011_receivable_balances_index", 1],
-    ["012_report_day_sums", 15],
+    ["012_open_receivable_indexes", 2],
+    ["013_report_day_sums", 15],
   ]);
 });
 

@@ -1,10 +1,10 @@
 // The sums over the invoices' priced lines and tax rows, taken in SQL from the narrow tables the
 // database keeps beside the documents (schema/report-rows.ts) and their sums per day and group
 // (schema/report-day-sums.ts): a year of lines folds into a few grouped rows instead of
-// travelling to the page as JSON. Amounts are stored hundredths summed as
-// integers. The rare entry whose amount only the page can read exactly is stored without one:
-// the grouped sums leave it out and count it, and `unpricedLines` and `unsettledTaxRows` hand it
-// over with its document's JSON, for the page to add in.
+// travelling to the page as JSON. Amounts are stored hundredths summed as integers. The rare
+// entry whose amount only the page can read exactly is stored without one: the grouped sums
+// leave it out and count it, and `unpricedLines` and `unsettledTaxRows` hand it over with its
+// document's JSON, for the page to add in.
 
 import type { DbDriver } from "./driver";
 import { type DateBounds, LIVE } from "./report-repository";

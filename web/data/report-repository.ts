@@ -5,6 +5,7 @@
 // without a number is a draft, whatever status a payment on it left behind.
 
 import { auditEntryStatement } from "./audit-repository";
+import { addDays } from "../engine/dates";
 import { buyerField } from "./stored-json-sql";
 import type { DbDriver, StatementInput } from "./driver";
 import { type ListWindow, limitAndOffset } from "./paging";
@@ -63,6 +64,33 @@ export type OpenInvoiceRow = Pick<
   ReportDocumentRow,
   "id" | "number" | "date" | "due_date" | "customer_id" | "total_minor" | "paid_minor"
 > & { owed_minor: number; customer_name: string; customer_phone: string };
+
+/** The stored customers and walk-in names whose open invoices are read. */
+export interface ReceivableCustomerKeys {
+  ids: string[];
+  walkInNames: string[];
+}
+
+/** Owed money in all and by lateness (days overdue 0, 1-30, 31-60, 61-90, over 90). */
+export interface ReceivableBucketsRow {
+  total_minor: number;
+  current_minor: number;
+  days_1_30_minor: number;
+  days_31_60_minor: number;
+  days_61_90_minor: number;
+  days_90_plus_minor: number;
+}
+
+export interface ReceivableTotalsRow extends ReceivableBucketsRow {
+  invoices_count: number;
+  customers_count: number;
+}
+
+/** A customer owing money; `customer_key` is the stored customer, else "name:" and the buyer's name. */
+export interface ReceivableCustomerRow extends ReceivableBucketsRow {
+  customer_key: string;
+  customer_id: string | null;
+}
 
 export interface ReportScrapRow {
   id: string;
@@ -142,6 +170,57 @@ const CREDITS_BY_INVOICE = `(SELECT cn.related_id AS invoice_id,
   GROUP BY cn.related_id) credits ON credits.invoice_id = documents.id`;
 const CREDITED = "COALESCE(credits.credited_minor, 0)";
 
+const BUYER_NAME = buyerField("customer_snapshot", "name", "'Walk-in Customer'");
+const OPEN_INVOICE_ORDER = [
+  "CASE WHEN due_date IS NULL OR due_date = '' THEN 0 ELSE 1 END",
+  "due_date",
+  "date",
+  "id",
+];
+
+/**
+ * A bill's lateness bucket (0 current, 1 for 1-30 days overdue, 2 for 31-60, 3 for 61-90, 4
+ * beyond), from its due date against the bound first days of each bucket: today, and 30, 60 and
+ * 90 days before. "YYYY-MM-DD" texts compare as their days do; a due date that is no such date is
+ * current.
+ */
+const LATENESS = `CASE WHEN NOT COALESCE(due_date, '') GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]*' OR due_date >= ? THEN 0
+  WHEN due_date >= ? THEN 1 WHEN due_date >= ? THEN 2 WHEN due_date >= ? THEN 3 ELSE 4 END`;
+
+/** The bound days of `LATENESS` for a given today ("YYYY-MM-DD"). */
+function latenessEdges(today: string): string[] {
+  return [today, addDays(today, -30), addDays(today, -60), addDays(today, -90)];
+}
+
+/**
+ * The open invoices still owing, each with what it owes, its lateness as of the bound days and
+ * its customer's key (the stored customer, else "name:" and the buyer's name). Only a walk-in's
+ * snapshot is read, by row id, for its name.
+ */
+function agedInvoices(columns = ""): string {
+  return `(SELECT owed_minor, lateness${columns ? `, ${columns.replace(/^,\s*/, "")}` : ""},
+      customer_id, CASE WHEN COALESCE(customer_id, '') <> '' THEN customer_id
+        ELSE 'name:' || (SELECT ${buyerField("w.customer_snapshot", "name", "'Walk-in Customer'")}
+                         FROM documents w WHERE w.rowid = row_id) END AS customer_key
+    FROM (SELECT documents.rowid AS row_id, id, date, due_date, customer_id,
+            MAX(0, balance_due_minor - ${CREDITED}) AS owed_minor, ${LATENESS} AS lateness
+          FROM documents LEFT JOIN ${CREDITS_BY_INVOICE}
+          WHERE ${OPEN_INVOICE})
+    WHERE owed_minor > 0)`;
+}
+
+function owedWhen(condition: string): string {
+  return `COALESCE(SUM(CASE WHEN ${condition} THEN owed_minor END), 0)`;
+}
+
+/** The sums of owed money in all and by lateness; the edges are those of web/reports `ageingBucket`. */
+const BUCKET_SUMS = `COALESCE(SUM(owed_minor), 0) AS total_minor,
+  ${owedWhen("lateness = 0")} AS current_minor,
+  ${owedWhen("lateness = 1")} AS days_1_30_minor,
+  ${owedWhen("lateness = 2")} AS days_31_60_minor,
+  ${owedWhen("lateness = 3")} AS days_61_90_minor,
+  ${owedWhen("lateness = 4")} AS days_90_plus_minor`;
+
 /** Oldest first (then by number), or newest first (highest number first within a day). */
 export type SalesDocumentOrder = "oldest" | "newest";
 
@@ -214,17 +293,48 @@ export class ReportRepository {
     );
   }
 
-  /** Invoices still owing after their credit notes, with their buyer's name and phone; undated due dates first. */
-  openInvoices(): Promise<OpenInvoiceRow[]> {
+  /**
+   * Invoices still owing after their credit notes, with their buyer's name and phone; undated due
+   * dates first. With `customers`, only the invoices of those stored customers and walk-in names.
+   */
+  openInvoices(customers?: ReceivableCustomerKeys): Promise<OpenInvoiceRow[]> {
+    const only = customers
+      ? `AND (customer_id IN (SELECT value FROM json_each(?))
+           OR (COALESCE(customer_id, '') = '' AND ${BUYER_NAME} IN (SELECT value FROM json_each(?))))`
+      : "";
     return this.driver.query<OpenInvoiceRow>(
-      `SELECT * FROM (SELECT id, number, date, due_date, customer_id,
-           ${buyerField("customer_snapshot", "name", "'Walk-in Customer'")} AS customer_name,
+      `SELECT * FROM (SELECT id, number, date, due_date, customer_id, ${BUYER_NAME} AS customer_name,
            ${buyerField("customer_snapshot", "phone", "''")} AS customer_phone, total_minor, paid_minor,
            MAX(0, balance_due_minor - ${CREDITED}) AS owed_minor
          FROM documents LEFT JOIN ${CREDITS_BY_INVOICE}
-         WHERE ${OPEN_INVOICE})
+         WHERE ${OPEN_INVOICE} ${only})
        WHERE owed_minor > 0
-       ORDER BY CASE WHEN due_date IS NULL OR due_date = '' THEN 0 ELSE 1 END, due_date, date, id;`,
+       ORDER BY ${OPEN_INVOICE_ORDER.join(", ")};`,
+      customers ? [JSON.stringify(customers.ids), JSON.stringify(customers.walkInNames)] : [],
+    );
+  }
+
+  /** What is owed on open invoices as of `today` ("YYYY-MM-DD"): how many, by lateness, and by how many customers. */
+  async receivableTotals(today: string): Promise<ReceivableTotalsRow> {
+    const [row] = await this.driver.query<ReceivableTotalsRow>(
+      `SELECT COUNT(*) AS invoices_count, COUNT(DISTINCT customer_key) AS customers_count, ${BUCKET_SUMS}
+       FROM ${agedInvoices()};`,
+      latenessEdges(today),
+    );
+    return row;
+  }
+
+  /**
+   * The customers owing on open invoices as of `today`, most owed first and, at equal sums, in
+   * order of their first invoice as `openInvoices` lists them; only those of `window`.
+   */
+  receivableCustomers(today: string, window: ListWindow): Promise<ReceivableCustomerRow[]> {
+    return this.driver.query<ReceivableCustomerRow>(
+      `SELECT customer_key, MIN(NULLIF(customer_id, '')) AS customer_id, ${BUCKET_SUMS}
+       FROM ${agedInvoices(`, (CASE WHEN due_date IS NULL OR due_date = '' THEN '0' ELSE '1' || due_date END)
+           || char(1) || date || char(1) || id AS listed_at`)}
+       GROUP BY customer_key ORDER BY total_minor DESC, MIN(listed_at) LIMIT ? OFFSET ?;`,
+      [...latenessEdges(today), ...limitAndOffset(window)],
     );
   }
 

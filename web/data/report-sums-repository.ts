@@ -1,8 +1,8 @@
 // The sums behind the period reports, taken in SQL: a year of bills folds into a few hundred
 // grouped rows here instead of travelling to the page one document at a time. A period's day
-// totals add up the sums the database keeps per type and day (schema/report-day-sums.ts). Amounts are the
-// stored hundredths summed as integers. Customers group by the buyer's name read from the stored
-// snapshot the way the page reads it (stored-json-sql.ts).
+// totals add up the sums the database keeps per type and day (schema/report-day-sums.ts).
+// Amounts are the stored hundredths summed as integers. Customers group by the buyer's name read
+// from the stored snapshot the way the page reads it (stored-json-sql.ts).
 
 import type { DbDriver } from "./driver";
 import { type ListWindow, limitAndOffset } from "./paging";
@@ -39,6 +39,8 @@ export interface CustomerSums {
   spend_minor: number;
   balance_due_minor: number;
   last_date: string;
+  /** How many customer groups the whole list holds, whatever window was read. */
+  listed_count: number;
 }
 
 /** A listed bill of the tax summary, its buyer's name and tax number read from its snapshot. */
@@ -102,27 +104,31 @@ export class ReportSumsRepository {
 
   /**
    * The invoices within the bounds by customer (the stored customer, else `walkInPrefix` and the
-   * buyer's name), biggest spend first and, at equal spend, in order of first purchase.
+   * buyer's name), biggest spend first and, at equal spend, in order of first purchase; every
+   * group, or only the groups of `window` (each row then still says how many groups there are).
    */
-  customerSums(bounds: DateBounds, walkInPrefix: string, limit = -1): Promise<CustomerSums[]> {
+  customerSums(bounds: DateBounds, walkInPrefix: string, window?: ListWindow): Promise<CustomerSums[]> {
+    // Only a bill without a stored customer needs its snapshot for the key: read lazily by row id,
+    // the rest of the scan stays on the narrow index of sales sums instead of the 2 KB rows.
     const key = `CASE WHEN COALESCE(d.customer_id, '') <> '' THEN d.customer_id
-      ELSE ? || ${buyerField("d.customer_snapshot", "name", "'Walk-in Customer'")} END`;
-    // The first invoice's rowid rides behind its sort key, so one MIN picks both; only each
-    // group's first snapshot is then read.
+      ELSE ? || (SELECT ${buyerField("w.customer_snapshot", "name", "'Walk-in Customer'")}
+                 FROM documents w WHERE w.rowid = d.rowid) END`;
     return this.driver.query<CustomerSums>(
-      `SELECT customer_key, customer_id, orders_count, spend_minor, balance_due_minor, last_date,
+      `SELECT customer_key, customer_id, orders_count, spend_minor, balance_due_minor, last_date, listed_count,
          (SELECT f.customer_snapshot FROM documents f
-          WHERE f.rowid = CAST(substr(first_invoice, length(first_seen) + 2) AS INTEGER)) AS snapshot
-       FROM (SELECT customer_key, MIN(customer_id) AS customer_id, MIN(seen || char(2) || invoice) AS first_invoice,
-               MIN(seen) AS first_seen, COUNT(*) AS orders_count, SUM(COALESCE(total_minor, 0)) AS spend_minor,
-               SUM(COALESCE(balance_due_minor, 0)) AS balance_due_minor, MAX(date) AS last_date
-             FROM (SELECT ${key} AS customer_key, NULLIF(d.customer_id, '') AS customer_id, ${DOCUMENT_SEEN} AS seen,
-                     d.rowid AS invoice, d.total_minor, d.balance_due_minor, d.date
-                   FROM documents d
-                   WHERE ${INVOICES})
-             GROUP BY customer_key ORDER BY spend_minor DESC, first_seen LIMIT ?)
-       ORDER BY spend_minor DESC, first_seen;`,
-      [walkInPrefix, bounds.from, bounds.to, limit],
+          WHERE f.date = substr(first_seen, 1, instr(first_seen, char(1)) - 1)
+            AND f.number = substr(first_seen, instr(first_seen, char(1)) + 1)
+            AND f.type = 'INVOICE' AND COALESCE(f.customer_id, '') = COALESCE(g.customer_id, '') AND ${LIVE}
+          ORDER BY f.rowid LIMIT 1) AS snapshot
+       FROM (SELECT ${key} AS customer_key, MIN(NULLIF(d.customer_id, '')) AS customer_id,
+               MIN(${DOCUMENT_SEEN}) AS first_seen, COUNT(*) AS orders_count,
+               COALESCE(SUM(d.total_minor), 0) AS spend_minor, COALESCE(SUM(d.balance_due_minor), 0) AS balance_due_minor,
+               MAX(d.date) AS last_date, COUNT(*) OVER () AS listed_count
+             FROM documents d
+             WHERE ${INVOICES}
+             GROUP BY customer_key ORDER BY spend_minor DESC, first_seen, customer_key LIMIT ? OFFSET ?) g
+       ORDER BY spend_minor DESC, first_seen, customer_key;`,
+      [walkInPrefix, bounds.from, bounds.to, ...limitAndOffset(window)],
     );
   }
 

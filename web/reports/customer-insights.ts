@@ -3,7 +3,8 @@
 import { businessDateOf } from "../engine/dates";
 import type { DbDriver } from "../data/driver";
 import { ReportRepository } from "../data/report-repository";
-import { ReportSumsRepository } from "../data/report-sums-repository";
+import type { ListWindow } from "../data/paging";
+import { type CustomerSums, ReportSumsRepository } from "../data/report-sums-repository";
 import { requirePermission } from "../model/permissions";
 import type { DateRange } from "./periods";
 import { rangeBounds } from "./stock-reports";
@@ -23,6 +24,8 @@ export interface CustomerInsightsReport {
     lastPurchaseDate: string | null;
   }[];
   acquisitionByMonth: { month: string; newCustomersCount: number }[];
+  /** How many customers bought in the period: the whole list, whatever slice `topCustomers` holds. */
+  listedCount: number;
 }
 
 function monthOf(createdAt: string): string {
@@ -30,9 +33,29 @@ function monthOf(createdAt: string): string {
   return Number.isFinite(time) ? businessDateOf(createdAt).slice(0, 7) : "Unknown";
 }
 
+/** The customer groups of the window, and how many groups the whole list holds. */
+async function customerGroups(
+  sums: ReportSumsRepository,
+  range: DateRange,
+  window: ListWindow | undefined,
+): Promise<{ groups: CustomerSums[]; listedCount: number }> {
+  const groups = await sums.customerSums(range, "walkin_", window);
+  if (groups.length > 0 || !window || window.offset === 0) {
+    return { groups, listedCount: groups[0]?.listed_count ?? 0 };
+  }
+  // A window past the end reads no group to carry the count: ask for the first one instead.
+  const [first] = await sums.customerSums(range, "walkin_", { limit: 1, offset: 0 });
+  return { groups, listedCount: first?.listed_count ?? 0 };
+}
+
+/**
+ * Who bought in the period. Without `window` every customer is listed; with it only that slice of
+ * `topCustomers`, every total still of the whole period.
+ */
 export async function getCustomerInsights(
   driver: DbDriver,
   range: DateRange,
+  window?: ListWindow,
 ): Promise<CustomerInsightsReport> {
   requirePermission("viewReports");
   const reports = new ReportRepository(driver);
@@ -40,7 +63,8 @@ export async function getCustomerInsights(
   const totalCustomers = await reports.customerCount();
   let revenue = 0;
   for (const day of await sums.dailySales(range)) revenue += day.invoices_total_minor;
-  const topCustomers = (await sums.customerSums(range, "walkin_")).map((customer) => {
+  const { groups, listedCount } = await customerGroups(sums, range, window);
+  const topCustomers = groups.map((customer) => {
     const buyer = storedBuyer(customer.snapshot);
     return {
       id: customer.customer_key,
@@ -62,12 +86,13 @@ export async function getCustomerInsights(
     range,
     totals: {
       totalCustomers,
-      activeCustomersInPeriod: topCustomers.length,
+      activeCustomersInPeriod: listedCount,
       totalRevenueFromCustomersMinor: revenue,
     },
     topCustomers,
     acquisitionByMonth: [...months.entries()]
       .sort(([a], [b]) => a.localeCompare(b))
       .map(([month, newCustomersCount]) => ({ month, newCustomersCount })),
+    listedCount,
   };
 }

@@ -3,7 +3,12 @@
 
 import type { DbDriver } from "../data/driver";
 import type { ListWindow } from "../data/paging";
-import { type PaymentGroupRow, ReportRepository } from "../data/report-repository";
+import {
+  type OpenInvoiceRow,
+  type PaymentGroupRow,
+  type ReceivableBucketsRow,
+  ReportRepository,
+} from "../data/report-repository";
 import { requirePermission } from "../model/permissions";
 import { type DateRange, toLocalIsoDate } from "./periods";
 import { groupInto, stored } from "./stored-rows";
@@ -66,6 +71,8 @@ export interface ReceivablesAgeingReport {
       bucket: AgeingBucket;
     }[];
   })[];
+  /** How many customers owe: the whole list, whatever slice `customers` holds. */
+  listedCount: number;
 }
 
 /** A deposit moved onto a bill: listed, but the money was counted on the day it was taken. */
@@ -174,19 +181,15 @@ function emptyBuckets(): BucketSums {
   return { currentMinor: 0, days1_30Minor: 0, days31_60Minor: 0, days61_90Minor: 0, days90PlusMinor: 0 };
 }
 
-/** What customers owe as of today: each open bill's balance less its credit notes, by lateness. */
-export async function getReceivablesAgeing(
-  driver: DbDriver,
-  now: Date = new Date(),
-): Promise<ReceivablesAgeingReport> {
-  requirePermission("viewReports");
-  const rows = await new ReportRepository(driver).openInvoices();
-  const totals = { totalOutstandingMinor: 0, invoicesCount: 0, ...emptyBuckets() };
-  const customers = new Map<string, ReceivablesAgeingReport["customers"][number]>();
+type ReceivablesCustomer = ReceivablesAgeingReport["customers"][number];
+
+/** Folds open invoices into their customers, each with its bills, in the order the rows come. */
+function customersOwing(rows: readonly OpenInvoiceRow[], now: Date): Map<string, ReceivablesCustomer> {
+  const customers = new Map<string, ReceivablesCustomer>();
   for (const row of rows) {
     const owed = row.owed_minor;
     const { daysOverdue, bucket } = ageingBucket(row.due_date, now);
-    const customer = groupInto(customers, row.customer_id || `name:${row.customer_name}`, () => ({
+    const customer = groupInto(customers, receivableKey(row), () => ({
       customerId: row.customer_id,
       customerName: row.customer_name,
       phone: row.customer_phone,
@@ -194,11 +197,8 @@ export async function getReceivablesAgeing(
       ...emptyBuckets(),
       invoices: [],
     }));
-    for (const sums of [totals, customer]) {
-      sums.totalOutstandingMinor += owed;
-      sums[BUCKET_KEYS[bucket]] += owed;
-    }
-    totals.invoicesCount += 1;
+    customer.totalOutstandingMinor += owed;
+    customer[BUCKET_KEYS[bucket]] += owed;
     customer.invoices.push({
       id: row.id,
       number: row.number || "N/A",
@@ -211,9 +211,86 @@ export async function getReceivablesAgeing(
       bucket,
     });
   }
+  return customers;
+}
+
+const WALK_IN_KEY = "name:";
+
+function receivableKey(row: Pick<OpenInvoiceRow, "customer_id" | "customer_name">): string {
+  return row.customer_id || `${WALK_IN_KEY}${row.customer_name}`;
+}
+
+function sumOfCustomers(customers: Iterable<ReceivablesCustomer>): ReceivablesAgeingReport["totals"] {
+  const totals = { totalOutstandingMinor: 0, invoicesCount: 0, ...emptyBuckets() };
+  for (const customer of customers) {
+    totals.totalOutstandingMinor += customer.totalOutstandingMinor;
+    for (const key of Object.values(BUCKET_KEYS)) totals[key] += customer[key];
+    totals.invoicesCount += customer.invoices.length;
+  }
+  return totals;
+}
+
+/** The whole list: every open invoice read and folded here. */
+async function wholeReceivables(driver: DbDriver, now: Date): Promise<ReceivablesAgeingReport> {
+  const customers = customersOwing(await new ReportRepository(driver).openInvoices(), now);
+  const listed = [...customers.values()].sort((a, b) => b.totalOutstandingMinor - a.totalOutstandingMinor);
   return {
     asOfDate: toLocalIsoDate(now),
-    totals,
-    customers: [...customers.values()].sort((a, b) => b.totalOutstandingMinor - a.totalOutstandingMinor),
+    totals: sumOfCustomers(listed),
+    customers: listed,
+    listedCount: listed.length,
   };
+}
+
+/** One window of customers: the sums and the order come from SQL, only the window's invoices are read. */
+async function receivablesWindow(
+  driver: DbDriver,
+  now: Date,
+  window: ListWindow,
+): Promise<ReceivablesAgeingReport> {
+  const reports = new ReportRepository(driver);
+  const today = toLocalIsoDate(now);
+  const totals = await reports.receivableTotals(today);
+  const listed = await reports.receivableCustomers(today, window);
+  const owing = listed.length
+    ? customersOwing(
+        await reports.openInvoices({
+          ids: listed.flatMap((customer) => (customer.customer_id ? [customer.customer_id] : [])),
+          walkInNames: listed.flatMap((customer) =>
+            customer.customer_id ? [] : [customer.customer_key.slice(WALK_IN_KEY.length)],
+          ),
+        }),
+        now,
+      )
+    : new Map<string, ReceivablesCustomer>();
+  return {
+    asOfDate: today,
+    totals: { ...bucketSums(totals), invoicesCount: totals.invoices_count },
+    customers: listed.flatMap((customer) => owing.get(customer.customer_key) ?? []),
+    listedCount: totals.customers_count,
+  };
+}
+
+function bucketSums(row: ReceivableBucketsRow): BucketSums & { totalOutstandingMinor: number } {
+  return {
+    totalOutstandingMinor: row.total_minor,
+    currentMinor: row.current_minor,
+    days1_30Minor: row.days_1_30_minor,
+    days31_60Minor: row.days_31_60_minor,
+    days61_90Minor: row.days_61_90_minor,
+    days90PlusMinor: row.days_90_plus_minor,
+  };
+}
+
+/**
+ * What customers owe as of today: each open bill's balance less its credit notes, by lateness.
+ * Without `window` every customer is listed; with it only that slice, every total still of the whole.
+ */
+export async function getReceivablesAgeing(
+  driver: DbDriver,
+  now: Date = new Date(),
+  window?: ListWindow,
+): Promise<ReceivablesAgeingReport> {
+  requirePermission("viewReports");
+  return window ? receivablesWindow(driver, now, window) : wholeReceivables(driver, now);
 }

@@ -145,16 +145,18 @@ export async function getSalesSummary(
   const byCategory = categorySales(await lines.lineGroups(range))
     .map((group) => ({ ...group, percentOfTotal: percentOf(group.totalSalesMinor, totals.grossSalesMinor) }))
     .sort((a, b) => b.totalSalesMinor - a.totalSalesMinor);
-  const byCustomer = (await sums.customerSums(range, "name:", TOP_CUSTOMERS)).map((customer) => {
-    const buyer = storedBuyer(customer.snapshot);
-    return {
-      customerName: buyer.name,
-      phone: buyer.phone,
-      ordersCount: customer.orders_count,
-      totalSpendMinor: customer.spend_minor,
-      balanceDueMinor: customer.balance_due_minor,
-    };
-  });
+  const byCustomer = (await sums.customerSums(range, "name:", { limit: TOP_CUSTOMERS, offset: 0 })).map(
+    (customer) => {
+      const buyer = storedBuyer(customer.snapshot);
+      return {
+        customerName: buyer.name,
+        phone: buyer.phone,
+        ordersCount: customer.orders_count,
+        totalSpendMinor: customer.spend_minor,
+        balanceDueMinor: customer.balance_due_minor,
+      };
+    },
+  );
   return { range, grouping, totals, periods: [...periods.values()], byCategory, byCustomer };
 }
 

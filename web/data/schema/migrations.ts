@@ -392,6 +392,18 @@ CREATE INDEX IF NOT EXISTS idx_documents_receivable ON documents
   AND type IN ('INVOICE', 'ORDER', 'REPAIR', 'LAYAWAY');
 `;
 
+// The receivables ageing sums what every open invoice still owes, less its credit notes, by
+// customer and lateness. These two indexes hold just those rows with the columns the sums read:
+// the invoices with a balance, and the credit notes raised against an invoice.
+const OPEN_RECEIVABLE_INDEXES = `
+CREATE INDEX IF NOT EXISTS idx_documents_open_invoices ON documents
+  (type, customer_id, due_date, date, id, balance_due_minor, number, status)
+  WHERE type = 'INVOICE' AND balance_due_minor > 0;
+CREATE INDEX IF NOT EXISTS idx_documents_invoice_credits ON documents
+  (type, related_id, number, status, total_minor, id)
+  WHERE type = 'CREDIT_NOTE' AND related_id IS NOT NULL;
+`;
+
 export const MIGRATIONS: readonly SchemaMigration[] = [
   { version: 1, name: "001_initial_schema", sql: INITIAL_SCHEMA },
   { version: 2, name: "002_invoice_lifecycle", sql: INVOICE_LIFECYCLE },
@@ -404,5 +416,6 @@ export const MIGRATIONS: readonly SchemaMigration[] = [
   { version: 9, name: "009_list_and_search_indexes", sql: LIST_AND_SEARCH_INDEXES },
   { version: 10, name: "010_document_report_rows", sql: REPORT_ROWS },
   { version: 11, name: "011_receivable_balances_index", sql: RECEIVABLE_BALANCES },
-  { version: 12, name: "012_report_day_sums", sql: REPORT_DAY_SUMS },
+  { version: 12, name: "012_open_receivable_indexes", sql: OPEN_RECEIVABLE_INDEXES },
+  { version: 13, name: "013_report_day_sums", sql: REPORT_DAY_SUMS },
 ];
