@@ -105,3 +105,15 @@ test("the payments ledger pages through its entries, newest first, and exports t
   expect(rows[1]).toContain("INV-0250");
   expect(rows[BILLS]).toContain("INV-0001");
 });
+
+test("the sold items list pages through its lines", async ({ page }) => {
+  await openReport(page, "Sold Items & Margin");
+  const pages = page.getByRole("navigation", { name: "Line Items Sold & Profit Margin pages" });
+  await expect(pages.getByRole("status")).toHaveText("Showing 1–200 of 250", { timeout: 20_000 });
+  const lines = page.getByRole("table", { name: "Line Items Sold & Profit Margin" });
+  await expect(lines.getByRole("row").nth(1)).toContainText("Ring 250");
+  await pages.getByRole("button", { name: "Next" }).click();
+  await expect(pages.getByRole("status")).toHaveText("Showing 201–250 of 250", { timeout: 20_000 });
+  await expect(lines.getByRole("row").nth(1)).toContainText("Ring 50");
+  await expect(page.getByText(formatMinor(BILLS * 100000, "INR")).first()).toBeVisible();
+});
