@@ -1,7 +1,9 @@
 // The reports, the day-end (Z) report and the dashboard through the real host core
 // (build/db_harness: the program's own command dispatcher and SQLite) over a year of 100,000
 // documents with lines, tax rows and payments. Each report is timed for one month and for the
-// whole year; prints the median and the slowest run against a 300 ms target.
+// whole year as the screen reads it (a long list's first page); prints the median and the slowest
+// run against a 300 ms target. The whole lists an export reads are timed on their own rows, for
+// information: they carry every entry of the period and have no screen target.
 //
 // Run by hand: npx tsx bench/reports-bench.ts [documents, default 100000] [runs, default 5]
 // Needs build/db_harness: cmake --build build --target db_harness
@@ -16,6 +18,7 @@ import type { DateRange } from "../web/reports/periods";
 import { getSalesSummary, getSoldItemsMargin, getTaxSummary } from "../web/reports/sales-reports";
 import { getScrapRegisterReport, getStockValuation } from "../web/reports/stock-reports";
 import { HostCore } from "../tests/harness/host-core";
+import { firstReportPage } from "../web/reports/list-pages";
 
 const DOCUMENTS = Number(process.argv[2] ?? 100_000);
 const RUNS = Number(process.argv[3] ?? 5);
@@ -90,7 +93,7 @@ async function insertDocuments(
   );
 }
 
-async function measure(label: string, read: () => Promise<unknown>): Promise<void> {
+async function measure(label: string, read: () => Promise<unknown>, target = true): Promise<void> {
   const times: number[] = [];
   for (let run = 0; run < RUNS; run++) {
     const before = performance.now();
@@ -100,9 +103,13 @@ async function measure(label: string, read: () => Promise<unknown>): Promise<voi
   const sorted = times.sort((a, b) => a - b);
   const median = sorted[Math.floor(sorted.length / 2)];
   const slowest = sorted[sorted.length - 1];
-  const verdict = slowest < TARGET_MS ? "under" : "OVER";
+  const verdict = !target
+    ? "export, no target"
+    : slowest < TARGET_MS
+      ? `under ${TARGET_MS} ms`
+      : `OVER ${TARGET_MS} ms`;
   console.log(
-    `${label.padEnd(34)} median ${median.toFixed(0).padStart(6)} ms   slowest ${slowest.toFixed(0).padStart(6)} ms   (${verdict} ${TARGET_MS} ms)`,
+    `${label.padEnd(44)} median ${median.toFixed(0).padStart(6)} ms   slowest ${slowest.toFixed(0).padStart(6)} ms   (${verdict})`,
   );
 }
 
@@ -121,9 +128,11 @@ async function main(): Promise<void> {
       ["year", YEAR],
     ] as const) {
       await measure(`sales summary (${name})`, () => getSalesSummary(driver, range));
-      await measure(`tax summary (${name})`, () => getTaxSummary(driver, range));
-      await measure(`payments ledger (${name})`, () => getPaymentsLedger(driver, range));
-      await measure(`sold items and margin (${name})`, () => getSoldItemsMargin(driver, range));
+      await measure(`tax summary (${name})`, () => getTaxSummary(driver, range, firstReportPage()));
+      await measure(`payments ledger (${name})`, () => getPaymentsLedger(driver, range, firstReportPage()));
+      await measure(`sold items and margin (${name})`, () =>
+        getSoldItemsMargin(driver, range, firstReportPage()),
+      );
       await measure(`scrap register (${name})`, () => getScrapRegisterReport(driver, range));
       await measure(`customer insights (${name})`, () => getCustomerInsights(driver, range));
     }
@@ -131,6 +140,18 @@ async function main(): Promise<void> {
     await measure("stock valuation", () => getStockValuation(driver, NOW));
     await measure("day-end (Z) report", () => computeDayEnd(driver, "2026-06-15"));
     await measure("dashboard", () => getDashboardMetrics(driver, NOW));
+    for (const [name, range] of [
+      ["month", MONTH],
+      ["year", YEAR],
+    ] as const) {
+      await measure(`export: whole tax register (${name})`, () => getTaxSummary(driver, range), false);
+      await measure(`export: whole payments ledger (${name})`, () => getPaymentsLedger(driver, range), false);
+      await measure(
+        `export: whole sold items list (${name})`,
+        () => getSoldItemsMargin(driver, range),
+        false,
+      );
+    }
   } finally {
     await core.stop();
   }

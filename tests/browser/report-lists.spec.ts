@@ -119,6 +119,18 @@ test("the payments ledger pages through its entries, newest first, and exports t
   expect(rows[BILLS]).toContain("INV-0001");
 });
 
+test("the sold items list pages through its lines", async ({ page }) => {
+  await openReport(page, "Sold Items & Margin");
+  const pages = page.getByRole("navigation", { name: "Line Items Sold & Profit Margin pages" });
+  await expect(pages.getByRole("status")).toHaveText("Showing 1–200 of 250", { timeout: 20_000 });
+  const lines = page.getByRole("table", { name: "Line Items Sold & Profit Margin" });
+  await expect(lines.getByRole("row").nth(1)).toContainText("Ring 250");
+  await pages.getByRole("button", { name: "Next" }).click();
+  await expect(pages.getByRole("status")).toHaveText("Showing 201–250 of 250", { timeout: 20_000 });
+  await expect(lines.getByRole("row").nth(1)).toContainText("Ring 50");
+  await expect(page.getByText(formatMinor(BILLS * 100000, "INR")).first()).toBeVisible();
+});
+
 test("the customers and what they owe page through their lists and export them all", async ({ page }) => {
   await openReport(page, "Customer Directory & Insights", (driver) => seedBills(driver, true));
   const clients = page.getByRole("table", { name: "Top Clients by Spending" });

@@ -9,18 +9,20 @@ import { runMigrations } from "../../web/data/schema/run-migrations";
 import { DEFAULT_OWNER_USER, setCurrentUser } from "../../web/model/permissions";
 import { loadReport } from "../../web/reports/load-report";
 import { getPaymentsLedger } from "../../web/reports/money-reports";
+import { getSoldItemsMargin } from "../../web/reports/sales-reports";
 import { type ReportResults, reportCsv, reportSheets } from "../../web/reports/report-exports";
 import { DRIVER_KINDS, type OpenedDriver, openDriver } from "./drivers";
 import { DAY, seedReportShop } from "./report-fixture";
 
 const WEEK = { from: "2026-03-01", to: DAY };
 
-type PagedReport = "tax_summary" | "payments";
+type PagedReport = "tax_summary" | "payments" | "sold_margin";
 
 /** Each paged report, the field of its long list and the whole list's length on the fixture shop. */
 const PAGED: readonly { id: PagedReport; listKey: string; count: number }[] = [
   { id: "tax_summary", listKey: "invoices", count: 5 },
   { id: "payments", listKey: "ledger", count: 7 },
+  { id: "sold_margin", listKey: "items", count: 4 },
 ];
 
 /** A report's long list, and the rest of it. */
@@ -87,7 +89,7 @@ describe.each(DRIVER_KINDS)("report lists a page at a time on the %s driver", (k
   });
 });
 
-describe.each(DRIVER_KINDS)("the payments ledger's sums on the %s driver", (kind) => {
+describe.each(DRIVER_KINDS)("sums read beside a page on the %s driver", (kind) => {
   let subject: OpenedDriver;
 
   beforeAll(async () => {
@@ -125,5 +127,26 @@ describe.each(DRIVER_KINDS)("the payments ledger's sums on the %s driver", (kind
     ]);
     expect(report.ledger.map((entry) => [entry.id, entry.method])).toEqual([["pd", "cash"]]);
     expect([report.listedCount, report.totals.totalReceivedMinor]).toEqual([4, 1500]);
+  });
+
+  it("rounds a line's assumed cost as the page does, halves and negatives included", async () => {
+    const db = subject.driver;
+    const amounts = [0.05, 0.15, 0.25, 0.35, 1.05, 12345.65, 0.01, -0.05, -0.15, -0.25, -12345.65];
+    const lines = amounts.map((amount, index) => ({ qty: 1, lineBase: amount, category: `C${index}` }));
+    await db.exec(
+      `INSERT INTO documents (id, number, type, date, currency, subtotal_minor, discount_minor, tax_minor, total_minor,
+         paid_minor, balance_due_minor, status, is_locked, items_json, taxes_json, created_at, updated_at)
+       VALUES ('d2', 'INV-2', 'INVOICE', '2026-03-08', 'INR', 0, 0, 0, 0, 0, 0, 'ISSUED', 1, ?, '[]',
+         '2026-03-08T00:00:00Z', '2026-03-08T00:00:00Z');`,
+      [JSON.stringify(lines)],
+    );
+    const day = { from: "2026-03-08", to: "2026-03-08" };
+    const whole = await getSoldItemsMargin(db, day);
+    const paged = await getSoldItemsMargin(db, day, { limit: 1, offset: 0 });
+    expect(paged.byCategory).toEqual(whole.byCategory);
+    expect(paged.totals).toEqual(whole.totals);
+    expect(whole.byCategory.find((group) => group.category === "C0")?.totalCostMinor).toBe(
+      Math.round(5 * 0.7),
+    );
   });
 });

@@ -226,10 +226,14 @@ describe.each(DRIVER_KINDS)("the report rows on the %s driver", (kind) => {
     ]);
     const sold = await getSoldItemsMargin(db, RANGE);
     expect(sold.items.map((item) => item.salePriceMinor)).toEqual([minorOf(1.5e21), 30, 1000, 268]);
+    // A page of the lines, and the sums beside it, read from the lines table come out the same.
+    const page = await getSoldItemsMargin(db, RANGE, { limit: 2, offset: 1 });
+    expect(page.items).toEqual(sold.items.slice(1, 3));
+    expect({ ...page, items: [] }).toEqual({ ...sold, items: [] });
   });
 
   it("are filled by the migration for the documents stored before it", async () => {
-    const before = MIGRATIONS.filter((migration) => migration.name !== "010_document_report_rows");
+    const before = MIGRATIONS.filter((migration) => migration.version < 10);
     await runMigrations(db, before);
     await insertDocument(db, {
       id: "old",

@@ -312,7 +312,7 @@ function ReportView({
     case "stock_valuation":
       return <StockView report={as<"stock_valuation">()} currency={currency} />;
     case "sold_margin":
-      return <SoldMarginView report={as<"sold_margin">()} currency={currency} />;
+      return <SoldMarginView report={as<"sold_margin">()} currency={currency} paging={paging} />;
     case "scrap_register":
       return <ScrapView report={as<"scrap_register">()} currency={currency} />;
     case "customers":

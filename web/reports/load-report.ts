@@ -30,7 +30,7 @@ export function loadReport<K extends ReportId>(
     payments: () => getPaymentsLedger(driver, range, window),
     receivables_ageing: () => getReceivablesAgeing(driver, new Date(), window),
     stock_valuation: () => getStockValuation(driver),
-    sold_margin: () => getSoldItemsMargin(driver, range),
+    sold_margin: () => getSoldItemsMargin(driver, range, window),
     scrap_register: () => getScrapRegisterReport(driver, range),
     customers: () => getCustomerInsights(driver, range, window),
   };

@@ -222,6 +222,7 @@ const CSV_TABLES: { [K in ReportId]: (report: ReportResults[K]) => Table } = {
 const PAGED_LISTS: { [K in ReportId]?: (report: ReportResults[K]) => readonly unknown[] } = {
   tax_summary: (report) => report.invoices,
   payments: (report) => report.ledger,
+  sold_margin: (report) => report.items,
 };
 
 /**

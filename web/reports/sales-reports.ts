@@ -6,11 +6,20 @@ import type { DbDriver } from "../data/driver";
 import type { ListWindow } from "../data/paging";
 import { ReportRepository } from "../data/report-repository";
 import { ReportLinesRepository } from "../data/report-lines-repository";
+import { ASSUMED_COST_SHARE, type SoldLineRow, SoldLinesRepository } from "../data/sold-lines-repository";
 import { type DailySalesSums, type InvoiceLists, ReportSumsRepository } from "../data/report-sums-repository";
 import { isAllowed, requirePermission } from "../model/permissions";
 import { type DateRange, type Grouping, periodKey } from "./periods";
 import { categorySales, salesByTreatment, taxComponents } from "./line-sums";
-import { groupInto, percentOf, stored, storedBuyer, storedLines } from "./stored-rows";
+import {
+  type StoredLine,
+  groupInto,
+  percentOf,
+  stored,
+  storedBuyer,
+  storedLineAt,
+  storedLines,
+} from "./stored-rows";
 
 export interface SalesFigures {
   invoicesCount: number;
@@ -95,6 +104,8 @@ export interface SoldMarginReport {
     marginMinor: number | null;
     marginPercent: number | null;
   }[];
+  /** Lines of the whole list; `items` holds only a window of them when one was asked for. */
+  listedCount: number;
 }
 
 const TOP_CUSTOMERS = 50;
@@ -222,9 +233,6 @@ export async function getTaxSummary(
   };
 }
 
-/** Share of cost a hand-typed line is taken to have when no stock piece tells its real cost. */
-const ASSUMED_COST_SHARE = 0.7;
-
 function marginFigures(itemsCount: number, sales: number, cost: number, canViewCost: boolean): MarginFigures {
   if (!canViewCost) {
     return {
@@ -244,13 +252,151 @@ function marginFigures(itemsCount: number, sales: number, cost: number, canViewC
   };
 }
 
-export async function getSoldItemsMargin(driver: DbDriver, range: DateRange): Promise<SoldMarginReport> {
+/**
+ * The lines sold in the period with their cost and margin. The sums are the whole period's; with
+ * a window, the list holds only that slice of the lines (newest invoice first).
+ */
+export async function getSoldItemsMargin(
+  driver: DbDriver,
+  range: DateRange,
+  window?: ListWindow,
+): Promise<SoldMarginReport> {
   requirePermission("viewReports");
-  // The list names every line, so each invoice's stored lines travel whole: one row per invoice
-  // costs the host far less than one narrow row per line.
-  const invoices = await new ReportSumsRepository(driver).invoiceLists(range, { order: "newest" });
-  const pieces = await new ReportRepository(driver).pieceCosts();
-  return priceSoldLines(range, invoices, pieces, isAllowed("viewCost"));
+  const canViewCost = isAllowed("viewCost");
+  if (!window) {
+    // The whole list names every line, so each invoice's stored lines travel whole: one row per
+    // invoice costs the host far less than one narrow row per line.
+    const invoices = await new ReportSumsRepository(driver).invoiceLists(range, { order: "newest" });
+    const pieces = await new ReportRepository(driver).pieceCosts();
+    return priceSoldLines(range, invoices, pieces, canViewCost);
+  }
+  const sold = new SoldLinesRepository(driver);
+  const lines = await sold.lines(range, window);
+  const pieces = pieceLookup(await sold.piecesNamed(lines.flatMap((row) => row.stock_item_id ?? [])));
+  const items = lines.map((row) => priceSoldLine(row.date, row.number, soldLineOf(row), pieces, canViewCost));
+  const categories = await soldCategories(sold, range);
+  const sums = { lines: 0, items: 0, sales: 0, cost: 0 };
+  for (const group of categories) {
+    sums.lines += group.lines;
+    sums.items += group.items;
+    sums.sales += group.sales;
+    sums.cost += group.cost;
+  }
+  return {
+    range,
+    canViewCost,
+    totals: marginFigures(sums.items, sums.sales, sums.cost, canViewCost),
+    byCategory: byCategoryFigures(categories, canViewCost),
+    items,
+    listedCount: sums.lines,
+  };
+}
+
+type SoldSums = { lines: number; items: number; sales: number; cost: number };
+
+/** The period's lines by category (newest line first), with the few lines only the page can price added in. */
+async function soldCategories(
+  sold: SoldLinesRepository,
+  range: DateRange,
+): Promise<(SoldSums & { category: string })[]> {
+  const sums = await sold.categorySums(range);
+  const groups = new Map(
+    [...sums]
+      .sort((a, b) => (a.newest < b.newest ? 1 : a.newest > b.newest ? -1 : 0))
+      .map((row) => [
+        row.category,
+        {
+          category: row.category,
+          lines: row.lines_count,
+          items: row.items_count,
+          sales: row.sales_minor,
+          cost: row.cost_minor,
+        },
+      ]),
+  );
+  if (sums.some((row) => row.unpriced > 0)) {
+    for (const line of await sold.unpricedLines(range)) {
+      const group = groups.get(line.category);
+      if (!group) continue;
+      const sale = storedLineAt(line.items_json, line.position)?.amountMinor ?? 0;
+      group.sales += sale;
+      group.cost += line.cost_minor ?? Math.round(sale * ASSUMED_COST_SHARE);
+    }
+  }
+  return [...groups.values()];
+}
+
+/** A line read from the lines table as the page reads it from its invoice's stored lines. */
+function soldLineOf(row: SoldLineRow): StoredLine {
+  return {
+    quantity: row.quantity,
+    amountMinor: row.amount_minor ?? storedLineAt(row.items_json, row.position)?.amountMinor ?? 0,
+    category: row.category,
+    name: row.name,
+    metalType: row.metal_type,
+    purity: row.purity,
+    taxTreatment: null,
+    stockItemId: row.stock_item_id,
+  };
+}
+
+type PieceLookup = Map<string, { tag: string; cost: number }>;
+
+/** The pieces by id and, where no piece has that id, by the first piece's tag. */
+function pieceLookup(
+  pieceCosts: readonly { id: string; tag: string; cost_minor: number | null }[],
+): PieceLookup {
+  const pieces: PieceLookup = new Map();
+  for (const piece of pieceCosts) {
+    const entry = { tag: piece.tag, cost: stored(piece.cost_minor) };
+    pieces.set(piece.id, entry);
+    if (!pieces.has(piece.tag)) pieces.set(piece.tag, entry);
+  }
+  return pieces;
+}
+
+/** A sold line's cost: its piece's cost for each one sold, else an assumed share of the sale. */
+function lineCost(line: StoredLine, pieces: PieceLookup): number {
+  const piece = line.stockItemId ? pieces.get(line.stockItemId) : undefined;
+  return piece ? piece.cost * line.quantity : Math.round(line.amountMinor * ASSUMED_COST_SHARE);
+}
+
+function priceSoldLine(
+  date: string,
+  number: string | null,
+  line: StoredLine,
+  pieces: PieceLookup,
+  canViewCost: boolean,
+): SoldMarginReport["items"][number] {
+  const piece = line.stockItemId ? pieces.get(line.stockItemId) : undefined;
+  const figures = marginFigures(line.quantity, line.amountMinor, lineCost(line, pieces), canViewCost);
+  return {
+    date,
+    invoiceNumber: number || "N/A",
+    name: line.name,
+    tag: piece?.tag ?? null,
+    category: line.category,
+    metal: line.metalType,
+    purity: line.purity,
+    quantity: line.quantity,
+    salePriceMinor: line.amountMinor,
+    costMinor: figures.totalCostMinor,
+    marginMinor: figures.totalMarginMinor,
+    marginPercent: figures.marginPercent,
+  };
+}
+
+/** The categories' margin figures, biggest sales first (equal sales in the order given). */
+function byCategoryFigures(
+  categories: readonly (SoldSums & { category: string })[],
+  canViewCost: boolean,
+): SoldMarginReport["byCategory"] {
+  return categories
+    .map((group) => ({
+      category: group.category,
+      ...marginFigures(group.items, group.sales, group.cost, canViewCost),
+    }))
+    .sort((a, b) => b.totalSalesMinor - a.totalSalesMinor);
 }
 
 /**
@@ -263,56 +409,37 @@ export function priceSoldLines(
   pieceCosts: readonly { id: string; tag: string; cost_minor: number | null }[],
   canViewCost: boolean,
 ): SoldMarginReport {
-  const pieces = new Map<string, { tag: string; cost: number }>();
-  for (const piece of pieceCosts) {
-    const entry = { tag: piece.tag, cost: stored(piece.cost_minor) };
-    pieces.set(piece.id, entry);
-    if (!pieces.has(piece.tag)) pieces.set(piece.tag, entry);
-  }
-  const sums = { items: 0, sales: 0, cost: 0 };
-  const categories = new Map<string, { items: number; sales: number; cost: number }>();
+  const pieces = pieceLookup(pieceCosts);
+  const sums: SoldSums = { lines: 0, items: 0, sales: 0, cost: 0 };
+  const categories = new Map<string, SoldSums & { category: string }>();
   const items: SoldMarginReport["items"] = [];
   for (const row of rows) {
     for (const line of storedLines(row.items_json)) {
-      const piece = line.stockItemId ? pieces.get(line.stockItemId) : undefined;
-      const sale = line.amountMinor;
-      const cost = piece ? piece.cost * line.quantity : Math.round(sale * ASSUMED_COST_SHARE);
-      const figures = marginFigures(line.quantity, sale, cost, canViewCost);
-      items.push({
-        date: row.date,
-        invoiceNumber: row.number || "N/A",
-        name: line.name,
-        tag: piece?.tag ?? null,
-        category: line.category,
-        metal: line.metalType,
-        purity: line.purity,
-        quantity: line.quantity,
-        salePriceMinor: sale,
-        costMinor: figures.totalCostMinor,
-        marginMinor: figures.totalMarginMinor,
-        marginPercent: figures.marginPercent,
-      });
+      items.push(priceSoldLine(row.date, row.number, line, pieces, canViewCost));
+      const cost = lineCost(line, pieces);
       for (const group of [
         sums,
-        groupInto(categories, line.category, () => ({ items: 0, sales: 0, cost: 0 })),
+        groupInto(categories, line.category, () => ({
+          category: line.category,
+          lines: 0,
+          items: 0,
+          sales: 0,
+          cost: 0,
+        })),
       ]) {
+        group.lines += 1;
         group.items += line.quantity;
-        group.sales += sale;
+        group.sales += line.amountMinor;
         group.cost += cost;
       }
     }
   }
-  const byCategory = [...categories.entries()]
-    .map(([category, group]) => ({
-      category,
-      ...marginFigures(group.items, group.sales, group.cost, canViewCost),
-    }))
-    .sort((a, b) => b.totalSalesMinor - a.totalSalesMinor);
   return {
     range,
     canViewCost,
     totals: marginFigures(sums.items, sums.sales, sums.cost, canViewCost),
-    byCategory,
+    byCategory: byCategoryFigures([...categories.values()], canViewCost),
     items,
+    listedCount: sums.lines,
   };
 }

@@ -158,7 +158,15 @@ export function TaxSummaryView({
   );
 }
 
-export function SoldMarginView({ report, currency }: { report: SoldMarginReport; currency: string }) {
+export function SoldMarginView({
+  report,
+  currency,
+  paging,
+}: {
+  report: SoldMarginReport;
+  currency: string;
+  paging?: ListPaging;
+}) {
   const money = (minor: number) => moneyText(minor, currency);
   const hidden = (minor: number | null) => (minor === null ? HIDDEN : money(minor));
   const { totals } = report;
@@ -196,6 +204,11 @@ export function SoldMarginView({ report, currency }: { report: SoldMarginReport;
             align: "end",
           },
         ]}
+      />
+      <ReportListPager
+        label="Line Items Sold & Profit Margin"
+        listedCount={report.listedCount}
+        paging={paging}
       />
     </div>
   );

@@ -1,0 +1,128 @@
+// The sold items report's reads from the narrow table of the invoices' lines
+// (schema/report-rows.ts): one page of the lines, newest invoice first, and the sums by category
+// with each line's cost taken in SQL, so a year's screen moves a page of rows and a few sums
+// instead of every invoice's JSON. The rare line whose amount only the page can read is handed
+// over with its invoice's stored lines, as the other line sums do.
+
+import type { DbDriver } from "./driver";
+import { type ListWindow, limitAndOffset } from "./paging";
+import { type DateBounds, LIVE } from "./report-repository";
+
+/** A line of a live invoice; `items_json` only where the amount is left to the page. */
+export interface SoldLineRow {
+  date: string;
+  number: string;
+  position: number;
+  quantity: number;
+  amount_minor: number | null;
+  name: string;
+  category: string;
+  metal_type: string | null;
+  purity: string | null;
+  stock_item_id: string | null;
+  items_json: string | null;
+}
+
+/** The lines of one category: pieces, sales and cost, with the sort key of its newest line. */
+export interface SoldCategorySums {
+  category: string;
+  lines_count: number;
+  items_count: number;
+  sales_minor: number;
+  cost_minor: number;
+  /** How many of the lines have an amount only the page can read (left out of sales and cost). */
+  unpriced: number;
+  newest: string;
+}
+
+/**
+ * A line whose amount only the page can read; `cost_minor` is its piece's cost, or null when it
+ * has no piece and its cost follows from the amount.
+ */
+export interface UnpricedSoldLine {
+  category: string;
+  position: number;
+  items_json: string;
+  cost_minor: number | null;
+  newest: string;
+}
+
+/** A stock piece as sold lines find it, by id or else by tag. */
+export interface PieceCost {
+  id: string;
+  tag: string;
+  cost_minor: number | null;
+}
+
+// Unqualified, the number and status of LIVE are the line's own (its table is the only one read).
+const SOLD_LINES = `l.type = 'INVOICE' AND l.date BETWEEN ? AND ? AND ${LIVE}`;
+const NEWEST_LINES_FIRST = "ORDER BY l.date DESC, l.number DESC, l.position";
+/** Sorts the lines newest first (the list's order) as text: the newest line has the greatest key. */
+const NEWEST_KEY = "l.date || char(1) || l.number || char(2) || printf('%09d', 999999999 - l.position)";
+/** The line's stock piece (its row id): the piece of that id, else the first piece of that tag. */
+const PIECE = `COALESCE((SELECT s.rowid FROM stock_items s WHERE s.id = l.stock_item_id),
+  (SELECT s.rowid FROM stock_items s WHERE s.tag = l.stock_item_id ORDER BY s.rowid LIMIT 1))`;
+/** Share of cost a hand-typed line is taken to have when no stock piece tells its real cost. */
+export const ASSUMED_COST_SHARE = 0.7;
+
+/** The whole number nearest to `x`, halves toward positive infinity, as the page's Math.round gives it. */
+function roundedSql(x: string): string {
+  const whole = `CAST(${x} AS INTEGER)`;
+  return `CASE WHEN ${x} >= 0 THEN ${whole} + (${x} - ${whole} >= 0.5) ELSE ${whole} - (${x} - ${whole} < -0.5) END`;
+}
+
+/** Each line's cost: its piece's cost times its quantity, else an assumed share of its sale (NULL when unpriced). */
+const LINE_COST = `CASE WHEN piece IS NOT NULL
+    THEN COALESCE((SELECT s.cost_minor FROM stock_items s WHERE s.rowid = piece), 0) * quantity
+    ELSE ${roundedSql(`amount_minor * ${ASSUMED_COST_SHARE}`)} END`;
+
+export class SoldLinesRepository {
+  constructor(private readonly driver: DbDriver) {}
+
+  /** The live invoices' lines within the bounds, newest invoice first and in each its own order; a window's slice. */
+  lines(bounds: DateBounds, window?: ListWindow): Promise<SoldLineRow[]> {
+    return this.driver.query<SoldLineRow>(
+      `SELECT l.date, l.number, l.position, l.quantity, l.amount_minor, l.name, l.category, l.metal_type, l.purity,
+         l.stock_item_id,
+         CASE WHEN l.amount_minor IS NULL THEN (SELECT d.items_json FROM documents d WHERE d.id = l.document_id) END
+           AS items_json
+       FROM document_lines l WHERE ${SOLD_LINES} ${NEWEST_LINES_FIRST} LIMIT ? OFFSET ?;`,
+      [bounds.from, bounds.to, ...limitAndOffset(window)],
+    );
+  }
+
+  /** The lines by category, priced and costed in SQL; unpriced lines are left out of sales and cost. */
+  categorySums(bounds: DateBounds): Promise<SoldCategorySums[]> {
+    return this.driver.query<SoldCategorySums>(
+      `SELECT category, COUNT(*) AS lines_count, SUM(quantity) AS items_count, COALESCE(SUM(amount_minor), 0) AS sales_minor,
+         COALESCE(SUM(CASE WHEN amount_minor IS NOT NULL OR piece IS NOT NULL THEN ${LINE_COST} END), 0) AS cost_minor,
+         SUM(amount_minor IS NULL) AS unpriced, MAX(newest) AS newest
+       FROM (SELECT l.category, l.quantity, l.amount_minor, ${NEWEST_KEY} AS newest, ${PIECE} AS piece
+             FROM document_lines l WHERE ${SOLD_LINES})
+       GROUP BY category;`,
+      [bounds.from, bounds.to],
+    );
+  }
+
+  /** The lines `categorySums` could not price, with their invoice's stored lines. */
+  unpricedLines(bounds: DateBounds): Promise<UnpricedSoldLine[]> {
+    return this.driver.query<UnpricedSoldLine>(
+      `SELECT category, position, items_json, newest,
+         CASE WHEN piece IS NOT NULL THEN ${LINE_COST} END AS cost_minor
+       FROM (SELECT l.category, l.position, l.quantity, NULL AS amount_minor, ${NEWEST_KEY} AS newest, ${PIECE} AS piece,
+               (SELECT d.items_json FROM documents d WHERE d.id = l.document_id) AS items_json
+             FROM document_lines l WHERE ${SOLD_LINES} AND l.amount_minor IS NULL);`,
+      [bounds.from, bounds.to],
+    );
+  }
+
+  /** The stock pieces that ids or tags name, in the order they were stored. */
+  piecesNamed(names: readonly string[]): Promise<PieceCost[]> {
+    const named = JSON.stringify([...new Set(names)]);
+    return this.driver.query<PieceCost>(
+      `SELECT id, tag, cost_minor FROM stock_items
+       WHERE id IN (SELECT value FROM json_each(?)) OR tag IN (SELECT value FROM json_each(?)) ORDER BY rowid;`,
+      [named, named],
+    );
+  }
+}
