@@ -233,7 +233,7 @@ describe.each(DRIVER_KINDS)("the report rows on the %s driver", (kind) => {
   });
 
   it("are filled by the migration for the documents stored before it", async () => {
-    const before = MIGRATIONS.filter((migration) => migration.name !== "010_document_report_rows");
+    const before = MIGRATIONS.filter((migration) => migration.version < 10);
     await runMigrations(db, before);
     await insertDocument(db, {
       id: "old",

@@ -47,6 +47,11 @@ const COLUMNS: Record<string, string> = {
     "metal_type purity stock_item_id",
   document_tax_rows:
     "type date name rate_percent document_id position number status seen base_minor amount_minor",
+  document_day_sums: "type date documents subtotal_minor discount_minor tax_minor total_minor",
+  document_line_day_sums:
+    "type date category tax_treatment lines quantity amount_minor unpriced fractional first_seen",
+  document_tax_row_day_sums:
+    "type date name rate_percent tax_rows base_minor amount_minor unsettled first_seen",
   schema_migrations: "version applied_at name",
 };
 
@@ -152,6 +157,7 @@ it("splits each migration into the statements it is made of", () => {
     ["010_document_report_rows", 24],
     ["011_receivable_balances_index", 1],
     ["012_open_receivable_indexes", 2],
+    ["013_report_day_sums", 16],
   ]);
 });
 
@@ -166,7 +172,7 @@ describe.each(DRIVER_KINDS)("migrations on the %s driver", (kind) => {
     await subject.close();
   });
 
-  it("build the seventeen tables, schema_migrations, the indexes, triggers and seeds", async () => {
+  it("build the twenty tables, schema_migrations, the indexes, triggers and seeds", async () => {
     await runMigrations(driver);
 
     expect(await names(driver, "table")).toEqual(Object.keys(COLUMNS).sort());
@@ -180,9 +186,19 @@ describe.each(DRIVER_KINDS)("migrations on the %s driver", (kind) => {
     expect(await names(driver, "trigger")).toEqual([
       "audit_log_append_only",
       "audit_log_no_delete",
+      "document_day_sums_on_delete",
+      "document_day_sums_on_insert",
+      "document_day_sums_on_update",
+      "document_line_day_sums_on_delete",
+      "document_line_day_sums_on_fraction_insert",
+      "document_line_day_sums_on_insert",
+      "document_line_day_sums_on_update",
       "document_report_rows_on_delete",
       "document_report_rows_on_insert",
       "document_report_rows_on_update",
+      "document_tax_row_day_sums_on_delete",
+      "document_tax_row_day_sums_on_insert",
+      "document_tax_row_day_sums_on_update",
       "prevent_locked_document_delete",
       "prevent_locked_document_update",
     ]);

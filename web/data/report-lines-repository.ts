@@ -1,9 +1,10 @@
 // The sums over the invoices' priced lines and tax rows, taken in SQL from the narrow tables the
-// database keeps beside the documents (schema/report-rows.ts): a year of lines folds into a few
-// grouped rows instead of travelling to the page as JSON. Amounts are stored hundredths summed as
-// integers. The rare entry whose amount only the page can read exactly is stored without one:
-// the grouped sums leave it out and count it, and `unpricedLines` and `unsettledTaxRows` hand it
-// over with its document's JSON, for the page to add in.
+// database keeps beside the documents (schema/report-rows.ts) and their sums per day and group
+// (schema/report-day-sums.ts): a year of lines folds into a few grouped rows instead of
+// travelling to the page as JSON. Amounts are stored hundredths summed as integers. The rare
+// entry whose amount only the page can read exactly is stored without one: the grouped sums
+// leave it out and count it, and `unpricedLines` and `unsettledTaxRows` hand it over with its
+// document's JSON, for the page to add in.
 
 import type { DbDriver } from "./driver";
 import { type DateBounds, LIVE } from "./report-repository";
@@ -52,6 +53,8 @@ export interface UnsettledTaxRow {
 }
 
 const INVOICE_ROWS = `type = 'INVOICE' AND date BETWEEN ? AND ? AND ${LIVE}`;
+/** The day sums of the live invoices within the bounds (the sums hold live documents only). */
+const INVOICE_DAYS = "type = 'INVOICE' AND date BETWEEN ? AND ?";
 const TAX_NAME = "COALESCE(NULLIF(name, ''), 'Standard Tax')";
 
 function stored(list: "items_json" | "taxes_json", table: string): string {
@@ -89,14 +92,10 @@ export class ReportLinesRepository {
 
   /** The live invoices' lines within the bounds, by category and tax treatment. */
   lineSums(bounds: DateBounds): Promise<LineSums[]> {
-    // Each day's groups come out of the table in its own order; only those few rows are sorted.
     return this.driver.query<LineSums>(
-      `SELECT category, tax_treatment, SUM(items) AS items_count, COALESCE(SUM(sales), 0) AS sales_minor,
-         SUM(unpriced) AS unpriced, MIN(seen) AS first_seen
-       FROM (SELECT category, tax_treatment, SUM(quantity) AS items, SUM(amount_minor) AS sales,
-               SUM(amount_minor IS NULL) AS unpriced, MIN(seen) AS seen
-             FROM document_lines WHERE ${INVOICE_ROWS} GROUP BY date, category, tax_treatment)
-       GROUP BY category, tax_treatment;`,
+      `SELECT category, tax_treatment, SUM(quantity) AS items_count, COALESCE(SUM(amount_minor), 0) AS sales_minor,
+         SUM(unpriced) AS unpriced, MIN(first_seen) AS first_seen
+       FROM document_line_day_sums WHERE ${INVOICE_DAYS} GROUP BY category, tax_treatment;`,
       [bounds.from, bounds.to],
     );
   }
@@ -122,12 +121,9 @@ export class ReportLinesRepository {
   /** The live invoices' tax rows within the bounds, by component name (unnamed: "Standard Tax") and rate. */
   taxComponentSums(bounds: DateBounds): Promise<TaxComponentSums[]> {
     return this.driver.query<TaxComponentSums>(
-      `SELECT ${TAX_NAME} AS name, rate_percent, COALESCE(SUM(base), 0) AS base_minor,
-         COALESCE(SUM(amount), 0) AS amount_minor, SUM(unsettled) AS unsettled, MIN(seen) AS first_seen
-       FROM (SELECT name, rate_percent, SUM(base_minor) AS base, SUM(amount_minor) AS amount,
-               SUM(base_minor IS NULL OR amount_minor IS NULL) AS unsettled, MIN(seen) AS seen
-             FROM document_tax_rows WHERE ${INVOICE_ROWS} GROUP BY date, name, rate_percent)
-       GROUP BY ${TAX_NAME}, rate_percent;`,
+      `SELECT ${TAX_NAME} AS name, rate_percent, COALESCE(SUM(base_minor), 0) AS base_minor,
+         COALESCE(SUM(amount_minor), 0) AS amount_minor, SUM(unsettled) AS unsettled, MIN(first_seen) AS first_seen
+       FROM document_tax_row_day_sums WHERE ${INVOICE_DAYS} GROUP BY ${TAX_NAME}, rate_percent;`,
       [bounds.from, bounds.to],
     );
   }

@@ -1,7 +1,8 @@
 // The sums behind the period reports, taken in SQL: a year of bills folds into a few hundred
-// grouped rows here instead of travelling to the page one document at a time. Amounts are the
-// stored hundredths summed as integers. Customers group by the buyer's name read from the stored
-// snapshot the way the page reads it (stored-json-sql.ts).
+// grouped rows here instead of travelling to the page one document at a time. A period's day
+// totals add up the sums the database keeps per type and day (schema/report-day-sums.ts).
+// Amounts are the stored hundredths summed as integers. Customers group by the buyer's name read
+// from the stored snapshot the way the page reads it (stored-json-sql.ts).
 
 import type { DbDriver } from "./driver";
 import { type ListWindow, limitAndOffset } from "./paging";
@@ -61,8 +62,9 @@ const INVOICES = `d.date BETWEEN ? AND ? AND d.type = 'INVOICE' AND ${LIVE}`;
 /** The sort key of a document `d` in date and number order (char(1) sorts below any character of a number). */
 const DOCUMENT_SEEN = "d.date || char(1) || COALESCE(d.number, '')";
 
+/** A day's sum of `column` over the documents of `type`, from the day sums the database keeps. */
 function sumOf(type: string, column: string): string {
-  return `COALESCE(SUM(CASE WHEN type = '${type}' THEN COALESCE(${column}, 0) ELSE 0 END), 0)`;
+  return `SUM(CASE WHEN type = '${type}' THEN ${column} ELSE 0 END)`;
 }
 
 export class ReportSumsRepository {
@@ -71,14 +73,16 @@ export class ReportSumsRepository {
   /** The invoices and credit notes of each day within the bounds, oldest day first. */
   async dailySales(bounds: DateBounds): Promise<DailySalesSums[]> {
     return this.driver.query<DailySalesSums>(
-      `SELECT date, SUM(type = 'INVOICE') AS invoices_count, SUM(type = 'CREDIT_NOTE') AS credit_notes_count,
+      `SELECT date, ${sumOf("INVOICE", "documents")} AS invoices_count,
+         ${sumOf("CREDIT_NOTE", "documents")} AS credit_notes_count,
          ${sumOf("INVOICE", "subtotal_minor")} AS subtotal_minor,
          ${sumOf("INVOICE", "discount_minor")} AS discount_minor,
          ${sumOf("INVOICE", "tax_minor")} AS tax_minor,
          ${sumOf("INVOICE", "total_minor")} AS invoices_total_minor,
          ${sumOf("CREDIT_NOTE", "total_minor")} AS credit_notes_total_minor,
          ${sumOf("CREDIT_NOTE", "tax_minor")} AS credit_notes_tax_minor
-       FROM documents WHERE ${SALES} GROUP BY date ORDER BY date;`,
+       FROM document_day_sums WHERE type IN ('INVOICE', 'CREDIT_NOTE') AND date BETWEEN ? AND ?
+       GROUP BY date ORDER BY date;`,
       [bounds.from, bounds.to],
     );
   }

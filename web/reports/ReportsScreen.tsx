@@ -308,7 +308,7 @@ function ReportView({
     case "payments":
       return <PaymentsView report={as<"payments">()} currency={currency} paging={paging} />;
     case "receivables_ageing":
-      return <ReceivablesView report={as<"receivables_ageing">()} currency={currency} />;
+      return <ReceivablesView report={as<"receivables_ageing">()} currency={currency} paging={paging} />;
     case "stock_valuation":
       return <StockView report={as<"stock_valuation">()} currency={currency} />;
     case "sold_margin":
@@ -316,7 +316,7 @@ function ReportView({
     case "scrap_register":
       return <ScrapView report={as<"scrap_register">()} currency={currency} />;
     case "customers":
-      return <CustomersView report={as<"customers">()} currency={currency} />;
+      return <CustomersView report={as<"customers">()} currency={currency} paging={paging} />;
   }
 }
 

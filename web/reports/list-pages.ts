@@ -1,6 +1,7 @@
-// The long lists of the reports (the tax register, the payments ledger, the sold items) show one
-// page at a time on screen; a year can hold a hundred thousand entries, far more than a table can
-// show or the page should carry. Exports read the whole list.
+// The long lists of the reports (the tax register, the payments ledger, the sold items, the
+// customers and what they owe) show one page at a time on screen; a year can hold a hundred
+// thousand entries, far more than a table can show or the page should carry. Exports read the
+// whole list.
 
 import type { ListWindow } from "../data/paging";
 

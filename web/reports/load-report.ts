@@ -28,11 +28,11 @@ export function loadReport<K extends ReportId>(
     sales_summary: () => getSalesSummary(driver, range, grouping),
     tax_summary: () => getTaxSummary(driver, range, window),
     payments: () => getPaymentsLedger(driver, range, window),
-    receivables_ageing: () => getReceivablesAgeing(driver),
+    receivables_ageing: () => getReceivablesAgeing(driver, new Date(), window),
     stock_valuation: () => getStockValuation(driver),
     sold_margin: () => getSoldItemsMargin(driver, range, window),
     scrap_register: () => getScrapRegisterReport(driver, range),
-    customers: () => getCustomerInsights(driver, range),
+    customers: () => getCustomerInsights(driver, range, window),
   };
   return run[id]() as Promise<ReportResults[K]>;
 }

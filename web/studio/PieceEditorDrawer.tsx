@@ -1,5 +1,5 @@
 import { ChevronDown, Plus, Trash2, X } from "lucide-react";
-import { type ReactNode, useEffect, useMemo, useRef, useState } from "react";
+import { type ReactNode, memo, useCallback, useEffect, useMemo, useRef, useState } from "react";
 import { createPortal } from "react-dom";
 import { formatMoney } from "../engine/money";
 import type { PricedLine } from "../engine/pricing";
@@ -66,7 +66,7 @@ function OpenPieceEditor(props: PieceEditorDrawerProps) {
   const pricingContext = useMemo(() => ({ ...context, rates }), [context, rates]);
   const line = useMemo(() => pricePieceForm(form, pricingContext), [form, pricingContext]);
   const pack = editorPack(countryCode);
-  const change = (changes: Partial<PieceForm>) => setForm((f) => ({ ...f, ...changes }));
+  const change = useCallback((changes: Partial<PieceForm>) => setForm((f) => ({ ...f, ...changes })), []);
 
   const save = (addAnother: boolean) => {
     props.onSaveItem(savedPiece(form, pricingContext), addAnother);
@@ -163,7 +163,13 @@ function OpenPieceEditor(props: PieceEditorDrawerProps) {
             currency={currency}
             netGrams={line.netGrams}
           />
-          <MakingSection form={form} change={change} currency={currency} line={line} />
+          <MakingSection
+            form={form}
+            change={change}
+            currency={currency}
+            makingAmount={line.makingAmount}
+            wastageAmount={line.wastageAmount}
+          />
           <StonesSection form={form} change={change} currency={currency} total={line.stonesAmount} />
           <DiscountSection form={form} change={change} currency={currency} />
         </div>
@@ -212,10 +218,27 @@ interface SectionProps {
   change: (changes: Partial<PieceForm>) => void;
 }
 
+/**
+ * A section drawn again only when one of its own fields of the form, or another of its props,
+ * changed: a key typed in one field leaves the other sections as they are.
+ */
+function formSection<P extends SectionProps>(
+  Section: (props: P) => ReactNode,
+  fields: readonly (keyof PieceForm)[],
+) {
+  return memo(
+    Section,
+    (before, after) =>
+      fields.every((field) => before.form[field] === after.form[field]) &&
+      (Object.keys(after) as (keyof P)[]).every((key) => key === "form" || before[key] === after[key]),
+  );
+}
+
 function Section({ number, title, children }: { number: number; title: ReactNode; children: ReactNode }) {
   const [open, setOpen] = useState(true);
   return (
-    <section className="rounded-lg border border-line">
+    // Contained, so that a key typed in one section lays out and paints only that section.
+    <section className="rounded-lg border border-line [contain:layout_paint]">
       <button
         type="button"
         aria-expanded={open}
@@ -236,286 +259,302 @@ function Section({ number, title, children }: { number: number; title: ReactNode
   );
 }
 
-function BasicsSection({
-  form,
-  change,
-  hallmark,
-  fromStock,
-}: SectionProps & { hallmark: boolean; fromStock: boolean }) {
-  return (
-    <Section number={1} title="Article Basics & Classification">
-      <StudioInput
-        className="col-span-2"
-        label="Piece Description"
-        placeholder="e.g. Solitaire Diamond Ring"
-        value={form.description}
-        onText={(description) => change({ description })}
-        enterMovesOn
-      />
-      <StudioSelect
-        label="Category"
-        value={form.category}
-        onValue={(category) => change({ category })}
-        options={CATEGORY_OPTIONS}
-      />
-      <StudioInput
-        label="Quantity"
-        type="number"
-        min={1}
-        step={1}
-        value={form.quantity}
-        onText={(quantity) => change({ quantity })}
-        readOnly={fromStock}
-        enterMovesOn
-      />
-      <StudioInput
-        label="HS / HSN Code"
-        value={form.hsCode}
-        onText={(hsCode) => change({ hsCode })}
-        enterMovesOn
-      />
-      {hallmark && (
+const BasicsSection = formSection(
+  function BasicsSection({
+    form,
+    change,
+    hallmark,
+    fromStock,
+  }: SectionProps & { hallmark: boolean; fromStock: boolean }) {
+    return (
+      <Section number={1} title="Article Basics & Classification">
         <StudioInput
-          label="HUID Hallmark"
-          placeholder="6-char ID"
-          maxLength={6}
-          value={form.hallmarkId}
-          onText={(text) => change({ hallmarkId: text.toUpperCase().slice(0, 6) })}
+          className="col-span-2"
+          label="Piece Description"
+          placeholder="e.g. Solitaire Diamond Ring"
+          value={form.description}
+          onText={(description) => change({ description })}
           enterMovesOn
         />
-      )}
-      <StudioInput
-        label="Lab / Certifier"
-        placeholder="e.g. GIA, IGI, HRD"
-        value={form.certificateLab}
-        onText={(certificateLab) => change({ certificateLab })}
-      />
-      <StudioInput
-        label="Certificate #"
-        placeholder="e.g. 24901823"
-        value={form.certificateNumber}
-        onText={(certificateNumber) => change({ certificateNumber })}
-      />
-    </Section>
-  );
-}
-
-function MetalSection({
-  form,
-  change,
-  rates,
-  currency,
-  netGrams,
-}: SectionProps & { rates: MetalRates; currency: string; netGrams: number }) {
-  const rate = rateInUse(form, rates);
-  return (
-    <Section number={2} title="Precious Metal & Weights">
-      <StudioSelect
-        label="Metal Type"
-        value={form.metalType}
-        onValue={(metalType) => change({ metalType })}
-        options={METAL_TYPES}
-      />
-      <StudioSelect
-        label="Purity Karat"
-        value={form.purity}
-        onValue={(purity) => change({ purity })}
-        options={PURITY_OPTIONS}
-      />
-      <StudioInput
-        label="Gross Wt (g)"
-        type="number"
-        min={0}
-        step={0.001}
-        value={form.grossGrams}
-        onText={(grossGrams) => change({ grossGrams })}
-      />
-      <StudioInput
-        label="Stone Ded (g)"
-        type="number"
-        min={0}
-        step={0.001}
-        value={form.stoneDeductionGrams}
-        onText={(stoneDeductionGrams) => change({ stoneDeductionGrams })}
-      />
-      <p className="text-[12px]">
-        Net Weight (g): <strong>{netGrams.toFixed(3)}</strong>
-      </p>
-      <p className="text-[12px]">
-        Rate/g: <strong>{formatMoney(rate, currency)}</strong>
-        {form.rateOverridden && (
-          <span className="ms-1 rounded bg-gold-mist px-1.5 text-[10px] font-bold text-gold-dark">
-            Custom rate
-          </span>
-        )}
-      </p>
-      <Button
-        size="sm"
-        variant="secondary"
-        className="col-span-2 justify-self-start"
-        onClick={() => change({ rateOverridden: !form.rateOverridden, customRate: "" })}
-      >
-        {form.rateOverridden ? "Reset to board rate" : "Override rate"}
-      </Button>
-      {form.rateOverridden && (
-        <StudioInput
-          label={`Custom Rate per Gram (${currency})`}
-          type="number"
-          step={0.01}
-          placeholder={String(boardRate(rates, form.purity))}
-          value={form.customRate}
-          onText={(customRate) => change({ customRate })}
+        <StudioSelect
+          label="Category"
+          value={form.category}
+          onValue={(category) => change({ category })}
+          options={CATEGORY_OPTIONS}
         />
-      )}
-    </Section>
-  );
-}
-
-function MakingSection({
-  form,
-  change,
-  currency,
-  line,
-}: SectionProps & { currency: string; line: PricedLine }) {
-  const percent = form.makingMethod === "percent";
-  return (
-    <Section number={3} title="Craftsmanship / Making Charges & Wastage">
-      <div role="group" aria-label="Making Method" className="col-span-2 flex gap-2">
-        {MAKING_METHODS.map((method) => (
-          <Button
-            key={method.value}
-            size="sm"
-            variant={form.makingMethod === method.value ? "primary" : "secondary"}
-            aria-pressed={form.makingMethod === method.value}
-            onClick={() => change({ makingMethod: method.value })}
-          >
-            {method.label}
-          </Button>
-        ))}
-      </div>
-      <StudioInput
-        label={percent ? "Making Percent (%)" : `Making Rate (${currency})`}
-        type="number"
-        step={percent ? 0.5 : 1}
-        value={form.makingRate}
-        onText={(makingRate) => change({ makingRate })}
-      />
-      <StudioInput
-        label="Wastage / Tundal (%)"
-        type="number"
-        step={0.5}
-        value={form.wastagePercent}
-        onText={(wastagePercent) => change({ wastagePercent })}
-      />
-      <p className="text-[12px]">
-        Making Total: <strong>{formatMoney(line.makingAmount, currency)}</strong>
-      </p>
-      {line.wastageAmount > 0 && (
-        <p className="text-[12px]">
-          Wastage Metal: <strong>{formatMoney(line.wastageAmount, currency)}</strong>
-        </p>
-      )}
-    </Section>
-  );
-}
-
-function StonesSection({
-  form,
-  change,
-  currency,
-  total,
-}: SectionProps & { currency: string; total: number }) {
-  const setStone = (index: number, changes: Partial<StoneForm>) =>
-    change({ stones: form.stones.map((s, i) => (i === index ? { ...s, ...changes } : s)) });
-  return (
-    <Section
-      number={4}
-      title={
-        <>
-          Diamonds &amp; Gemstones ({form.stones.length}){" "}
-          <span className="ms-2 font-normal">{formatMoney(total, currency)}</span>
-        </>
-      }
-    >
-      {form.stones.map((stone, index) => (
-        <div key={stone.id} className="col-span-2 grid grid-cols-3 gap-2 rounded-md bg-canvas p-2">
-          <div className="col-span-3 flex items-center justify-between text-[11px] font-bold">
-            Stone #{index + 1}
-            <button
-              type="button"
-              aria-label={`Remove stone ${index + 1}`}
-              onClick={() => change({ stones: form.stones.filter((_, i) => i !== index) })}
-            >
-              <Trash2 aria-hidden="true" className="size-3.5" />
-            </button>
-          </div>
+        <StudioInput
+          label="Quantity"
+          type="number"
+          min={1}
+          step={1}
+          value={form.quantity}
+          onText={(quantity) => change({ quantity })}
+          readOnly={fromStock}
+          enterMovesOn
+        />
+        <StudioInput
+          label="HS / HSN Code"
+          value={form.hsCode}
+          onText={(hsCode) => change({ hsCode })}
+          enterMovesOn
+        />
+        {hallmark && (
           <StudioInput
-            label="Stone Type"
-            placeholder="Diamond"
-            value={stone.type ?? ""}
-            onText={(type) => setStone(index, { type })}
+            label="HUID Hallmark"
+            placeholder="6-char ID"
+            maxLength={6}
+            value={form.hallmarkId}
+            onText={(text) => change({ hallmarkId: text.toUpperCase().slice(0, 6) })}
+            enterMovesOn
           />
+        )}
+        <StudioInput
+          label="Lab / Certifier"
+          placeholder="e.g. GIA, IGI, HRD"
+          value={form.certificateLab}
+          onText={(certificateLab) => change({ certificateLab })}
+        />
+        <StudioInput
+          label="Certificate #"
+          placeholder="e.g. 24901823"
+          value={form.certificateNumber}
+          onText={(certificateNumber) => change({ certificateNumber })}
+        />
+      </Section>
+    );
+  },
+  ["description", "category", "quantity", "hsCode", "hallmarkId", "certificateLab", "certificateNumber"],
+);
+
+const MetalSection = formSection(
+  function MetalSection({
+    form,
+    change,
+    rates,
+    currency,
+    netGrams,
+  }: SectionProps & { rates: MetalRates; currency: string; netGrams: number }) {
+    const rate = rateInUse(form, rates);
+    return (
+      <Section number={2} title="Precious Metal & Weights">
+        <StudioSelect
+          label="Metal Type"
+          value={form.metalType}
+          onValue={(metalType) => change({ metalType })}
+          options={METAL_TYPES}
+        />
+        <StudioSelect
+          label="Purity Karat"
+          value={form.purity}
+          onValue={(purity) => change({ purity })}
+          options={PURITY_OPTIONS}
+        />
+        <StudioInput
+          label="Gross Wt (g)"
+          type="number"
+          min={0}
+          step={0.001}
+          value={form.grossGrams}
+          onText={(grossGrams) => change({ grossGrams })}
+        />
+        <StudioInput
+          label="Stone Ded (g)"
+          type="number"
+          min={0}
+          step={0.001}
+          value={form.stoneDeductionGrams}
+          onText={(stoneDeductionGrams) => change({ stoneDeductionGrams })}
+        />
+        <p className="text-[12px]">
+          Net Weight (g): <strong>{netGrams.toFixed(3)}</strong>
+        </p>
+        <p className="text-[12px]">
+          Rate/g: <strong>{formatMoney(rate, currency)}</strong>
+          {form.rateOverridden && (
+            <span className="ms-1 rounded bg-gold-mist px-1.5 text-[10px] font-bold text-gold-dark">
+              Custom rate
+            </span>
+          )}
+        </p>
+        <Button
+          size="sm"
+          variant="secondary"
+          className="col-span-2 justify-self-start"
+          onClick={() => change({ rateOverridden: !form.rateOverridden, customRate: "" })}
+        >
+          {form.rateOverridden ? "Reset to board rate" : "Override rate"}
+        </Button>
+        {form.rateOverridden && (
           <StudioInput
-            label="Carats (cts)"
+            label={`Custom Rate per Gram (${currency})`}
             type="number"
             step={0.01}
-            value={stone.carats}
-            onText={(carats) => setStone(index, { carats })}
+            placeholder={String(boardRate(rates, form.purity))}
+            value={form.customRate}
+            onText={(customRate) => change({ customRate })}
           />
-          <StudioInput
-            label={`Valuation (${currency})`}
-            type="number"
-            step={1}
-            value={stone.price}
-            onText={(price) => setStone(index, { price })}
-          />
-        </div>
-      ))}
-      <Button
-        size="sm"
-        variant="secondary"
-        icon={<Plus aria-hidden="true" className="size-3.5" />}
-        onClick={() => change({ stones: [...form.stones, newGemstone()] })}
-      >
-        Add Gemstone
-      </Button>
-    </Section>
-  );
-}
+        )}
+      </Section>
+    );
+  },
+  ["metalType", "purity", "grossGrams", "stoneDeductionGrams", "rateOverridden", "customRate"],
+);
 
-function DiscountSection({ form, change, currency }: SectionProps & { currency: string }) {
-  return (
-    <Section number={5} title="Discounts, Tax Treatment & Margin">
-      <StudioInput
-        label={`Item Discount (${currency})`}
-        type="number"
-        step={10}
-        value={form.itemDiscount}
-        onText={(itemDiscount) => change({ itemDiscount })}
-      />
-      <StudioSelect
-        label="Tax Treatment"
-        value={form.taxTreatment}
-        onValue={(taxTreatment) => change({ taxTreatment })}
-        options={TAX_TREATMENTS}
-      />
-      {form.taxTreatment === "margin" && (
-        <>
-          <StudioInput
-            label={`Dealer Purchase Cost (${currency})`}
-            type="number"
-            step={10}
-            value={form.purchaseCost}
-            onText={(purchaseCost) => change({ purchaseCost })}
-          />
-          <p className="text-[11.5px] text-muted">
-            Tax applies only on profit margin (Selling Price - Purchase Cost).
+const MakingSection = formSection(
+  function MakingSection({
+    form,
+    change,
+    currency,
+    makingAmount,
+    wastageAmount,
+  }: SectionProps & { currency: string; makingAmount: number; wastageAmount: number }) {
+    const percent = form.makingMethod === "percent";
+    return (
+      <Section number={3} title="Craftsmanship / Making Charges & Wastage">
+        <div role="group" aria-label="Making Method" className="col-span-2 flex gap-2">
+          {MAKING_METHODS.map((method) => (
+            <Button
+              key={method.value}
+              size="sm"
+              variant={form.makingMethod === method.value ? "primary" : "secondary"}
+              aria-pressed={form.makingMethod === method.value}
+              onClick={() => change({ makingMethod: method.value })}
+            >
+              {method.label}
+            </Button>
+          ))}
+        </div>
+        <StudioInput
+          label={percent ? "Making Percent (%)" : `Making Rate (${currency})`}
+          type="number"
+          step={percent ? 0.5 : 1}
+          value={form.makingRate}
+          onText={(makingRate) => change({ makingRate })}
+        />
+        <StudioInput
+          label="Wastage / Tundal (%)"
+          type="number"
+          step={0.5}
+          value={form.wastagePercent}
+          onText={(wastagePercent) => change({ wastagePercent })}
+        />
+        <p className="text-[12px]">
+          Making Total: <strong>{formatMoney(makingAmount, currency)}</strong>
+        </p>
+        {wastageAmount > 0 && (
+          <p className="text-[12px]">
+            Wastage Metal: <strong>{formatMoney(wastageAmount, currency)}</strong>
           </p>
-        </>
-      )}
-    </Section>
-  );
-}
+        )}
+      </Section>
+    );
+  },
+  ["makingMethod", "makingRate", "wastagePercent"],
+);
+
+const StonesSection = formSection(
+  function StonesSection({
+    form,
+    change,
+    currency,
+    total,
+  }: SectionProps & { currency: string; total: number }) {
+    const setStone = (index: number, changes: Partial<StoneForm>) =>
+      change({ stones: form.stones.map((s, i) => (i === index ? { ...s, ...changes } : s)) });
+    return (
+      <Section
+        number={4}
+        title={
+          <>
+            Diamonds &amp; Gemstones ({form.stones.length}){" "}
+            <span className="ms-2 font-normal">{formatMoney(total, currency)}</span>
+          </>
+        }
+      >
+        {form.stones.map((stone, index) => (
+          <div key={stone.id} className="col-span-2 grid grid-cols-3 gap-2 rounded-md bg-canvas p-2">
+            <div className="col-span-3 flex items-center justify-between text-[11px] font-bold">
+              Stone #{index + 1}
+              <button
+                type="button"
+                aria-label={`Remove stone ${index + 1}`}
+                onClick={() => change({ stones: form.stones.filter((_, i) => i !== index) })}
+              >
+                <Trash2 aria-hidden="true" className="size-3.5" />
+              </button>
+            </div>
+            <StudioInput
+              label="Stone Type"
+              placeholder="Diamond"
+              value={stone.type ?? ""}
+              onText={(type) => setStone(index, { type })}
+            />
+            <StudioInput
+              label="Carats (cts)"
+              type="number"
+              step={0.01}
+              value={stone.carats}
+              onText={(carats) => setStone(index, { carats })}
+            />
+            <StudioInput
+              label={`Valuation (${currency})`}
+              type="number"
+              step={1}
+              value={stone.price}
+              onText={(price) => setStone(index, { price })}
+            />
+          </div>
+        ))}
+        <Button
+          size="sm"
+          variant="secondary"
+          icon={<Plus aria-hidden="true" className="size-3.5" />}
+          onClick={() => change({ stones: [...form.stones, newGemstone()] })}
+        >
+          Add Gemstone
+        </Button>
+      </Section>
+    );
+  },
+  ["stones"],
+);
+
+const DiscountSection = formSection(
+  function DiscountSection({ form, change, currency }: SectionProps & { currency: string }) {
+    return (
+      <Section number={5} title="Discounts, Tax Treatment & Margin">
+        <StudioInput
+          label={`Item Discount (${currency})`}
+          type="number"
+          step={10}
+          value={form.itemDiscount}
+          onText={(itemDiscount) => change({ itemDiscount })}
+        />
+        <StudioSelect
+          label="Tax Treatment"
+          value={form.taxTreatment}
+          onValue={(taxTreatment) => change({ taxTreatment })}
+          options={TAX_TREATMENTS}
+        />
+        {form.taxTreatment === "margin" && (
+          <>
+            <StudioInput
+              label={`Dealer Purchase Cost (${currency})`}
+              type="number"
+              step={10}
+              value={form.purchaseCost}
+              onText={(purchaseCost) => change({ purchaseCost })}
+            />
+            <p className="text-[11.5px] text-muted">
+              Tax applies only on profit margin (Selling Price - Purchase Cost).
+            </p>
+          </>
+        )}
+      </Section>
+    );
+  },
+  ["itemDiscount", "taxTreatment", "purchaseCost"],
+);
 
 function FormulaPanel({
   line,

@@ -91,7 +91,15 @@ export function PaymentsView({
   );
 }
 
-export function ReceivablesView({ report, currency }: { report: ReceivablesAgeingReport; currency: string }) {
+export function ReceivablesView({
+  report,
+  currency,
+  paging,
+}: {
+  report: ReceivablesAgeingReport;
+  currency: string;
+  paging?: ListPaging;
+}) {
   const money = (minor: number) => moneyText(minor, currency);
   const { totals } = report;
   return (
@@ -125,6 +133,11 @@ export function ReceivablesView({ report, currency }: { report: ReceivablesAgein
           { header: "90+ Days", cell: (row) => money(row.days90PlusMinor), align: "end" },
           { header: "Total Due", cell: (row) => money(row.totalOutstandingMinor), align: "end" },
         ]}
+      />
+      <ReportListPager
+        label="Accounts Receivable Ageing by Customer"
+        listedCount={report.listedCount}
+        paging={paging}
       />
     </div>
   );
@@ -190,7 +203,15 @@ export function ScrapView({ report, currency }: { report: ScrapRegisterReport; c
   );
 }
 
-export function CustomersView({ report, currency }: { report: CustomerInsightsReport; currency: string }) {
+export function CustomersView({
+  report,
+  currency,
+  paging,
+}: {
+  report: CustomerInsightsReport;
+  currency: string;
+  paging?: ListPaging;
+}) {
   const money = (minor: number) => moneyText(minor, currency);
   return (
     <div className="space-y-4">
@@ -216,6 +237,7 @@ export function CustomersView({ report, currency }: { report: CustomerInsightsRe
           { header: "Last Purchase", cell: (row) => row.lastPurchaseDate || "-" },
         ]}
       />
+      <ReportListPager label="Top Clients by Spending" listedCount={report.listedCount} paging={paging} />
     </div>
   );
 }
