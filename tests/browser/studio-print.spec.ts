@@ -27,14 +27,14 @@ test.describe.configure({ timeout: 120_000 });
 
 const preview = (page: Page) => page.getByRole("region", { name: "Bill preview" });
 
-/** A set-up shop whose stored draft holds one fixed-price piece, resumed in the studio. */
-async function resumeDraft(page: Page): Promise<void> {
-  const draft = {
-    ...createInvoiceDraft(),
-    items: [
-      priceLine({ name: "Emerald Necklace", pricingMode: "fixed", fixedPrice: 125000 }, { currency: "INR" }),
-    ],
-  };
+const EMERALD_NECKLACE = priceLine(
+  { name: "Emerald Necklace", pricingMode: "fixed", fixedPrice: 125000 },
+  { currency: "INR" },
+);
+
+/** A set-up shop whose stored draft holds the given pieces (one fixed-price piece), resumed in the studio. */
+async function resumeDraft(page: Page, items = [EMERALD_NECKLACE]): Promise<void> {
+  const draft = { ...createInvoiceDraft(), items };
   const image = await databaseImage(async (driver) => {
     await runMigrations(driver);
     const settings = new SettingsRepository(driver);
@@ -70,6 +70,31 @@ test("the preview's share menu saves the bill as a PDF on A4 pages, whatever the
     expect(sheet.getWidth() * MM_PER_POINT).toBeCloseTo(210, 0);
     expect(sheet.getHeight() * MM_PER_POINT).toBeCloseTo(297, 0);
   }
+});
+
+test("every amount of a gold piece's row is printed whole on the GST bill", async ({ page }) => {
+  const bangle = priceLine(
+    {
+      name: "Bangle",
+      purity: "22K",
+      metalType: "gold",
+      grossGrams: 12.5,
+      stoneDeductionGrams: 0.4,
+      ratePerGram: 7195,
+      makingMethod: "per_gram",
+      makingRate: 450,
+      wastagePercent: 6,
+    },
+    { currency: "INR" },
+  );
+  await resumeDraft(page, [bangle]);
+  const cells = preview(page).locator(".invoice-pages table tbody td");
+  await expect(preview(page).getByText("₹7,195.00/g").first()).toBeAttached({ timeout: 20_000 });
+  // A cell narrower than its text would hide the amount's last digits on paper.
+  const cut = await cells.evaluateAll((tds) =>
+    tds.filter((td) => td.scrollWidth > td.clientWidth + 1).map((td) => td.textContent),
+  );
+  expect(cut).toEqual([]);
 });
 
 test("Issue & print prints the issued bill alone, on its template", async ({ page }) => {

@@ -9,6 +9,7 @@ import { existsSync, mkdirSync, mkdtempSync, readdirSync, rmSync, writeFileSync 
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { promisify } from "node:util";
+import { itemCellText } from "../../web/print/blocks/item-cells";
 import { sampleBill, samplePieceName } from "../../web/print/sample-bills";
 import { typeInto } from "./x-keyboard";
 import { buildPrintFixtureScript } from "./print-fixture";
@@ -159,6 +160,13 @@ describe("saving bills as PDF files", () => {
     expect(text).toContain(grandTotal);
     for (let n = 1; n <= LINES; n += 1)
       expect.soft(occurrences(text, samplePieceName(n)), samplePieceName(n)).toBe(1);
+    // The roll's columns are narrower than its figures: they are drawn smaller, never cut. The
+    // smaller glyphs read back with spaces between some of them.
+    const unspaced = (words: string) => words.replace(/\s/g, "");
+    const figures = model.rows.flatMap((row, i) =>
+      ["netWt", "making", "lineTotal"].map((id) => itemCellText(id, model, row, i)),
+    );
+    expect(figures.filter((figure) => figure && !unspaced(text).includes(unspaced(figure)))).toEqual([]);
   });
 
   test("a bilingual bill keeps its Hindi labels as text", async () => {

@@ -1,10 +1,11 @@
-import type { CSSProperties } from "react";
+import { type CSSProperties, useLayoutEffect, useRef } from "react";
 import { BilingualLabel } from "../bilingual-label";
 import { BlockFrame } from "../block-frame";
 import type { BlockInputs } from "../render-context";
 import type { ColumnDef, TemplateTheme } from "../../model/template-definition";
 import { propFlag } from "./block-props";
 import { bodyFont, numbersFont } from "./block-style";
+import { FIT_TEXT, fitCellTexts } from "./fit-cell-text";
 import {
   type TableMetrics,
   columnWidthsPct,
@@ -35,6 +36,11 @@ function cellStyle(column: ColumnDef, theme: TemplateTheme, metrics: TableMetric
   };
 }
 
+/** Every cell but the description, which wraps, keeps its text on one line and so must fit it. */
+function fitsText(column: ColumnDef) {
+  return column.id === "description" ? {} : FIT_TEXT;
+}
+
 function headerStyle(theme: TemplateTheme): CSSProperties {
   const filled = theme.table.header === "filled";
   return {
@@ -46,6 +52,14 @@ function headerStyle(theme: TemplateTheme): CSSProperties {
 
 /** The page's item rows under the visible columns; a page without rows draws no table at all. */
 export function ItemsTable({ block, model, theme, columns, ctx }: BlockInputs) {
+  const tableRef = useRef<HTMLTableElement>(null);
+  useLayoutEffect(() => {
+    const table = tableRef.current;
+    if (!table) return;
+    fitCellTexts(table);
+    // A web font that arrives later draws the figures at another width.
+    void document.fonts?.ready.then(() => table.isConnected && fitCellTexts(table));
+  });
   const rows = ctx.rows ?? model.rows;
   const visible = columns.filter((c) => c.visible);
   if (rows.length === 0 || visible.length === 0) return null;
@@ -58,6 +72,7 @@ export function ItemsTable({ block, model, theme, columns, ctx }: BlockInputs) {
   return (
     <BlockFrame block={block} theme={theme} ctx={ctx}>
       <table
+        ref={tableRef}
         style={{
           width: "100%",
           tableLayout: "fixed",
@@ -115,7 +130,7 @@ export function ItemsTable({ block, model, theme, columns, ctx }: BlockInputs) {
                 }}
               >
                 {visible.map((c) => (
-                  <td key={c.id} style={cellStyle(c, theme, metrics)}>
+                  <td key={c.id} style={cellStyle(c, theme, metrics)} {...fitsText(c)}>
                     {c.id === "description" ? (
                       <DescriptionCell name={row.name} subline={descriptionSubline(row)} theme={theme} />
                     ) : (
@@ -140,6 +155,7 @@ export function ItemsTable({ block, model, theme, columns, ctx }: BlockInputs) {
               {visible.map((c) => (
                 <td
                   key={c.id}
+                  {...fitsText(c)}
                   style={{
                     ...cellStyle(c, theme, metrics),
                     ...(c.id === "description"
