@@ -157,7 +157,7 @@ it("splits each migration into the statements it is made of", () => {
     ["010_document_report_rows", 24],
     ["011_receivable_balances_index", 1],
     ["012_open_receivable_indexes", 2],
-    ["013_report_day_sums", 15],
+    ["013_report_day_sums", 16],
   ]);
 });
 
@@ -190,6 +190,7 @@ describe.each(DRIVER_KINDS)("migrations on the %s driver", (kind) => {
       "document_day_sums_on_insert",
       "document_day_sums_on_update",
       "document_line_day_sums_on_delete",
+      "document_line_day_sums_on_fraction_insert",
       "document_line_day_sums_on_insert",
       "document_line_day_sums_on_update",
       "document_report_rows_on_delete",

@@ -124,11 +124,10 @@ function summed(days: DaySums, where: string, row?: string): string {
 
 /**
  * The source row NEW's share added to its group's day; a group the table lacks starts with it
- * (the table holds every group that has standing rows). A fraction arriving, or a group already
- * holding one, drops the group's row and its day is summed afresh, NEW's row among them
- * (`changes()` tells the addition whether the drop happened).
+ * (the table holds every group that has standing rows). A group holding a fraction is left alone:
+ * it is summed afresh instead (`insertTriggers`, `added`).
  */
-function added(days: DaySums): string {
+function upserted(days: DaySums, when = "1"): string {
   const values = [
     ...keysOf(days).map((key) => `NEW.${key}`),
     ...Object.values(days.shares).map((share) => share("NEW.")),
@@ -138,15 +137,33 @@ function added(days: DaySums): string {
     ...Object.keys(days.shares).map((column) => `${column} = ${column} + excluded.${column}`),
     ...(days.keepsEarliest ? ["first_seen = MIN(first_seen, excluded.first_seen)"] : []),
   ];
-  const addition = (exact: string) => `INSERT INTO ${days.table} (${columnsOf(days).join(", ")})
-    SELECT ${values.join(", ")} WHERE ${standing("NEW.")}${exact}
-    ON CONFLICT (${keysOf(days).join(", ")}) DO UPDATE SET ${merged.join(", ")};`;
-  if (!days.fractions) return addition("");
+  const whole = days.fractions ? ` WHERE ${days.fractions} = 0` : "";
+  return `INSERT INTO ${days.table} (${columnsOf(days).join(", ")})
+    SELECT ${values.join(", ")} WHERE ${standing("NEW.")} AND ${when}
+    ON CONFLICT (${keysOf(days).join(", ")}) DO UPDATE SET ${merged.join(", ")}${whole};`;
+}
+
+/** NEW's group dropped from the table when `when` holds. */
+function dropped(days: DaySums, when: string): string {
+  return `DELETE FROM ${days.table} WHERE ${groupOf(days, "NEW.")} AND ${standing("NEW.")} AND ${when};`;
+}
+
+/** NEW's group summed afresh from its rows, NEW's among them, when the table lacks it. */
+function summedIfLacking(days: DaySums): string {
+  return summed(days, `${groupOf(days, "NEW.", `${days.source}.`)} AND ${standing("NEW.")}`, "NEW.");
+}
+
+/**
+ * NEW's share added within a trigger that also took OLD's away: a fraction arriving, or a group
+ * holding one, drops the group's row first (`changes()` tells the addition whether it did), and
+ * a group then lacking is summed afresh.
+ */
+function added(days: DaySums): string {
+  if (!days.fractions) return upserted(days);
   const fraction = days.shares[days.fractions]("NEW.");
-  return `DELETE FROM ${days.table}
-    WHERE ${groupOf(days, "NEW.")} AND ${standing("NEW.")} AND (${fraction} OR ${days.fractions} > 0);
-  ${addition(` AND NOT ${fraction} AND changes() = 0`)}
-  ${summed(days, `${groupOf(days, "NEW.", `${days.source}.`)} AND ${standing("NEW.")}`, "NEW.")}`;
+  return `${dropped(days, `(${fraction} OR ${days.fractions} > 0)`)}
+  ${upserted(days, `NOT ${fraction} AND changes() = 0`)}
+  ${summedIfLacking(days)}`;
 }
 
 /**
@@ -174,6 +191,31 @@ function removed(days: DaySums, updated?: "NEW."): string {
   ${summed(days, `${groupOf(days, "OLD.", `${days.source}.`)}${others} AND ${standing("OLD.")}`, "OLD.")}`;
 }
 
+/**
+ * A new row's share is one upsert. Where fractions count, a fractional row, or any row joining a
+ * group that holds one, instead has the group's day summed afresh by a trigger of its own; the
+ * upsert leaves such a group alone, so the two agree in whichever order they fire.
+ */
+function insertTriggers(days: DaySums): string {
+  const exact = days.fractions ? ` AND NOT ${days.shares[days.fractions]("NEW.")}` : "";
+  const upsert = `CREATE TRIGGER ${days.table}_on_insert
+AFTER INSERT ON ${days.source}
+FOR EACH ROW WHEN ${standing("NEW.")}${exact}
+BEGIN
+  ${upserted(days)}
+END;`;
+  if (!days.fractions) return upsert;
+  const holdsFraction = `EXISTS (SELECT 1 FROM ${days.table} WHERE ${groupOf(days, "NEW.")} AND ${days.fractions} > 0)`;
+  return `${upsert}
+CREATE TRIGGER ${days.table}_on_fraction_insert
+AFTER INSERT ON ${days.source}
+FOR EACH ROW WHEN ${standing("NEW.")} AND (${days.shares[days.fractions]("NEW.")} OR ${holdsFraction})
+BEGIN
+  ${dropped(days, "1")}
+  ${summedIfLacking(days)}
+END;`;
+}
+
 /** The table, its triggers on the source rows and its first fill. */
 function daySums(days: DaySums, columns: string): string {
   return `CREATE TABLE IF NOT EXISTS ${days.table} (
@@ -182,12 +224,7 @@ function daySums(days: DaySums, columns: string): string {
   ${columns},
   PRIMARY KEY (${keysOf(days).join(", ")})
 ) WITHOUT ROWID;
-CREATE TRIGGER ${days.table}_on_insert
-AFTER INSERT ON ${days.source}
-FOR EACH ROW WHEN ${standing("NEW.")}
-BEGIN
-  ${added(days)}
-END;
+${insertTriggers(days)}
 CREATE TRIGGER ${days.table}_on_update
 AFTER UPDATE OF ${[...keysOf(days), "number", "status", ...days.read].join(", ")} ON ${days.source}
 FOR EACH ROW WHEN ${standing("OLD.")} OR ${standing("NEW.")}
