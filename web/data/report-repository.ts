@@ -45,7 +45,7 @@ export interface ReportPaymentRow {
   amount_minor: number | null;
 }
 
-/** The payments of one day, method and kind as stored; `newest` sorts the group by its newest row. */
+/** The payments of one day, method and kind as stored; `newest` is the time of its newest payment. */
 export interface PaymentGroupRow {
   date: string;
   method: string | null;
@@ -317,14 +317,13 @@ export class ReportRepository {
   }
 
   /**
-   * The payments dated within the bounds summed by day, method and kind as stored, each group
-   * with the sort key of its newest row (date, time, id), so groups fold in the ledger's order.
+   * The payments dated within the bounds summed by day, method and kind as stored, newest group
+   * first (by day, then the time of its newest payment), so groups fold in the ledger's order.
    */
   paymentGroups(bounds: DateBounds): Promise<PaymentGroupRow[]> {
     return this.driver.query<PaymentGroupRow>(
-      `SELECT date, method, kind, COUNT(*) AS count, SUM(amount_minor) AS amount_minor,
-         MAX(date || char(1) || COALESCE(created_at, '') || char(1) || id) AS newest
-       FROM payments WHERE date BETWEEN ? AND ? GROUP BY date, method, kind ORDER BY newest DESC;`,
+      `SELECT date, method, kind, COUNT(*) AS count, SUM(amount_minor) AS amount_minor, MAX(created_at) AS newest
+       FROM payments WHERE date BETWEEN ? AND ? GROUP BY date, method, kind ORDER BY date DESC, newest DESC;`,
       [bounds.from, bounds.to],
     );
   }

@@ -23,7 +23,7 @@ export interface SoldLineRow {
   items_json: string | null;
 }
 
-/** The lines of one category: pieces, sales and cost, with the sort key of its newest line. */
+/** The lines of one category: pieces, sales and cost. */
 export interface SoldCategorySums {
   category: string;
   lines_count: number;
@@ -32,7 +32,6 @@ export interface SoldCategorySums {
   cost_minor: number;
   /** How many of the lines have an amount only the page can read (left out of sales and cost). */
   unpriced: number;
-  newest: string;
 }
 
 /**
@@ -44,7 +43,6 @@ export interface UnpricedSoldLine {
   position: number;
   items_json: string;
   cost_minor: number | null;
-  newest: string;
 }
 
 /** A stock piece as sold lines find it, by id or else by tag. */
@@ -96,8 +94,8 @@ export class SoldLinesRepository {
     return this.driver.query<SoldCategorySums>(
       `SELECT category, COUNT(*) AS lines_count, SUM(quantity) AS items_count, COALESCE(SUM(amount_minor), 0) AS sales_minor,
          COALESCE(SUM(CASE WHEN amount_minor IS NOT NULL OR piece IS NOT NULL THEN ${LINE_COST} END), 0) AS cost_minor,
-         SUM(amount_minor IS NULL) AS unpriced, MAX(newest) AS newest
-       FROM (SELECT l.category, l.quantity, l.amount_minor, ${NEWEST_KEY} AS newest, ${PIECE} AS piece
+         SUM(amount_minor IS NULL) AS unpriced
+       FROM (SELECT l.category, l.quantity, l.amount_minor, ${PIECE} AS piece
              FROM document_lines l WHERE ${SOLD_LINES})
        GROUP BY category;`,
       [bounds.from, bounds.to],
@@ -107,12 +105,26 @@ export class SoldLinesRepository {
   /** The lines `categorySums` could not price, with their invoice's stored lines. */
   unpricedLines(bounds: DateBounds): Promise<UnpricedSoldLine[]> {
     return this.driver.query<UnpricedSoldLine>(
-      `SELECT category, position, items_json, newest,
-         CASE WHEN piece IS NOT NULL THEN ${LINE_COST} END AS cost_minor
-       FROM (SELECT l.category, l.position, l.quantity, NULL AS amount_minor, ${NEWEST_KEY} AS newest, ${PIECE} AS piece,
+      `SELECT category, position, items_json, CASE WHEN piece IS NOT NULL THEN ${LINE_COST} END AS cost_minor
+       FROM (SELECT l.category, l.position, l.quantity, NULL AS amount_minor, ${PIECE} AS piece,
                (SELECT d.items_json FROM documents d WHERE d.id = l.document_id) AS items_json
              FROM document_lines l WHERE ${SOLD_LINES} AND l.amount_minor IS NULL);`,
       [bounds.from, bounds.to],
+    );
+  }
+
+  /**
+   * The sort key of each named category's newest line (the greatest key is the list's first
+   * line), for ordering categories of equal sales as the list meets them; few are ever asked for.
+   */
+  newestLines(
+    bounds: DateBounds,
+    categories: readonly string[],
+  ): Promise<{ category: string; newest: string }[]> {
+    return this.driver.query(
+      `SELECT l.category, MAX(${NEWEST_KEY}) AS newest FROM document_lines l
+       WHERE ${SOLD_LINES} AND l.category IN (SELECT value FROM json_each(?)) GROUP BY l.category;`,
+      [bounds.from, bounds.to, JSON.stringify(categories)],
     );
   }
 

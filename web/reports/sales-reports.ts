@@ -294,25 +294,27 @@ export async function getSoldItemsMargin(
 
 type SoldSums = { lines: number; items: number; sales: number; cost: number };
 
-/** The period's lines by category (newest line first), with the few lines only the page can price added in. */
+/**
+ * The period's lines by category, with the few lines only the page can price added in. Categories
+ * of equal sales come in the order the list meets them (newest line first), as the whole list
+ * folds them.
+ */
 async function soldCategories(
   sold: SoldLinesRepository,
   range: DateRange,
 ): Promise<(SoldSums & { category: string })[]> {
   const sums = await sold.categorySums(range);
   const groups = new Map(
-    [...sums]
-      .sort((a, b) => (a.newest < b.newest ? 1 : a.newest > b.newest ? -1 : 0))
-      .map((row) => [
-        row.category,
-        {
-          category: row.category,
-          lines: row.lines_count,
-          items: row.items_count,
-          sales: row.sales_minor,
-          cost: row.cost_minor,
-        },
-      ]),
+    sums.map((row) => [
+      row.category,
+      {
+        category: row.category,
+        lines: row.lines_count,
+        items: row.items_count,
+        sales: row.sales_minor,
+        cost: row.cost_minor,
+      },
+    ]),
   );
   if (sums.some((row) => row.unpriced > 0)) {
     for (const line of await sold.unpricedLines(range)) {
@@ -323,7 +325,18 @@ async function soldCategories(
       group.cost += line.cost_minor ?? Math.round(sale * ASSUMED_COST_SHARE);
     }
   }
-  return [...groups.values()];
+  const tied = tiedCategories([...groups.values()]);
+  if (tied.length === 0) return [...groups.values()];
+  const newest = new Map((await sold.newestLines(range, tied)).map((row) => [row.category, row.newest]));
+  const keyOf = (group: { category: string }) => newest.get(group.category) ?? "";
+  return [...groups.values()].sort((a, b) => (keyOf(a) < keyOf(b) ? 1 : keyOf(a) > keyOf(b) ? -1 : 0));
+}
+
+/** The categories whose sales equal another's: only their order needs the list's own. */
+function tiedCategories(groups: readonly (SoldSums & { category: string })[]): string[] {
+  const counts = new Map<number, number>();
+  for (const group of groups) counts.set(group.sales, (counts.get(group.sales) ?? 0) + 1);
+  return groups.filter((group) => (counts.get(group.sales) ?? 0) > 1).map((group) => group.category);
 }
 
 /** A line read from the lines table as the page reads it from its invoice's stored lines. */

@@ -26,22 +26,22 @@ export function ReportListPager({
   return (
     <nav aria-label={`${label} pages`} className="flex items-center justify-end gap-2 text-[12px] text-muted">
       <span role="status">{pageSpanText(paging.window, listedCount)}</span>
-      <Button
-        variant="outline"
-        size="sm"
-        disabled={previous === null}
-        onClick={() => previous !== null && paging.onPage(previous)}
-      >
-        Previous
-      </Button>
-      <Button
-        variant="outline"
-        size="sm"
-        disabled={next === null}
-        onClick={() => next !== null && paging.onPage(next)}
-      >
-        Next
-      </Button>
+      {(
+        [
+          ["Previous", previous],
+          ["Next", next],
+        ] as const
+      ).map(([name, offset]) => (
+        <Button
+          key={name}
+          variant="outline"
+          size="sm"
+          disabled={offset === null}
+          onClick={() => offset !== null && paging.onPage(offset)}
+        >
+          {name}
+        </Button>
+      ))}
     </nav>
   );
 }
