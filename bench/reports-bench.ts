@@ -134,9 +134,11 @@ async function main(): Promise<void> {
         getSoldItemsMargin(driver, range, firstReportPage()),
       );
       await measure(`scrap register (${name})`, () => getScrapRegisterReport(driver, range));
-      await measure(`customer insights (${name})`, () => getCustomerInsights(driver, range));
+      await measure(`customer insights (${name})`, () =>
+        getCustomerInsights(driver, range, firstReportPage()),
+      );
     }
-    await measure("receivables ageing", () => getReceivablesAgeing(driver, NOW));
+    await measure("receivables ageing", () => getReceivablesAgeing(driver, NOW, firstReportPage()));
     await measure("stock valuation", () => getStockValuation(driver, NOW));
     await measure("day-end (Z) report", () => computeDayEnd(driver, "2026-06-15"));
     await measure("dashboard", () => getDashboardMetrics(driver, NOW));
@@ -151,7 +153,13 @@ async function main(): Promise<void> {
         () => getSoldItemsMargin(driver, range),
         false,
       );
+      await measure(
+        `export: whole customer insights (${name})`,
+        () => getCustomerInsights(driver, range),
+        false,
+      );
     }
+    await measure("export: whole receivables ageing", () => getReceivablesAgeing(driver, NOW), false);
   } finally {
     await core.stop();
   }
