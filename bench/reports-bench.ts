@@ -23,7 +23,7 @@ import { firstReportPage } from "../web/reports/list-pages";
 const DOCUMENTS = Number(process.argv[2] ?? 100_000);
 const RUNS = Number(process.argv[3] ?? 5);
 const TARGET_MS = 300;
-const BATCH = 10_000;
+const BATCH = 5_000;
 const NOW = new Date(2026, 11, 31, 18);
 const MONTH: DateRange = { from: "2026-06-01", to: "2026-06-30" };
 const YEAR: DateRange = { from: "2026-01-01", to: "2026-12-31" };
