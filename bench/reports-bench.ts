@@ -23,7 +23,7 @@ import { firstReportPage } from "../web/reports/list-pages";
 const DOCUMENTS = Number(process.argv[2] ?? 100_000);
 const RUNS = Number(process.argv[3] ?? 5);
 const TARGET_MS = 300;
-const BATCH = 10_000;
+const BATCH = 5_000;
 const NOW = new Date(2026, 11, 31, 18);
 const MONTH: DateRange = { from: "2026-06-01", to: "2026-06-30" };
 const YEAR: DateRange = { from: "2026-01-01", to: "2026-12-31" };
@@ -134,9 +134,11 @@ async function main(): Promise<void> {
         getSoldItemsMargin(driver, range, firstReportPage()),
       );
       await measure(`scrap register (${name})`, () => getScrapRegisterReport(driver, range));
-      await measure(`customer insights (${name})`, () => getCustomerInsights(driver, range));
+      await measure(`customer insights (${name})`, () =>
+        getCustomerInsights(driver, range, firstReportPage()),
+      );
     }
-    await measure("receivables ageing", () => getReceivablesAgeing(driver, NOW));
+    await measure("receivables ageing", () => getReceivablesAgeing(driver, NOW, firstReportPage()));
     await measure("stock valuation", () => getStockValuation(driver, NOW));
     await measure("day-end (Z) report", () => computeDayEnd(driver, "2026-06-15"));
     await measure("dashboard", () => getDashboardMetrics(driver, NOW));
@@ -151,7 +153,13 @@ async function main(): Promise<void> {
         () => getSoldItemsMargin(driver, range),
         false,
       );
+      await measure(
+        `export: whole customer insights (${name})`,
+        () => getCustomerInsights(driver, range),
+        false,
+      );
     }
+    await measure("export: whole receivables ageing", () => getReceivablesAgeing(driver, NOW), false);
   } finally {
     await core.stop();
   }

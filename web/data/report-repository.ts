@@ -198,7 +198,7 @@ function latenessEdges(today: string): string[] {
  * snapshot is read, by row id, for its name.
  */
 function agedInvoices(columns = ""): string {
-  return `(SELECT owed_minor, lateness${columns ? `, ${columns.replace(/^,\s*/, "")}` : ""},
+  return `(SELECT owed_minor, lateness${columns ? `, ${columns}` : ""},
       customer_id, CASE WHEN COALESCE(customer_id, '') <> '' THEN customer_id
         ELSE 'name:' || (SELECT ${buyerField("w.customer_snapshot", "name", "'Walk-in Customer'")}
                          FROM documents w WHERE w.rowid = row_id) END AS customer_key
@@ -207,6 +207,25 @@ function agedInvoices(columns = ""): string {
           FROM documents LEFT JOIN ${CREDITS_BY_INVOICE}
           WHERE ${OPEN_INVOICE})
     WHERE owed_minor > 0)`;
+}
+
+/**
+ * The condition picking the invoices of some customers. Each kind of key is asked for only when
+ * there is one: stored customers are found through their index, while walk-ins need every open
+ * invoice's snapshot read.
+ */
+function invoicesOf(customers: ReceivableCustomerKeys): { only: string; params: string[] } {
+  const picks: string[] = [];
+  const params: string[] = [];
+  if (customers.ids.length > 0) {
+    picks.push("customer_id IN (SELECT value FROM json_each(?))");
+    params.push(JSON.stringify(customers.ids));
+  }
+  if (customers.walkInNames.length > 0) {
+    picks.push(`(COALESCE(customer_id, '') = '' AND ${BUYER_NAME} IN (SELECT value FROM json_each(?)))`);
+    params.push(JSON.stringify(customers.walkInNames));
+  }
+  return { only: `AND (${picks.join(" OR ") || "0"})`, params };
 }
 
 function owedWhen(condition: string): string {
@@ -220,6 +239,23 @@ const BUCKET_SUMS = `COALESCE(SUM(owed_minor), 0) AS total_minor,
   ${owedWhen("lateness = 2")} AS days_31_60_minor,
   ${owedWhen("lateness = 3")} AS days_61_90_minor,
   ${owedWhen("lateness = 4")} AS days_90_plus_minor`;
+
+const BUCKET_COLUMNS = [
+  "total_minor",
+  "current_minor",
+  "days_1_30_minor",
+  "days_31_60_minor",
+  "days_61_90_minor",
+  "days_90_plus_minor",
+] as const satisfies readonly (keyof ReceivableBucketsRow)[];
+const WHOLE_COLUMNS = ["invoices_count", ...BUCKET_COLUMNS] as const;
+
+/** The bucket sums of a row, read from its columns named with `prefix`. */
+function bucketColumns(row: Record<string, unknown>, prefix: string): ReceivableBucketsRow {
+  return Object.fromEntries(
+    BUCKET_COLUMNS.map((column) => [column, Number(row[`${prefix}${column}`] ?? 0)]),
+  ) as unknown as ReceivableBucketsRow;
+}
 
 /** Oldest first (then by number), or newest first (highest number first within a day). */
 export type SalesDocumentOrder = "oldest" | "newest";
@@ -297,10 +333,7 @@ export class ReportRepository {
    * dates first. With `customers`, only the invoices of those stored customers and walk-in names.
    */
   openInvoices(customers?: ReceivableCustomerKeys): Promise<OpenInvoiceRow[]> {
-    const only = customers
-      ? `AND (customer_id IN (SELECT value FROM json_each(?))
-           OR (COALESCE(customer_id, '') = '' AND ${BUYER_NAME} IN (SELECT value FROM json_each(?))))`
-      : "";
+    const { only, params } = customers ? invoicesOf(customers) : { only: "", params: [] };
     return this.driver.query<OpenInvoiceRow>(
       `SELECT * FROM (SELECT id, number, date, due_date, customer_id, ${BUYER_NAME} AS customer_name,
            ${buyerField("customer_snapshot", "phone", "''")} AS customer_phone, total_minor, paid_minor,
@@ -309,7 +342,7 @@ export class ReportRepository {
          WHERE ${OPEN_INVOICE} ${only})
        WHERE owed_minor > 0
        ORDER BY ${OPEN_INVOICE_ORDER.join(", ")};`,
-      customers ? [JSON.stringify(customers.ids), JSON.stringify(customers.walkInNames)] : [],
+      params,
     );
   }
 
@@ -325,16 +358,35 @@ export class ReportRepository {
 
   /**
    * The customers owing on open invoices as of `today`, most owed first and, at equal sums, in
-   * order of their first invoice as `openInvoices` lists them; only those of `window`.
+   * order of their first invoice as `openInvoices` lists them; only those of `window`. Each row
+   * also carries the totals of every customer (`whole`), so one pass over the open invoices
+   * answers both; a window past the end has no row to carry them (`receivableTotals` then).
    */
-  receivableCustomers(today: string, window: ListWindow): Promise<ReceivableCustomerRow[]> {
-    return this.driver.query<ReceivableCustomerRow>(
-      `SELECT customer_key, MIN(NULLIF(customer_id, '')) AS customer_id, ${BUCKET_SUMS}
-       FROM ${agedInvoices(`, (CASE WHEN due_date IS NULL OR due_date = '' THEN '0' ELSE '1' || due_date END)
-           || char(1) || date || char(1) || id AS listed_at`)}
-       GROUP BY customer_key ORDER BY total_minor DESC, MIN(listed_at) LIMIT ? OFFSET ?;`,
+  async receivableCustomers(
+    today: string,
+    window: ListWindow,
+  ): Promise<(ReceivableCustomerRow & { whole: ReceivableTotalsRow })[]> {
+    const rows = await this.driver.query<ReceivableCustomerRow & Record<string, number>>(
+      `SELECT *, COUNT(*) OVER () AS whole_customers_count,
+         ${WHOLE_COLUMNS.map((column) => `SUM(${column}) OVER () AS whole_${column}`).join(", ")}
+       FROM (SELECT customer_key, MIN(NULLIF(customer_id, '')) AS customer_id, COUNT(*) AS invoices_count,
+               ${BUCKET_SUMS}, MIN(listed_at) AS listed_at
+             FROM ${agedInvoices(`(CASE WHEN due_date IS NULL OR due_date = '' THEN '0' ELSE '1' || due_date END)
+                 || char(1) || date || char(1) || id AS listed_at`)}
+             GROUP BY customer_key)
+       ORDER BY total_minor DESC, listed_at LIMIT ? OFFSET ?;`,
       [...latenessEdges(today), ...limitAndOffset(window)],
     );
+    return rows.map((row) => ({
+      customer_key: row.customer_key,
+      customer_id: row.customer_id,
+      ...bucketColumns(row, ""),
+      whole: {
+        ...bucketColumns(row, "whole_"),
+        invoices_count: row.whole_invoices_count,
+        customers_count: row.whole_customers_count,
+      },
+    }));
   }
 
   /** The closed Z report of the day, if any. */

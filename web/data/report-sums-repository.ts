@@ -108,11 +108,11 @@ export class ReportSumsRepository {
    * group, or only the groups of `window` (each row then still says how many groups there are).
    */
   customerSums(bounds: DateBounds, walkInPrefix: string, window?: ListWindow): Promise<CustomerSums[]> {
-    // Only a bill without a stored customer needs its snapshot for the key: read lazily by row id,
-    // the rest of the scan stays on the narrow index of sales sums instead of the 2 KB rows.
-    const key = `CASE WHEN COALESCE(d.customer_id, '') <> '' THEN d.customer_id
-      ELSE ? || (SELECT ${buyerField("w.customer_snapshot", "name", "'Walk-in Customer'")}
-                 FROM documents w WHERE w.rowid = d.rowid) END`;
+    // Stored customers group by their plain column over the narrow index of sales sums; only the
+    // walk-ins' bills are read whole, for the buyer's name in their snapshots.
+    const sums = `MIN(${DOCUMENT_SEEN}) AS first_seen, COUNT(*) AS orders_count,
+      COALESCE(SUM(d.total_minor), 0) AS spend_minor, COALESCE(SUM(d.balance_due_minor), 0) AS balance_due_minor,
+      MAX(d.date) AS last_date`;
     return this.driver.query<CustomerSums>(
       `SELECT customer_key, customer_id, orders_count, spend_minor, balance_due_minor, last_date, listed_count,
          (SELECT f.customer_snapshot FROM documents f
@@ -120,15 +120,18 @@ export class ReportSumsRepository {
             AND f.number = substr(first_seen, instr(first_seen, char(1)) + 1)
             AND f.type = 'INVOICE' AND COALESCE(f.customer_id, '') = COALESCE(g.customer_id, '') AND ${LIVE}
           ORDER BY f.rowid LIMIT 1) AS snapshot
-       FROM (SELECT ${key} AS customer_key, MIN(NULLIF(d.customer_id, '')) AS customer_id,
-               MIN(${DOCUMENT_SEEN}) AS first_seen, COUNT(*) AS orders_count,
-               COALESCE(SUM(d.total_minor), 0) AS spend_minor, COALESCE(SUM(d.balance_due_minor), 0) AS balance_due_minor,
-               MAX(d.date) AS last_date, COUNT(*) OVER () AS listed_count
-             FROM documents d
-             WHERE ${INVOICES}
-             GROUP BY customer_key ORDER BY spend_minor DESC, first_seen, customer_key LIMIT ? OFFSET ?) g
+       FROM (SELECT *, COUNT(*) OVER () AS listed_count
+             FROM (SELECT d.customer_id AS customer_key, d.customer_id, ${sums}
+                   FROM documents d WHERE ${INVOICES} AND d.customer_id <> ''
+                   GROUP BY d.customer_id
+                   UNION ALL
+                   SELECT ? || ${buyerField("d.customer_snapshot", "name", "'Walk-in Customer'")} AS customer_key,
+                     NULL AS customer_id, ${sums}
+                   FROM documents d WHERE ${INVOICES} AND COALESCE(d.customer_id, '') = ''
+                   GROUP BY customer_key)
+             ORDER BY spend_minor DESC, first_seen, customer_key LIMIT ? OFFSET ?) g
        ORDER BY spend_minor DESC, first_seen, customer_key;`,
-      [walkInPrefix, bounds.from, bounds.to, ...limitAndOffset(window)],
+      [bounds.from, bounds.to, walkInPrefix, bounds.from, bounds.to, ...limitAndOffset(window)],
     );
   }
 

@@ -250,8 +250,8 @@ async function receivablesWindow(
 ): Promise<ReceivablesAgeingReport> {
   const reports = new ReportRepository(driver);
   const today = toLocalIsoDate(now);
-  const totals = await reports.receivableTotals(today);
   const listed = await reports.receivableCustomers(today, window);
+  const totals = listed[0]?.whole ?? (await reports.receivableTotals(today));
   const owing = listed.length
     ? customersOwing(
         await reports.openInvoices({
