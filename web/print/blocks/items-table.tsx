@@ -57,8 +57,11 @@ export function ItemsTable({ block, model, theme, columns, ctx }: BlockInputs) {
     const table = tableRef.current;
     if (!table) return;
     fitCellTexts(table);
-    // A web font that arrives later draws the figures at another width.
-    void document.fonts?.ready.then(() => table.isConnected && fitCellTexts(table));
+    // A web font that arrives later draws the figures at another width; once every font is in,
+    // the pass above already measured them.
+    const fonts = document.fonts;
+    if (fonts && fonts.status !== "loaded")
+      void fonts.ready.then(() => table.isConnected && fitCellTexts(table));
   });
   const rows = ctx.rows ?? model.rows;
   const visible = columns.filter((c) => c.visible);
