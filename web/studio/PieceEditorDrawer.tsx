@@ -134,9 +134,10 @@ function OpenPieceEditor(props: PieceEditorDrawerProps) {
         className="flex h-full w-full max-w-[560px] flex-col bg-white shadow-2xl animate-[fade-in_120ms_ease-out]"
       >
         <header className="flex items-start justify-between border-b border-line px-6 py-4">
-          <div>
+          <div className="min-w-0 flex-1">
             <p className="text-[11px] font-bold uppercase tracking-wider text-gold-deep">{title}</p>
-            <h2 className="font-serif text-xl font-bold text-ink">
+            {/* One line of its own height: the description typed below lays out this title alone. */}
+            <h2 className="h-7 truncate font-serif text-xl font-bold text-ink [contain:size_layout]">
               {form.description || "Fine Jewellery Article"}
             </h2>
           </div>

@@ -4,6 +4,12 @@ import { cn } from "../shell/ui/class-names";
 export const studioFieldClasses =
   "mt-1 w-full rounded-lg border border-line-strong bg-white px-3 py-2 text-[13px] text-ink outline-none focus:border-gold focus:ring-3 focus:ring-gold/20";
 
+/**
+ * A field of a fixed height that holds its own layout: a key typed in it lays out the field alone,
+ * not the screen around it, which over a long bill holds thousands of boxes.
+ */
+export const selfContainedField = "block [contain:size_layout]";
+
 type InputProps = Omit<InputHTMLAttributes<HTMLInputElement>, "onChange" | "value"> & {
   label: ReactNode;
   value: string;
@@ -36,7 +42,7 @@ export function StudioInput({ label, value, onText, enterMovesOn, className, ...
       {label}
       <input
         {...rest}
-        className={studioFieldClasses}
+        className={cn(studioFieldClasses, selfContainedField, "h-9.5")}
         value={value}
         onChange={(event) => onText(event.target.value)}
         onKeyDown={enterMovesOn ? onEnterMoveOn : rest.onKeyDown}

@@ -10,7 +10,7 @@ import { InvoicePieceRow } from "./InvoicePieceRow";
 import type { InvoiceDraftAction, InvoiceDraftState } from "./invoice-draft";
 import { GST_STATE_CODES } from "./studio-settings";
 import { fieldNumber } from "./studio-numbers";
-import { StudioInput, StudioSelect, studioFieldClasses } from "./StudioFields";
+import { StudioInput, StudioSelect, selfContainedField, studioFieldClasses } from "./StudioFields";
 
 const PLACE_OPTIONS = GST_STATE_CODES.map((s) => ({ value: s.code, label: `${s.name} (${s.code})` }));
 
@@ -316,7 +316,7 @@ export function AdjustmentsPanel(props: {
         Invoice Notes &amp; Terms
         <textarea
           rows={3}
-          className={studioFieldClasses}
+          className={cn(studioFieldClasses, selfContainedField, "h-19")}
           placeholder="Special instructions or customer remarks..."
           value={draft.notes}
           onChange={(event) => dispatch({ type: "SET_NOTES", payload: event.target.value })}
