@@ -18,6 +18,19 @@ type InputProps = Omit<InputHTMLAttributes<HTMLInputElement>, "onChange" | "valu
   enterMovesOn?: boolean;
 };
 
+/**
+ * Fields grouped in a form of their own, which never submits. On each key the browser's form
+ * helpers (Chromium's autofill) look over the field's form, and a field outside any form makes
+ * them look over every field and button of the screen, hundreds on a long bill.
+ */
+export function FieldGroup({ className, children }: { className?: string; children: ReactNode }) {
+  return (
+    <form className={className} onSubmit={(event) => event.preventDefault()}>
+      {children}
+    </form>
+  );
+}
+
 /** Moves the focus to the next field of the surrounding dialog or panel. */
 export function focusNextField(from: HTMLElement): void {
   const scope = from.closest<HTMLElement>("[role=dialog]") ?? document.body;
