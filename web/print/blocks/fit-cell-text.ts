@@ -1,8 +1,10 @@
 // An amount or a weight never wraps, so in a column narrower than its text the cell would cut the
 // text at its edge: on paper a total would lose its last digits. Such a cell's text is drawn
-// smaller until it fits, which keeps the designed column widths and the row heights.
+// smaller until it fits, which keeps the designed column widths and the row heights. A column
+// heading wraps between its words, but a single word wider than a narrow column is drawn smaller
+// the same way rather than printed cut.
 
-/** Marks a cell whose text must fit on one line. */
+/** Marks a cell whose text, or each word of it, must fit the cell's width. */
 export const FIT_TEXT = { "data-fit-text": "" } as const;
 
 /** Headroom left for the rounding of glyph widths at the smaller size. */

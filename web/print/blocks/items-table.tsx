@@ -94,6 +94,7 @@ export function ItemsTable({ block, model, theme, columns, ctx }: BlockInputs) {
             {visible.map((c) => (
               <th
                 key={c.id}
+                {...FIT_TEXT}
                 style={{
                   ...cellStyle(c, theme, metrics),
                   fontFamily: undefined,
