@@ -101,6 +101,7 @@ const FIRST_BILLS: readonly Bill[] = [
   { id: "paid-draft", number: "", status: "PARTIALLY_PAID", customerId: "ben", totalMinor: 9000 },
   { id: "void", status: "VOID", customerId: "asha", totalMinor: 9000 },
   { id: "lower", status: "paid", customerId: "cara", name: "Cara", date: "2026-09-30", totalMinor: 1500 },
+  { id: "dev", customerId: "dev", name: "Dev", date: "2026-12-05", totalMinor: 100 },
 ];
 
 // Writes in the order a shop might make them; the sums are checked after each.
@@ -153,6 +154,7 @@ describe.each(DRIVER_KINDS)("the invoice buyers on the %s driver", (kind) => {
       ["w:Meera", 1500, "2026-06-02"],
       ["cara", 1500, "2026-09-30"],
       ["w:Walk-in Customer", 500, "2026-04-09"],
+      ["dev", 100, "2026-12-05"],
     ]);
 
     for (const [step, sql] of WRITES) {
@@ -169,7 +171,7 @@ describe.each(DRIVER_KINDS)("the invoice buyers on the %s driver", (kind) => {
     );
     for (const bill of FIRST_BILLS) await insertBill(db, bill);
     await runMigrations(db);
-    expect(await db.query("SELECT COUNT(*) AS n FROM invoice_buyers;")).toEqual([{ n: 8 }]);
+    expect(await db.query("SELECT COUNT(*) AS n FROM invoice_buyers;")).toEqual([{ n: 9 }]);
     await expectStraightSums(db, "filled");
     await db.exec(WRITES[0][1]);
     await expectStraightSums(db, "written after the fill");

@@ -163,7 +163,7 @@ it("splits each migration into the statements it is made of", () => {
     ["011_receivable_balances_index", 1],
     ["012_open_receivable_indexes", 2],
     ["013_report_day_sums", 16],
-    ["014_invoice_buyers", 7],
+    ["014_invoice_buyers", 18],
     ["015_sold_piece_day_sums", 6],
   ]);
 });

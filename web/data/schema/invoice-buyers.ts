@@ -22,14 +22,25 @@ function walkInName(row: string): string {
   return `COALESCE(CASE WHEN substr(${name}, 1, 1) = '"' AND ${name} <> '""' THEN ${name} ->> '$' END, 'Walk-in Customer')`;
 }
 
-/** The row of the document `row` ("NEW." or "" for the documents table itself) when it is a standing invoice. */
-function buyerRow(row: string): string {
+/**
+ * The row of the document `row` ("NEW.", or "" for the documents table itself, then only those
+ * `slice` selects) when it is a standing invoice.
+ */
+function buyerRow(row: string, slice = ""): string {
   return `INSERT OR REPLACE INTO invoice_buyers (customer_id, buyer, date, document_id, seen, total_minor, balance_due_minor)
     SELECT COALESCE(${row}customer_id, ''),
       CASE WHEN COALESCE(${row}customer_id, '') <> '' THEN '' ELSE ${walkInName(row)} END,
       ${row}date, ${row}id, ${row}date || char(1) || ${row}number, ${row}total_minor, ${row}balance_due_minor
-    ${row ? "" : "FROM documents "}WHERE ${STANDING_INVOICE(row)};`;
+    ${row ? "" : "FROM documents "}WHERE ${STANDING_INVOICE(row)}${slice};`;
 }
+
+// The fill runs a month of the year at a time (the last slice takes every other date), so a large
+// shop's every statement stays short; each slice finds its invoices through the type index.
+const MONTHS = Array.from({ length: 11 }, (_, month) => `'${String(month + 1).padStart(2, "0")}'`);
+const FILL = [
+  ...MONTHS.map((month) => buyerRow("", ` AND substr(date, 6, 2) = ${month}`)),
+  buyerRow("", ` AND substr(date, 6, 2) NOT IN (${MONTHS.join(", ")})`),
+].join("\n");
 
 export const INVOICE_BUYERS = `
 CREATE TABLE IF NOT EXISTS invoice_buyers (
@@ -68,5 +79,5 @@ BEGIN
   DELETE FROM invoice_buyers WHERE document_id = OLD.id;
 END;
 -- The invoices stored before the table existed.
-${buyerRow("")}
+${FILL}
 `;
