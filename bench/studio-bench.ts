@@ -112,6 +112,16 @@ async function pageTimes(page: Page, field: Locator): Promise<number[]> {
     });
   });
   for (let key = 0; key < KEYSTROKES; key++) await page.keyboard.type("abcdefghij"[key % 10]);
+  // The last keys' messages may still be on their way when the typing returns.
+  await page
+    .waitForFunction(
+      (count) => (window as unknown as { keyTimes: number[] }).keyTimes.length >= count,
+      KEYSTROKES,
+      {
+        timeout: 10_000,
+      },
+    )
+    .catch(() => undefined);
   return page.evaluate(() => (window as unknown as { keyTimes: number[] }).keyTimes);
 }
 
