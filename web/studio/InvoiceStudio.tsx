@@ -23,6 +23,7 @@ import {
   createInvoiceDraft,
   draftFromDocument,
   emptyCustomer,
+  sameBillApartFromSaving,
   savedText,
 } from "./invoice-draft";
 import { amountToCollect, cashThresholdOf } from "./issue-payment";
@@ -195,9 +196,13 @@ export function InvoiceStudio(props: InvoiceStudioProps) {
   );
 
   const previewDocument = useCallback(() => (readOnly && base ? base : build()), [readOnly, base, build]);
+  // The drawn bill follows the bill, not its saving: "Saved" after an autosave draws nothing again
+  // (over a long bill a draw holds the page for the better part of a second).
+  const [billState, setBillState] = useState(state);
+  if (billState !== state && !sameBillApartFromSaving(billState, state)) setBillState(state);
   const previewKey = useMemo(
-    () => [state, gst, validUntil, lockMetalPrices],
-    [state, gst, validUntil, lockMetalPrices],
+    () => [billState, gst, validUntil, lockMetalPrices],
+    [billState, gst, validUntil, lockMetalPrices],
   );
 
   useDraftAutosave({

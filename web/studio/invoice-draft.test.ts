@@ -8,6 +8,7 @@ import {
   createInvoiceDraft,
   invoiceDraftReducer,
   piecesToRelease,
+  sameBillApartFromSaving,
   savedText,
 } from "./invoice-draft";
 
@@ -205,5 +206,25 @@ describe("piecesToRelease", () => {
     ["any other action", [["Ring", "TAG-1"]], { type: "SET_ITEMS", payload: [] }, []],
   ])("%s", (_name, lines, action, expected) => {
     expect(piecesToRelease(draftWith(lines), action)).toEqual(expected);
+  });
+});
+
+describe("sameBillApartFromSaving", () => {
+  const bill = draftWith([["Ring"]], false);
+  it.each<[string, InvoiceDraftAction, boolean]>([
+    ["a save only marks when", { type: "MARK_SAVED", payload: "Saved 10:42" }, true],
+    ["a key in the notes changes the bill", { type: "SET_NOTES", payload: "Gift wrap" }, false],
+    ["a piece deleted changes the bill", { type: "DELETE_ITEM", payload: 0 }, false],
+    ["a discount changes the bill", { type: "SET_DISCOUNT_VALUE", payload: 5 }, false],
+    ["a new bill is another bill", { type: "RESET_BILL" }, false],
+  ])("%s", (_, action, same) => {
+    expect(sameBillApartFromSaving(bill, invoiceDraftReducer(bill, action))).toBe(same);
+  });
+
+  it("holds for a saved bill whose notes were typed and then saved again", () => {
+    const typed = invoiceDraftReducer(bill, { type: "SET_NOTES", payload: "Gift wrap" });
+    const saved = invoiceDraftReducer(typed, { type: "MARK_SAVED", payload: "Saved 10:43" });
+    expect(sameBillApartFromSaving(typed, saved)).toBe(true);
+    expect(sameBillApartFromSaving(bill, saved)).toBe(false);
   });
 });

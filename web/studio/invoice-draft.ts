@@ -280,3 +280,18 @@ export function piecesToRelease(state: InvoiceDraftState, action: InvoiceDraftAc
     .filter((id): id is string => typeof id === "string" && id !== "" && !stillNamed.has(id));
   return [...new Set(released)];
 }
+
+/** What only records the draft's saving; the bill built from the draft never reads it. */
+const SAVING_MARKS: ReadonlySet<keyof InvoiceDraftState> = new Set(["lastSavedAt", "isDirty"]);
+
+/**
+ * True when `next` holds the same bill as `before` and differs at most in when it was saved:
+ * every other field is the very same value. A save then leaves the drawn bill as it is.
+ */
+export function sameBillApartFromSaving(before: InvoiceDraftState, next: InvoiceDraftState): boolean {
+  const fields = new Set([...Object.keys(before), ...Object.keys(next)]) as Set<keyof InvoiceDraftState>;
+  for (const field of fields) {
+    if (!SAVING_MARKS.has(field) && !Object.is(before[field], next[field])) return false;
+  }
+  return true;
+}
