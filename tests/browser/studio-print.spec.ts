@@ -72,30 +72,48 @@ test("the preview's share menu saves the bill as a PDF on A4 pages, whatever the
   }
 });
 
-test("every amount of a gold piece's row is printed whole on the GST bill", async ({ page }) => {
-  const bangle = priceLine(
-    {
-      name: "Bangle",
-      purity: "22K",
-      metalType: "gold",
-      grossGrams: 12.5,
-      stoneDeductionGrams: 0.4,
-      ratePerGram: 7195,
-      makingMethod: "per_gram",
-      makingRate: 450,
-      wastagePercent: 6,
-    },
-    { currency: "INR" },
-  );
-  await resumeDraft(page, [bangle]);
-  const cells = preview(page).locator(".invoice-pages table tbody td");
-  await expect(preview(page).getByText("₹7,195.00/g").first()).toBeAttached({ timeout: 20_000 });
-  // A cell narrower than its text would hide the amount's last digits on paper.
-  const cut = await cells.evaluateAll((tds) =>
-    tds.filter((td) => td.scrollWidth > td.clientWidth + 1).map((td) => td.textContent),
-  );
-  expect(cut).toEqual([]);
-});
+const BANGLE = priceLine(
+  {
+    name: "Bangle",
+    purity: "22K",
+    metalType: "gold",
+    grossGrams: 12.5,
+    stoneDeductionGrams: 0.4,
+    ratePerGram: 7195,
+    makingMethod: "per_gram",
+    makingRate: 450,
+    wastagePercent: 6,
+  },
+  { currency: "INR" },
+);
+const ONE_WORD_NAME = "KundanPolkiMeenakariJadauBridalChokerWithSouthSeaPearls";
+
+for (const { why, piece } of [
+  { why: "every amount of a gold piece's row", piece: BANGLE },
+  { why: "a piece named in one word wider than its column", piece: { ...BANGLE, name: ONE_WORD_NAME } },
+]) {
+  test(`${why} is printed whole inside its cells on the GST bill`, async ({ page }) => {
+    await resumeDraft(page, [piece]);
+    const cells = preview(page).locator(".invoice-pages table tbody td");
+    await expect(preview(page).getByText("₹7,195.00/g").first()).toBeAttached({ timeout: 20_000 });
+    // A cell narrower than its text would hide the amount's last digits on paper, or draw them
+    // over the next column.
+    const cut = await cells.evaluateAll((tds) =>
+      tds
+        .filter((td) => {
+          const text = document.createRange();
+          text.selectNodeContents(td);
+          const drawn = text.getBoundingClientRect();
+          const cell = td.getBoundingClientRect();
+          const outside = drawn.width > 0 && (drawn.left < cell.left - 0.5 || drawn.right > cell.right + 0.5);
+          return outside || td.scrollWidth > td.clientWidth + 1;
+        })
+        .map((td) => td.textContent),
+    );
+    expect(cut).toEqual([]);
+    await expect(preview(page).getByText(piece.name)).toBeAttached();
+  });
+}
 
 test("Issue & print prints the issued bill alone, on its template", async ({ page }) => {
   await resumeDraft(page);

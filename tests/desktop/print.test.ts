@@ -167,6 +167,10 @@ describe("saving bills as PDF files", () => {
       ["netWt", "making", "lineTotal"].map((id) => itemCellText(id, model, row, i)),
     );
     expect(figures.filter((figure) => figure && !unspaced(text).includes(unspaced(figure)))).toEqual([]);
+    // So is every word of its column headings, some wider than their narrow columns; a heading of
+    // two words may take two lines, which read back apart.
+    const headingWords = ["ITEM", "QTY", "NET", "WT", "MAKING", "WASTAGE", "TOTAL"];
+    expect(headingWords.filter((word) => !unspaced(text).includes(word))).toEqual([]);
   });
 
   test("a bilingual bill keeps its Hindi labels as text", async () => {

@@ -58,6 +58,12 @@ describe("labels printed by the desktop program", () => {
     const firstCopies = [0, 2, 4].map((page) => tagsByPage[page]);
     expect(firstCopies.flat().sort()).toEqual(TAGS);
     for (const page of [0, 2, 4]) expect(tagsByPage[page + 1]).toEqual(tagsByPage[page]);
+    // The QR code leaves room for the purity and weight line at the label's foot.
+    const pagesWithoutDetails = text
+      .split("\f")
+      .slice(0, 6)
+      .filter((page) => !page.includes("22K 4.200g"));
+    expect(pagesWithoutDetails).toEqual([]);
 
     // The label rules leave with the label print: the ledger's bill prints on its own paper.
     rmSync(pdf);

@@ -52,6 +52,7 @@ const COLUMNS: Record<string, string> = {
     "type date category tax_treatment lines quantity amount_minor unpriced fractional first_seen",
   document_tax_row_day_sums:
     "type date name rate_percent tax_rows base_minor amount_minor unsettled first_seen",
+  invoice_buyers: "customer_id buyer date document_id seen total_minor balance_due_minor",
   schema_migrations: "version applied_at name",
 };
 
@@ -79,6 +80,8 @@ const INDEXES = [
   "idx_documents_status",
   "idx_documents_type_date",
   "idx_documents_type_volume",
+  "idx_invoice_buyers_day",
+  "idx_invoice_buyers_document",
   "idx_payments_date_kind",
   "idx_payments_document_id",
   "idx_payments_method_date",
@@ -158,6 +161,7 @@ it("splits each migration into the statements it is made of", () => {
     ["011_receivable_balances_index", 1],
     ["012_open_receivable_indexes", 2],
     ["013_report_day_sums", 16],
+    ["014_invoice_buyers", 18],
   ]);
 });
 
@@ -172,7 +176,7 @@ describe.each(DRIVER_KINDS)("migrations on the %s driver", (kind) => {
     await subject.close();
   });
 
-  it("build the twenty tables, schema_migrations, the indexes, triggers and seeds", async () => {
+  it("build the twenty-one tables, schema_migrations, the indexes, triggers and seeds", async () => {
     await runMigrations(driver);
 
     expect(await names(driver, "table")).toEqual(Object.keys(COLUMNS).sort());
@@ -199,6 +203,9 @@ describe.each(DRIVER_KINDS)("migrations on the %s driver", (kind) => {
       "document_tax_row_day_sums_on_delete",
       "document_tax_row_day_sums_on_insert",
       "document_tax_row_day_sums_on_update",
+      "invoice_buyers_on_delete",
+      "invoice_buyers_on_insert",
+      "invoice_buyers_on_update",
       "prevent_locked_document_delete",
       "prevent_locked_document_update",
     ]);

@@ -1,8 +1,9 @@
 // The sums behind the period reports, taken in SQL: a year of bills folds into a few hundred
 // grouped rows here instead of travelling to the page one document at a time. A period's day
 // totals add up the sums the database keeps per type and day (schema/report-day-sums.ts).
-// Amounts are the stored hundredths summed as integers. Customers group by the buyer's name read
-// from the stored snapshot the way the page reads it (stored-json-sql.ts).
+// Amounts are the stored hundredths summed as integers. Customers group by the rows the database
+// keeps per invoice (schema/invoice-buyers.ts), walk-ins by the buyer's name read from the stored
+// snapshot the way the page reads it (stored-json-sql.ts).
 
 import type { DbDriver } from "./driver";
 import { type ListWindow, limitAndOffset } from "./paging";
@@ -59,8 +60,13 @@ export interface TaxListingRow {
 
 const SALES = `date BETWEEN ? AND ? AND type IN ('INVOICE', 'CREDIT_NOTE') AND ${LIVE}`;
 const INVOICES = `d.date BETWEEN ? AND ? AND d.type = 'INVOICE' AND ${LIVE}`;
-/** The sort key of a document `d` in date and number order (char(1) sorts below any character of a number). */
-const DOCUMENT_SEEN = "d.date || char(1) || COALESCE(d.number, '')";
+/** Periods longer than this many days group customers in customer order rather than by day. */
+const LONG_PERIOD_DAYS = 92;
+const DAY_MS = 86_400_000;
+
+function spansLongPeriod(bounds: DateBounds): boolean {
+  return Date.parse(bounds.to) - Date.parse(bounds.from) > LONG_PERIOD_DAYS * DAY_MS;
+}
 
 /** A day's sum of `column` over the documents of `type`, from the day sums the database keeps. */
 function sumOf(type: string, column: string): string {
@@ -108,11 +114,10 @@ export class ReportSumsRepository {
    * group, or only the groups of `window` (each row then still says how many groups there are).
    */
   customerSums(bounds: DateBounds, walkInPrefix: string, window?: ListWindow): Promise<CustomerSums[]> {
-    // Stored customers group by their plain column over the narrow index of sales sums; only the
-    // walk-ins' bills are read whole, for the buyer's name in their snapshots.
-    const sums = `MIN(${DOCUMENT_SEEN}) AS first_seen, COUNT(*) AS orders_count,
-      COALESCE(SUM(d.total_minor), 0) AS spend_minor, COALESCE(SUM(d.balance_due_minor), 0) AS balance_due_minor,
-      MAX(d.date) AS last_date`;
+    // The buyers' rows the database keeps per invoice (schema/invoice-buyers.ts). A long period
+    // reads them in customer order, its groups streaming out unsorted ("+" keeps the day index
+    // out); a short one reads only its days and sorts their few rows.
+    const days = spansLongPeriod(bounds) ? "+b.date BETWEEN ? AND ?" : "b.date BETWEEN ? AND ?";
     return this.driver.query<CustomerSums>(
       `SELECT customer_key, customer_id, orders_count, spend_minor, balance_due_minor, last_date, listed_count,
          (SELECT f.customer_snapshot FROM documents f
@@ -121,17 +126,15 @@ export class ReportSumsRepository {
             AND f.type = 'INVOICE' AND COALESCE(f.customer_id, '') = COALESCE(g.customer_id, '') AND ${LIVE}
           ORDER BY f.rowid LIMIT 1) AS snapshot
        FROM (SELECT *, COUNT(*) OVER () AS listed_count
-             FROM (SELECT d.customer_id AS customer_key, d.customer_id, ${sums}
-                   FROM documents d WHERE ${INVOICES} AND d.customer_id <> ''
-                   GROUP BY d.customer_id
-                   UNION ALL
-                   SELECT ? || ${buyerField("d.customer_snapshot", "name", "'Walk-in Customer'")} AS customer_key,
-                     NULL AS customer_id, ${sums}
-                   FROM documents d WHERE ${INVOICES} AND COALESCE(d.customer_id, '') = ''
-                   GROUP BY customer_key)
+             FROM (SELECT CASE WHEN b.customer_id <> '' THEN b.customer_id ELSE ? || b.buyer END AS customer_key,
+                     NULLIF(b.customer_id, '') AS customer_id, MIN(b.seen) AS first_seen, COUNT(*) AS orders_count,
+                     COALESCE(SUM(b.total_minor), 0) AS spend_minor,
+                     COALESCE(SUM(b.balance_due_minor), 0) AS balance_due_minor, MAX(b.date) AS last_date
+                   FROM invoice_buyers b WHERE ${days}
+                   GROUP BY b.customer_id, b.buyer)
              ORDER BY spend_minor DESC, first_seen, customer_key LIMIT ? OFFSET ?) g
        ORDER BY spend_minor DESC, first_seen, customer_key;`,
-      [bounds.from, bounds.to, walkInPrefix, bounds.from, bounds.to, ...limitAndOffset(window)],
+      [walkInPrefix, bounds.from, bounds.to, ...limitAndOffset(window)],
     );
   }
 

@@ -17,6 +17,7 @@ import {
   labelDetails,
   labelPrice,
   labelPrintCss,
+  labelQrSideMm,
   labelSizeMm,
 } from "./labels";
 
@@ -115,7 +116,13 @@ export default function LabelPrintModal({ isOpen, onClose, items, currency = "US
       {createPortal(
         <div className="print-label-sheet hidden" aria-hidden="true">
           {labels.map((item, index) => (
-            <PrintedLabel key={`${item.id}-${index}`} item={item} settings={settings} currency={currency} />
+            <PrintedLabel
+              key={`${item.id}-${index}`}
+              item={item}
+              settings={settings}
+              currency={currency}
+              qrSideMm={labelQrSideMm(size.height)}
+            />
           ))}
         </div>,
         document.body,
@@ -138,7 +145,7 @@ function bottomLine(item: StockItem, settings: LabelSettings, currency: string) 
 }
 
 /** One printed label: its box and padding come from the print rules. */
-function PrintedLabel({ item, settings, currency }: LabelProps) {
+function PrintedLabel({ item, settings, currency, qrSideMm }: LabelProps & { qrSideMm: number }) {
   const { details, price } = bottomLine(item, settings, currency);
   return (
     <div className="print-label-item" style={{ color: "#000", fontFamily: "sans-serif" }}>
@@ -159,7 +166,7 @@ function PrintedLabel({ item, settings, currency }: LabelProps) {
           </div>
         </div>
         {settings.format === "qr" && (
-          <div style={{ width: "22mm", height: "22mm", flexShrink: 0, maxHeight: "100%" }}>
+          <div style={{ width: `${qrSideMm}mm`, height: `${qrSideMm}mm`, flexShrink: 0 }}>
             <QRCodeSVG value={item.tag} size={48} style={{ width: "100%", height: "100%" }} />
           </div>
         )}

@@ -1,5 +1,13 @@
 import { describe, expect, it } from "vitest";
-import { expandLabels, labelCopies, labelDetails, labelPrice, labelPrintCss, labelSizeMm } from "./labels";
+import {
+  expandLabels,
+  labelCopies,
+  labelDetails,
+  labelPrice,
+  labelPrintCss,
+  labelQrSideMm,
+  labelSizeMm,
+} from "./labels";
 
 describe("labels", () => {
   it.each([
@@ -38,6 +46,17 @@ describe("labels", () => {
     // A hair shorter than the page, so no label spills onto a blank page.
     expect(css).toContain(".print-label-item { width: 50.8mm; height: calc(25.4mm - 0.5mm);");
     expect(labelPrintCss(Number.NaN, 1e9)).toContain("size: 10mm 200mm");
+  });
+
+  // The code takes what the label leaves above its foot line, within a size that still scans.
+  it.each([
+    [25, 17],
+    [20, 12],
+    [25.4, 17.4],
+    [40, 22],
+    [10, 6],
+  ])("a QR code on a label %d mm tall is %d mm", (heightMm, sideMm) => {
+    expect(labelQrSideMm(heightMm)).toBe(sideMm);
   });
 
   it.each([

@@ -75,6 +75,22 @@ export function labelDetails(
  * after every label; half a millimetre is more than that rounding and less than any print shows.
  */
 export const LABEL_PRINT_SHORTFALL_MM = 0.5;
+/** The printed label's inner margin on every side. */
+const LABEL_PADDING_MM = 1.5;
+/** The purity, weight and price line at the label's foot, its rule and gap included. */
+const LABEL_FOOT_MM = 4.5;
+/** A QR code smaller than this no longer scans reliably on a thermal label printer. */
+const QR_SMALLEST_MM = 6;
+const QR_LARGEST_MM = 22;
+
+/**
+ * The printed QR code's side on a label `heightMm` tall: what the label leaves above its foot
+ * line, so the code never pushes the purity and weight off the label.
+ */
+export function labelQrSideMm(heightMm: number): number {
+  const room = heightMm - LABEL_PRINT_SHORTFALL_MM - 2 * LABEL_PADDING_MM - LABEL_FOOT_MM;
+  return Math.min(QR_LARGEST_MM, Math.max(QR_SMALLEST_MM, Math.floor(room * 10) / 10));
+}
 
 export const LABEL_STYLE_ELEMENT_ID = "print-label-size-style";
 
@@ -95,7 +111,7 @@ export function labelPrintCss(widthMm: number, heightMm: number): string {
   body > :not(.print-label-sheet) { display: none !important; }
   .no-print { display: none !important; }
   .print-label-sheet { display: block !important; }
-  .print-label-item { width: ${w}mm; height: calc(${h}mm - ${LABEL_PRINT_SHORTFALL_MM}mm); padding: 1.5mm; box-sizing: border-box; overflow: hidden; display: flex; flex-direction: column; justify-content: space-between; break-inside: avoid; }
+  .print-label-item { width: ${w}mm; height: calc(${h}mm - ${LABEL_PRINT_SHORTFALL_MM}mm); padding: ${LABEL_PADDING_MM}mm; box-sizing: border-box; overflow: hidden; display: flex; flex-direction: column; justify-content: space-between; break-inside: avoid; }
   .print-label-item + .print-label-item { break-before: page; page-break-before: always; }
 }`;
 }

@@ -28,7 +28,7 @@ import {
   savedPiece,
   taxEstimate,
 } from "./piece-editor";
-import { StudioInput, StudioSelect } from "./StudioFields";
+import { FieldGroup, StudioInput, StudioSelect } from "./StudioFields";
 
 export interface PieceEditorDrawerProps {
   isOpen: boolean;
@@ -133,81 +133,84 @@ function OpenPieceEditor(props: PieceEditorDrawerProps) {
         aria-label={title}
         className="flex h-full w-full max-w-[560px] flex-col bg-white shadow-2xl animate-[fade-in_120ms_ease-out]"
       >
-        <header className="flex items-start justify-between border-b border-line px-6 py-4">
-          <div>
-            <p className="text-[11px] font-bold uppercase tracking-wider text-gold-deep">{title}</p>
-            <h2 className="font-serif text-xl font-bold text-ink">
-              {form.description || "Fine Jewellery Article"}
-            </h2>
-          </div>
-          <button
-            type="button"
-            aria-label="Close"
-            onClick={() => void requestClose()}
-            className="rounded-md p-1.5 text-muted-2 hover:bg-canvas"
-          >
-            <X aria-hidden="true" className="size-4" />
-          </button>
-        </header>
-        <div className="min-h-0 flex-1 space-y-3 overflow-y-auto px-6 py-4">
-          <BasicsSection
-            form={form}
-            change={change}
-            hallmark={pack.fields.hallmarkId}
-            fromStock={Boolean(context.initialItem?.stockItemId)}
-          />
-          <MetalSection
-            form={form}
-            change={change}
-            rates={rates}
-            currency={currency}
-            netGrams={line.netGrams}
-          />
-          <MakingSection
-            form={form}
-            change={change}
-            currency={currency}
-            makingAmount={line.makingAmount}
-            wastageAmount={line.wastageAmount}
-          />
-          <StonesSection form={form} change={change} currency={currency} total={line.stonesAmount} />
-          <DiscountSection form={form} change={change} currency={currency} />
-        </div>
-        <footer className="border-t border-line px-6 py-4">
-          <div className="flex items-center justify-between">
-            <p className="text-[13px]">
-              Line Base: <strong data-testid="line-base">{formatMoney(line.lineBase, currency)}</strong>
-            </p>
+        <FieldGroup className="flex min-h-0 flex-1 flex-col">
+          <header className="flex items-start justify-between border-b border-line px-6 py-4">
+            <div className="min-w-0 flex-1">
+              <p className="text-[11px] font-bold uppercase tracking-wider text-gold-deep">{title}</p>
+              {/* One line of its own height: the description typed below lays out this title alone. */}
+              <h2 className="h-7 truncate font-serif text-xl font-bold text-ink [contain:size_layout]">
+                {form.description || "Fine Jewellery Article"}
+              </h2>
+            </div>
             <button
               type="button"
-              className="text-[12px] font-semibold text-gold-deep underline"
-              onClick={() => setFormulaOpen((o) => !o)}
+              aria-label="Close"
+              onClick={() => void requestClose()}
+              className="rounded-md p-1.5 text-muted-2 hover:bg-canvas"
             >
-              How is this calculated?
+              <X aria-hidden="true" className="size-4" />
             </button>
-          </div>
-          {formulaOpen && (
-            <FormulaPanel
-              line={line}
-              estimate={taxEstimate(line.lineBase, pack, props.taxRateBenchmark)}
-              makingLabel={
-                MAKING_METHODS.find((m) => m.value === form.makingMethod)?.label ?? form.makingMethod
-              }
-              onClose={() => setFormulaOpen(false)}
+          </header>
+          <div className="min-h-0 flex-1 space-y-3 overflow-y-auto px-6 py-4">
+            <BasicsSection
+              form={form}
+              change={change}
+              hallmark={pack.fields.hallmarkId}
+              fromStock={Boolean(context.initialItem?.stockItemId)}
             />
-          )}
-          <div className="mt-3 flex justify-end gap-2">
-            <Button variant="secondary" onClick={() => void requestClose()}>
-              Cancel
-            </Button>
-            <Button variant="secondary" onClick={() => save(true)}>
-              Save &amp; add another
-            </Button>
-            <Button variant="accent" onClick={() => save(false)}>
-              Save piece (Ctrl+Enter)
-            </Button>
+            <MetalSection
+              form={form}
+              change={change}
+              rates={rates}
+              currency={currency}
+              netGrams={line.netGrams}
+            />
+            <MakingSection
+              form={form}
+              change={change}
+              currency={currency}
+              makingAmount={line.makingAmount}
+              wastageAmount={line.wastageAmount}
+            />
+            <StonesSection form={form} change={change} currency={currency} total={line.stonesAmount} />
+            <DiscountSection form={form} change={change} currency={currency} />
           </div>
-        </footer>
+          <footer className="border-t border-line px-6 py-4">
+            <div className="flex items-center justify-between">
+              <p className="text-[13px]">
+                Line Base: <strong data-testid="line-base">{formatMoney(line.lineBase, currency)}</strong>
+              </p>
+              <button
+                type="button"
+                className="text-[12px] font-semibold text-gold-deep underline"
+                onClick={() => setFormulaOpen((o) => !o)}
+              >
+                How is this calculated?
+              </button>
+            </div>
+            {formulaOpen && (
+              <FormulaPanel
+                line={line}
+                estimate={taxEstimate(line.lineBase, pack, props.taxRateBenchmark)}
+                makingLabel={
+                  MAKING_METHODS.find((m) => m.value === form.makingMethod)?.label ?? form.makingMethod
+                }
+                onClose={() => setFormulaOpen(false)}
+              />
+            )}
+            <div className="mt-3 flex justify-end gap-2">
+              <Button variant="secondary" onClick={() => void requestClose()}>
+                Cancel
+              </Button>
+              <Button variant="secondary" onClick={() => save(true)}>
+                Save &amp; add another
+              </Button>
+              <Button variant="accent" onClick={() => save(false)}>
+                Save piece (Ctrl+Enter)
+              </Button>
+            </div>
+          </footer>
+        </FieldGroup>
       </div>
     </div>
   );

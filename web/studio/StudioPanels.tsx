@@ -10,7 +10,13 @@ import { InvoicePieceRow } from "./InvoicePieceRow";
 import type { InvoiceDraftAction, InvoiceDraftState } from "./invoice-draft";
 import { GST_STATE_CODES } from "./studio-settings";
 import { fieldNumber } from "./studio-numbers";
-import { StudioInput, StudioSelect, studioFieldClasses } from "./StudioFields";
+import {
+  FieldGroup,
+  StudioInput,
+  StudioSelect,
+  selfContainedField,
+  studioFieldClasses,
+} from "./StudioFields";
 
 const PLACE_OPTIONS = GST_STATE_CODES.map((s) => ({ value: s.code, label: `${s.name} (${s.code})` }));
 
@@ -284,44 +290,49 @@ export function AdjustmentsPanel(props: {
     </button>
   );
   return (
-    <section aria-label="Adjustments" className="space-y-3 rounded-lg border border-line bg-white p-4">
-      <div>
-        <p className="text-[12px] font-semibold text-ink-soft">Invoice Discount</p>
-        <div className="mt-1 flex items-center gap-2">
-          {typeButton("amount", currency)}
-          {typeButton("percent", "%")}
-          <input
-            aria-label="Invoice Discount"
-            className={cn(studioFieldClasses, "mt-0 w-32")}
-            type="number"
-            min={0}
-            step={percent ? 0.5 : 1}
-            placeholder="0"
-            value={discountText}
-            onChange={(event) => {
-              setDiscountText(event.target.value);
-              dispatch({ type: "SET_DISCOUNT_VALUE", payload: Math.max(0, fieldNumber(event.target.value)) });
-            }}
-          />
-          {percent && <span className="text-[12px]">= {formatMoney(props.discountAmount, currency)}</span>}
+    <section aria-label="Adjustments" className="rounded-lg border border-line bg-white p-4">
+      <FieldGroup className="space-y-3">
+        <div>
+          <p className="text-[12px] font-semibold text-ink-soft">Invoice Discount</p>
+          <div className="mt-1 flex items-center gap-2">
+            {typeButton("amount", currency)}
+            {typeButton("percent", "%")}
+            <input
+              aria-label="Invoice Discount"
+              className={cn(studioFieldClasses, "mt-0 w-32")}
+              type="number"
+              min={0}
+              step={percent ? 0.5 : 1}
+              placeholder="0"
+              value={discountText}
+              onChange={(event) => {
+                setDiscountText(event.target.value);
+                dispatch({
+                  type: "SET_DISCOUNT_VALUE",
+                  payload: Math.max(0, fieldNumber(event.target.value)),
+                });
+              }}
+            />
+            {percent && <span className="text-[12px]">= {formatMoney(props.discountAmount, currency)}</span>}
+          </div>
         </div>
-      </div>
-      <TradeInSummary
-        tradeIns={draft.tradeIns}
-        currency={currency}
-        onOpen={props.onOpenTradeIn}
-        onRemove={removeTradeIns}
-      />
-      <label className="block text-[12px] font-semibold text-ink-soft">
-        Invoice Notes &amp; Terms
-        <textarea
-          rows={3}
-          className={studioFieldClasses}
-          placeholder="Special instructions or customer remarks..."
-          value={draft.notes}
-          onChange={(event) => dispatch({ type: "SET_NOTES", payload: event.target.value })}
+        <TradeInSummary
+          tradeIns={draft.tradeIns}
+          currency={currency}
+          onOpen={props.onOpenTradeIn}
+          onRemove={removeTradeIns}
         />
-      </label>
+        <label className="block text-[12px] font-semibold text-ink-soft">
+          Invoice Notes &amp; Terms
+          <textarea
+            rows={3}
+            className={cn(studioFieldClasses, selfContainedField, "h-19")}
+            placeholder="Special instructions or customer remarks..."
+            value={draft.notes}
+            onChange={(event) => dispatch({ type: "SET_NOTES", payload: event.target.value })}
+          />
+        </label>
+      </FieldGroup>
     </section>
   );
 }

@@ -3,6 +3,7 @@
 // shape is a new migration. Each script is split into single statements by `splitSqlStatements`,
 // so every statement ends its last line with ";" (a trigger with "END;").
 
+import { INVOICE_BUYERS } from "./invoice-buyers";
 import { REPORT_DAY_SUMS } from "./report-day-sums";
 import { REPORT_ROWS } from "./report-rows";
 
@@ -418,4 +419,5 @@ export const MIGRATIONS: readonly SchemaMigration[] = [
   { version: 11, name: "011_receivable_balances_index", sql: RECEIVABLE_BALANCES },
   { version: 12, name: "012_open_receivable_indexes", sql: OPEN_RECEIVABLE_INDEXES },
   { version: 13, name: "013_report_day_sums", sql: REPORT_DAY_SUMS },
+  { version: 14, name: "014_invoice_buyers", sql: INVOICE_BUYERS },
 ];

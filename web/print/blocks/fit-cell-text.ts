@@ -1,8 +1,10 @@
 // An amount or a weight never wraps, so in a column narrower than its text the cell would cut the
 // text at its edge: on paper a total would lose its last digits. Such a cell's text is drawn
-// smaller until it fits, which keeps the designed column widths and the row heights.
+// smaller until it fits, which keeps the designed column widths and the row heights. A column
+// heading wraps between its words, but a single word wider than a narrow column is drawn smaller
+// the same way rather than printed cut.
 
-/** Marks a cell whose text must fit on one line. */
+/** Marks a cell whose text, or each word of it, must fit the cell's width. */
 export const FIT_TEXT = { "data-fit-text": "" } as const;
 
 /** Headroom left for the rounding of glyph widths at the smaller size. */
@@ -14,19 +16,52 @@ export function fittingScale(roomPx: number, textPx: number): number {
   return Math.max(0.05, Math.floor((roomPx / textPx - SAFETY) * 100) / 100);
 }
 
-function scaleOf(cell: HTMLElement): number {
-  if (cell.clientWidth === 0 || cell.scrollWidth <= cell.clientWidth) return 1;
-  const style = getComputedStyle(cell);
-  const padding = parseFloat(style.paddingLeft) + parseFloat(style.paddingRight);
-  return fittingScale(cell.clientWidth - padding, cell.scrollWidth - padding);
+/** How much wider `root` is drawn on screen than it is laid out: the preview's zoom, a transform. */
+function drawnScale(root: HTMLElement): number {
+  const drawn = root.getBoundingClientRect().width;
+  return root.offsetWidth > 0 && drawn > 0 ? drawn / root.offsetWidth : 1;
+}
+
+/**
+ * Measures marked cells against their room. A cell clips nothing, and a cell that does not clip
+ * reports no overflow smaller than its end padding (engines differ there too), so the text itself
+ * is measured, in the cells' own pixels.
+ */
+class CellMeasure {
+  private readonly range = document.createRange();
+  private readonly paddings = new Map<string, number>();
+
+  constructor(private readonly zoom: number) {}
+
+  scaleOf(cell: HTMLElement): number {
+    if (cell.clientWidth === 0) return 1;
+    this.range.selectNodeContents(cell);
+    const padding = this.paddingOf(cell);
+    // The width the cell needs, in whole pixels as its own width is given.
+    const needed = Math.round(this.range.getBoundingClientRect().width / this.zoom + padding);
+    return fittingScale(cell.clientWidth - padding, needed - padding);
+  }
+
+  /** The cell's left and right padding; the cells of a table share a few, so each is read once. */
+  private paddingOf(cell: HTMLElement): number {
+    const key = cell.style.padding;
+    let padding = this.paddings.get(key);
+    if (padding === undefined) {
+      const style = getComputedStyle(cell);
+      padding = parseFloat(style.paddingLeft) + parseFloat(style.paddingRight);
+      this.paddings.set(key, padding);
+    }
+    return padding;
+  }
 }
 
 /** Shrinks the text of every marked cell under `root` that is wider than its cell. */
-export function fitCellTexts(root: ParentNode): void {
+export function fitCellTexts(root: HTMLElement): void {
   const cells = [...root.querySelectorAll<HTMLElement>("[data-fit-text]")];
   for (const cell of cells) cell.style.removeProperty("font-size");
   // Every width is read before any is written, so the table is laid out once.
-  const scales = cells.map(scaleOf);
+  const measure = new CellMeasure(drawnScale(root));
+  const scales = cells.map((cell) => measure.scaleOf(cell));
   cells.forEach((cell, i) => {
     if (scales[i] < 1) cell.style.fontSize = `${scales[i]}em`;
   });

@@ -30,8 +30,12 @@ function cellStyle(column: ColumnDef, theme: TemplateTheme, metrics: TableMetric
     textAlign: cellAlign(column),
     verticalAlign: "top",
     border: grid === "full" ? `1px solid ${theme.colors.border}` : undefined,
-    whiteSpace: column.id === "description" ? "normal" : "nowrap",
-    overflow: "hidden",
+    // A cell clips nothing: a figure is drawn smaller until it fits and a description wraps, even
+    // inside a word too long for its column. A clipping cell would also cost the page one paint
+    // layer each, which on a long bill's preview slows every keystroke typed next to it.
+    ...(column.id === "description"
+      ? { whiteSpace: "normal", overflowWrap: "break-word" }
+      : { whiteSpace: "nowrap" }),
     ...(numeric ? numbersFont(theme) : {}),
   };
 }
@@ -94,10 +98,13 @@ export function ItemsTable({ block, model, theme, columns, ctx }: BlockInputs) {
             {visible.map((c) => (
               <th
                 key={c.id}
+                {...FIT_TEXT}
                 style={{
                   ...cellStyle(c, theme, metrics),
                   fontFamily: undefined,
                   whiteSpace: "normal",
+                  overflowWrap: "normal",
+                  overflow: "hidden",
                   fontSize: `${metrics.headerFontEm}em`,
                   fontWeight: 700,
                   textTransform: "uppercase",
