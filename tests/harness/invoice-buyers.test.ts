@@ -85,6 +85,13 @@ async function expectStraightSums(db: DbDriver, step: string): Promise<void> {
       ({ snapshot: _snapshot, listed_count: _count, ...group }) => group,
     );
     expect(kept, `${step}, ${period.from} to ${period.to}`).toEqual(await straightSums(db, period));
+    const whole = await sums.customerSums(period, "w:");
+    for (const offset of [0, 2, 5]) {
+      const window = await sums.customerSums(period, "w:", { limit: 2, offset });
+      expect(window, `${step}, ${period.from} to ${period.to}, from ${offset}`).toEqual(
+        whole.slice(offset, offset + 2),
+      );
+    }
   }
 }
 

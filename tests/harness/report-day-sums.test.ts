@@ -1,7 +1,8 @@
 // The sums per day the database keeps for the period reports must equal, after any sequence of
 // writes, a fresh sum of the rows they stand for: issue, payment, edit, void, delete, a move to
-// another day, drafts, credit notes, unreadable lists, unpriced lines, fractional quantities, and
-// the sums the migration fills for a database made before them. On every driver the program runs on.
+// another day, drafts, credit notes, unreadable lists, unpriced lines, fractional quantities, the
+// pieces sold, and the sums the migration fills for a database made before them. On every driver
+// the program runs on.
 
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import type { DbDriver } from "../../web/data/driver";
@@ -9,6 +10,7 @@ import { ReportLinesRepository } from "../../web/data/report-lines-repository";
 import { LIVE } from "../../web/data/report-repository";
 import { ReportSumsRepository } from "../../web/data/report-sums-repository";
 import { MIGRATIONS } from "../../web/data/schema/migrations";
+import { roundedSql } from "../../web/data/schema/report-day-sums";
 import { runMigrations } from "../../web/data/schema/run-migrations";
 import { DRIVER_KINDS, type OpenedDriver, openDriver } from "./drivers";
 
@@ -76,6 +78,15 @@ const KEPT_AND_FRESH: readonly [kept: string, fresh: string][] = [
      ORDER BY type, date, category, tax_treatment;`,
   ],
   [
+    "SELECT * FROM document_line_piece_day_sums ORDER BY type, date, category, stock_item_id;",
+    `SELECT type, date, category, COALESCE(stock_item_id, '') AS stock_item_id, COUNT(*) AS lines,
+       SUM(quantity) AS quantity, SUM(COALESCE(amount_minor, 0)) AS amount_minor,
+       SUM(COALESCE(${roundedSql("amount_minor * 0.7")}, 0)) AS assumed_cost_minor,
+       SUM(amount_minor IS NULL) AS unpriced, SUM(typeof(quantity) = 'real') AS fractional
+     FROM document_lines WHERE ${LIVE} GROUP BY type, date, category, COALESCE(stock_item_id, '')
+     ORDER BY type, date, category, stock_item_id;`,
+  ],
+  [
     "SELECT * FROM document_tax_row_day_sums ORDER BY type, date, name, rate_percent;",
     `SELECT type, date, name, rate_percent, COUNT(*) AS tax_rows, SUM(COALESCE(base_minor, 0)) AS base_minor,
        SUM(COALESCE(amount_minor, 0)) AS amount_minor, SUM(base_minor IS NULL OR amount_minor IS NULL) AS unsettled,
@@ -96,7 +107,7 @@ async function issueFirstBills(db: DbDriver): Promise<void> {
   await insertBill(db, {
     id: "a",
     totalMinor: 1000,
-    items: lines({ lineBase: 6 }, { lineBase: 4, category: "Chains" }),
+    items: lines({ lineBase: 6, stockItemId: "s1" }, { lineBase: 4, category: "Chains" }),
   });
   await insertBill(db, { id: "b", totalMinor: 2500, status: "paid", items: line({ lineBase: 25, qty: 2 }) });
   await insertBill(db, { id: "c", type: "CREDIT_NOTE", totalMinor: 400, items: line({ lineBase: 4 }) });
@@ -105,7 +116,10 @@ async function issueFirstBills(db: DbDriver): Promise<void> {
   await insertBill(db, {
     id: "odd",
     totalMinor: 300,
-    items: lines({ qty: 0.5, lineBase: 1 }, { unitPrice: 0.1, qty: 3, category: "Chains" }),
+    items: lines(
+      { qty: 0.5, lineBase: 1, stockItemId: "s1" },
+      { unitPrice: 0.1, qty: 3, category: "Chains", stockItemId: "TAG-2" },
+    ),
     taxes: taxes(1.5e1),
   });
 }
@@ -116,6 +130,10 @@ const WRITES: readonly [step: string, sql: string][] = [
   [
     "edit an invoice's lines and totals",
     `UPDATE documents SET total_minor = 1200, items_json = '${lines({ lineBase: 12 }, { lineBase: 3, category: "Chains" })}' WHERE id = 'b';`,
+  ],
+  [
+    "sell another piece on the line",
+    `UPDATE documents SET items_json = '${lines({ lineBase: 7, stockItemId: "s2" }, { lineBase: 4, category: "Chains" })}' WHERE id = 'a';`,
   ],
   ["void the day's earliest invoice", "UPDATE documents SET status = 'VOID' WHERE id = 'a';"],
   ["move an invoice to the next day", `UPDATE documents SET date = '${NEXT_DAY}' WHERE id = 'b';`],
@@ -178,7 +196,7 @@ describe.each(DRIVER_KINDS)("the day sums on the %s driver", (kind) => {
   it("are filled by the migration for the documents stored before it", async () => {
     await runMigrations(
       db,
-      MIGRATIONS.filter((migration) => migration.name !== "013_report_day_sums"),
+      MIGRATIONS.filter((migration) => !migration.name.endsWith("_day_sums")),
     );
     await issueFirstBills(db);
     await runMigrations(db);

@@ -149,4 +149,67 @@ describe.each(DRIVER_KINDS)("sums read beside a page on the %s driver", (kind) =
       Math.round(5 * 0.7),
     );
   });
+
+  it("costs each sold line once, by its piece's id or tag as it costs now, else by its amount", async () => {
+    const db = subject.driver;
+    for (const [id, tag, cost] of [
+      ["s1", "TAG-1", 20000],
+      ["s2", "TAG-2", 15000],
+    ] as const) {
+      await db.exec(
+        `INSERT INTO stock_items (id, tag, name, category, gross_grams, net_grams, cost_minor, status, created_at, updated_at)
+         VALUES (?, ?, 'Piece', 'Rings', 5, 5, ?, 'sold', '2026-01-01T00:00:00Z', '2026-01-01T00:00:00Z');`,
+        [id, tag, cost],
+      );
+    }
+    const piece = { qty: 1, category: "Rings", stockItemId: "s1" };
+    const bills: [id: string, number: string | null, type: string, status: string, lines: object[]][] = [
+      [
+        "sold",
+        "INV-3",
+        "INVOICE",
+        "PAID",
+        [
+          { ...piece, lineBase: 300 },
+          { ...piece, qty: 2, lineBase: 250, stockItemId: "TAG-2" },
+          { qty: 1, lineBase: 100.05, category: "Chains" },
+          { qty: 0.5, lineBase: 80, category: "Chains", stockItemId: "s2" },
+          { ...piece, qty: 2, unitPrice: 12.5 },
+          { qty: 3, unitPrice: 3.33, category: "Chains" },
+          { ...piece, lineBase: 50, stockItemId: "gone" },
+        ],
+      ],
+      ["credit", "CN-3", "CREDIT_NOTE", "ISSUED", [{ ...piece, lineBase: 300 }]],
+      ["void", "INV-4", "INVOICE", "VOID", [{ ...piece, lineBase: 300 }]],
+      ["draft", null, "INVOICE", "PARTIALLY_PAID", [{ ...piece, lineBase: 300 }]],
+    ];
+    for (const [id, number, type, status, lines] of bills) {
+      await db.exec(
+        `INSERT INTO documents (id, number, type, date, currency, subtotal_minor, discount_minor, tax_minor, total_minor,
+           paid_minor, balance_due_minor, status, is_locked, items_json, taxes_json, created_at, updated_at)
+         VALUES (?, ?, ?, '2026-03-09', 'INR', 0, 0, 0, 0, 0, 0, ?, 1, ?, '[]', '2026-03-09T00:00:00Z', '2026-03-09T00:00:00Z');`,
+        [id, number, type, status, JSON.stringify(lines)],
+      );
+    }
+    const day = { from: "2026-03-09", to: "2026-03-09" };
+    const figures = async () => {
+      const whole = await getSoldItemsMargin(db, day);
+      const paged = await getSoldItemsMargin(db, day, { limit: 2, offset: 0 });
+      expect(paged.byCategory).toEqual(whole.byCategory);
+      expect(paged.totals).toEqual(whole.totals);
+      return whole.byCategory.map((group) => [
+        group.category,
+        group.itemsCount,
+        group.totalSalesMinor,
+        group.totalCostMinor,
+      ]);
+    };
+    expect(await figures()).toEqual([
+      ["Rings", 6, 30000 + 25000 + 2500 + 5000, 20000 + 2 * 15000 + 2 * 20000 + Math.round(5000 * 0.7)],
+      ["Chains", 4.5, 10005 + 8000 + 999, Math.round(10005 * 0.7) + 0.5 * 15000 + Math.round(999 * 0.7)],
+    ]);
+    // A cost edited after the sale shows in the sums as in the list.
+    await db.exec("UPDATE stock_items SET cost_minor = 21000 WHERE id = 's1';");
+    expect((await figures())[0][3]).toBe(21000 + 2 * 15000 + 2 * 21000 + Math.round(5000 * 0.7));
+  });
 });

@@ -50,6 +50,8 @@ const COLUMNS: Record<string, string> = {
   document_day_sums: "type date documents subtotal_minor discount_minor tax_minor total_minor",
   document_line_day_sums:
     "type date category tax_treatment lines quantity amount_minor unpriced fractional first_seen",
+  document_line_piece_day_sums:
+    "type date category stock_item_id lines quantity amount_minor assumed_cost_minor unpriced fractional",
   document_tax_row_day_sums:
     "type date name rate_percent tax_rows base_minor amount_minor unsettled first_seen",
   invoice_buyers: "customer_id buyer date document_id seen total_minor balance_due_minor",
@@ -162,6 +164,7 @@ it("splits each migration into the statements it is made of", () => {
     ["012_open_receivable_indexes", 2],
     ["013_report_day_sums", 16],
     ["014_invoice_buyers", 18],
+    ["015_sold_piece_day_sums", 6],
   ]);
 });
 
@@ -197,6 +200,10 @@ describe.each(DRIVER_KINDS)("migrations on the %s driver", (kind) => {
       "document_line_day_sums_on_fraction_insert",
       "document_line_day_sums_on_insert",
       "document_line_day_sums_on_update",
+      "document_line_piece_day_sums_on_delete",
+      "document_line_piece_day_sums_on_fraction_insert",
+      "document_line_piece_day_sums_on_insert",
+      "document_line_piece_day_sums_on_update",
       "document_report_rows_on_delete",
       "document_report_rows_on_insert",
       "document_report_rows_on_update",

@@ -114,27 +114,33 @@ export class ReportSumsRepository {
    * group, or only the groups of `window` (each row then still says how many groups there are).
    */
   customerSums(bounds: DateBounds, walkInPrefix: string, window?: ListWindow): Promise<CustomerSums[]> {
-    // The buyers' rows the database keeps per invoice (schema/invoice-buyers.ts). A long period
-    // reads them in customer order, its groups streaming out unsorted ("+" keeps the day index
-    // out); a short one reads only its days and sorts their few rows.
+    // The buyers' rows the database keeps per invoice (schema/invoice-buyers.ts). Only what the
+    // order needs is taken of every group: its spend and first bill. A long period reads the rows
+    // in customer order, its groups streaming out unsorted ("+" keeps the day index out); a short
+    // one reads only its days and sorts their few rows. The listed groups then count their bills,
+    // debts and last day over their own rows alone.
     const days = spansLongPeriod(bounds) ? "+b.date BETWEEN ? AND ?" : "b.date BETWEEN ? AND ?";
+    const own =
+      "FROM invoice_buyers x WHERE x.customer_id = l.cid AND x.buyer = l.buyer AND x.date BETWEEN ? AND ?";
+    const range = [bounds.from, bounds.to];
     return this.driver.query<CustomerSums>(
-      `SELECT customer_key, customer_id, orders_count, spend_minor, balance_due_minor, last_date, listed_count,
+      `WITH groups AS (
+         SELECT b.customer_id AS cid, b.buyer, MIN(b.seen) AS first_seen, COALESCE(SUM(b.total_minor), 0) AS spend_minor
+         FROM invoice_buyers b WHERE ${days} GROUP BY b.customer_id, b.buyer),
+       listed AS (
+         SELECT *, CASE WHEN cid <> '' THEN cid ELSE ? || buyer END AS customer_key, COUNT(*) OVER () AS listed_count
+         FROM groups ORDER BY spend_minor DESC, first_seen, customer_key LIMIT ? OFFSET ?)
+       SELECT customer_key, NULLIF(cid, '') AS customer_id, (SELECT COUNT(*) ${own}) AS orders_count, spend_minor,
+         (SELECT COALESCE(SUM(x.balance_due_minor), 0) ${own}) AS balance_due_minor,
+         (SELECT MAX(x.date) ${own}) AS last_date, listed_count,
          (SELECT f.customer_snapshot FROM documents f
           WHERE f.date = substr(first_seen, 1, instr(first_seen, char(1)) - 1)
             AND f.number = substr(first_seen, instr(first_seen, char(1)) + 1)
-            AND f.type = 'INVOICE' AND COALESCE(f.customer_id, '') = COALESCE(g.customer_id, '') AND ${LIVE}
+            AND f.type = 'INVOICE' AND COALESCE(f.customer_id, '') = l.cid AND ${LIVE}
           ORDER BY f.rowid LIMIT 1) AS snapshot
-       FROM (SELECT *, COUNT(*) OVER () AS listed_count
-             FROM (SELECT CASE WHEN b.customer_id <> '' THEN b.customer_id ELSE ? || b.buyer END AS customer_key,
-                     NULLIF(b.customer_id, '') AS customer_id, MIN(b.seen) AS first_seen, COUNT(*) AS orders_count,
-                     COALESCE(SUM(b.total_minor), 0) AS spend_minor,
-                     COALESCE(SUM(b.balance_due_minor), 0) AS balance_due_minor, MAX(b.date) AS last_date
-                   FROM invoice_buyers b WHERE ${days}
-                   GROUP BY b.customer_id, b.buyer)
-             ORDER BY spend_minor DESC, first_seen, customer_key LIMIT ? OFFSET ?) g
+       FROM listed l
        ORDER BY spend_minor DESC, first_seen, customer_key;`,
-      [walkInPrefix, bounds.from, bounds.to, ...limitAndOffset(window)],
+      [...range, walkInPrefix, ...limitAndOffset(window), ...range, ...range, ...range],
     );
   }
 

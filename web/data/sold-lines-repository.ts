@@ -1,8 +1,8 @@
-// The sold items report's reads from the narrow table of the invoices' lines
-// (schema/report-rows.ts): one page of the lines, newest invoice first, and the sums by category
-// with each line's cost taken in SQL, so a year's screen moves a page of rows and a few sums
-// instead of every invoice's JSON. The rare line whose amount only the page can read is handed
-// over with its invoice's stored lines, as the other line sums do.
+// The sold items report's reads: one page of the invoices' lines from their narrow table
+// (schema/report-rows.ts), newest invoice first, and the sums by category, costed in SQL from the
+// day sums by category and piece (schema/report-day-sums.ts), so a year's screen moves a page of
+// rows and a few sums instead of every invoice's JSON or every line. The rare line whose amount
+// only the page can read is handed over with its invoice's stored lines, as the other line sums do.
 
 import type { DbDriver } from "./driver";
 import { type ListWindow, limitAndOffset } from "./paging";
@@ -30,19 +30,22 @@ export interface SoldCategorySums {
   items_count: number;
   sales_minor: number;
   cost_minor: number;
-  /** How many of the lines have an amount only the page can read (left out of sales and cost). */
+  /**
+   * How many of the lines have an amount only the page can read: left out of sales, and out of
+   * cost unless a piece gives it.
+   */
   unpriced: number;
 }
 
 /**
- * A line whose amount only the page can read; `cost_minor` is its piece's cost, or null when it
- * has no piece and its cost follows from the amount.
+ * A line whose amount only the page can read; `has_piece` 1 when a stock piece gives its cost
+ * (already in the sums), 0 when its cost follows from the amount.
  */
 export interface UnpricedSoldLine {
   category: string;
   position: number;
   items_json: string;
-  cost_minor: number | null;
+  has_piece: number;
 }
 
 /** A stock piece as sold lines find it, by id or else by tag. */
@@ -57,22 +60,17 @@ const SOLD_LINES = `l.type = 'INVOICE' AND l.date BETWEEN ? AND ? AND ${LIVE}`;
 const NEWEST_LINES_FIRST = "ORDER BY l.date DESC, l.number DESC, l.position";
 /** Sorts the lines newest first (the list's order) as text: the newest line has the greatest key. */
 const NEWEST_KEY = "l.date || char(1) || l.number || char(2) || printf('%09d', 999999999 - l.position)";
-/** The line's stock piece (its row id): the piece of that id, else the first piece of that tag. */
-const PIECE = `COALESCE((SELECT s.rowid FROM stock_items s WHERE s.id = l.stock_item_id),
-  (SELECT s.rowid FROM stock_items s WHERE s.tag = l.stock_item_id ORDER BY s.rowid LIMIT 1))`;
-/** Share of cost a hand-typed line is taken to have when no stock piece tells its real cost. */
+/** The stock piece (its row id) that `named` names: the piece of that id, else the first piece of that tag. */
+const pieceNamed = (named: string) => `COALESCE((SELECT s.rowid FROM stock_items s WHERE s.id = ${named}),
+  (SELECT s.rowid FROM stock_items s WHERE s.tag = ${named} ORDER BY s.rowid LIMIT 1))`;
+/**
+ * Share of cost a hand-typed line is taken to have when no stock piece tells its real cost. The
+ * day sums by piece hold each line's share as written with 0.7: a new share needs a new migration.
+ */
 export const ASSUMED_COST_SHARE = 0.7;
-
-/** The whole number nearest to `x`, halves toward positive infinity, as the page's Math.round gives it. */
-function roundedSql(x: string): string {
-  const whole = `CAST(${x} AS INTEGER)`;
-  return `CASE WHEN ${x} >= 0 THEN ${whole} + (${x} - ${whole} >= 0.5) ELSE ${whole} - (${x} - ${whole} < -0.5) END`;
-}
-
-/** Each line's cost: its piece's cost times its quantity, else an assumed share of its sale (NULL when unpriced). */
-const LINE_COST = `CASE WHEN piece IS NOT NULL
-    THEN COALESCE((SELECT s.cost_minor FROM stock_items s WHERE s.rowid = piece), 0) * quantity
-    ELSE ${roundedSql(`amount_minor * ${ASSUMED_COST_SHARE}`)} END`;
+/** A piece's cost as it is now. */
+const pieceCost = (piece: string) =>
+  `COALESCE((SELECT s.cost_minor FROM stock_items s WHERE s.rowid = ${piece}), 0)`;
 
 export class SoldLinesRepository {
   constructor(private readonly driver: DbDriver) {}
@@ -89,14 +87,23 @@ export class SoldLinesRepository {
     );
   }
 
-  /** The lines by category, priced and costed in SQL; unpriced lines are left out of sales and cost. */
+  /**
+   * The lines by category, priced and costed in SQL; unpriced lines are left out of sales, and out
+   * of cost unless a piece gives it. The period's days are first summed by category and piece, so each piece named is looked
+   * up once (OFFSET 0 keeps SQLite from copying the lookup into each place that reads it).
+   */
   categorySums(bounds: DateBounds): Promise<SoldCategorySums[]> {
     return this.driver.query<SoldCategorySums>(
-      `SELECT category, COUNT(*) AS lines_count, SUM(quantity) AS items_count, COALESCE(SUM(amount_minor), 0) AS sales_minor,
-         COALESCE(SUM(CASE WHEN amount_minor IS NOT NULL OR piece IS NOT NULL THEN ${LINE_COST} END), 0) AS cost_minor,
-         SUM(amount_minor IS NULL) AS unpriced
-       FROM (SELECT l.category, l.quantity, l.amount_minor, ${PIECE} AS piece
-             FROM document_lines l WHERE ${SOLD_LINES})
+      `SELECT category, SUM(lines) AS lines_count, SUM(quantity) AS items_count, SUM(amount_minor) AS sales_minor,
+         SUM(CASE WHEN piece IS NOT NULL THEN ${pieceCost("piece")} * quantity ELSE assumed_cost_minor END) AS cost_minor,
+         SUM(unpriced) AS unpriced
+       FROM (SELECT category, lines, quantity, amount_minor, assumed_cost_minor, unpriced,
+               ${pieceNamed("NULLIF(stock_item_id, '')")} AS piece
+             FROM (SELECT category, stock_item_id, SUM(lines) AS lines, SUM(quantity) AS quantity,
+                     SUM(amount_minor) AS amount_minor, SUM(assumed_cost_minor) AS assumed_cost_minor, SUM(unpriced) AS unpriced
+                   FROM document_line_piece_day_sums WHERE type = 'INVOICE' AND date BETWEEN ? AND ?
+                   GROUP BY category, stock_item_id)
+             LIMIT -1 OFFSET 0)
        GROUP BY category;`,
       [bounds.from, bounds.to],
     );
@@ -105,10 +112,9 @@ export class SoldLinesRepository {
   /** The lines `categorySums` could not price, with their invoice's stored lines. */
   unpricedLines(bounds: DateBounds): Promise<UnpricedSoldLine[]> {
     return this.driver.query<UnpricedSoldLine>(
-      `SELECT category, position, items_json, CASE WHEN piece IS NOT NULL THEN ${LINE_COST} END AS cost_minor
-       FROM (SELECT l.category, l.position, l.quantity, NULL AS amount_minor, ${PIECE} AS piece,
-               (SELECT d.items_json FROM documents d WHERE d.id = l.document_id) AS items_json
-             FROM document_lines l WHERE ${SOLD_LINES} AND l.amount_minor IS NULL);`,
+      `SELECT l.category, l.position, (SELECT d.items_json FROM documents d WHERE d.id = l.document_id) AS items_json,
+         ${pieceNamed("l.stock_item_id")} IS NOT NULL AS has_piece
+       FROM document_lines l WHERE ${SOLD_LINES} AND l.amount_minor IS NULL;`,
       [bounds.from, bounds.to],
     );
   }

@@ -322,7 +322,8 @@ async function soldCategories(
       if (!group) continue;
       const sale = storedLineAt(line.items_json, line.position)?.amountMinor ?? 0;
       group.sales += sale;
-      group.cost += line.cost_minor ?? Math.round(sale * ASSUMED_COST_SHARE);
+      // A piece's cost is in the sums already; only the cost that follows from the sale is not.
+      if (!line.has_piece) group.cost += Math.round(sale * ASSUMED_COST_SHARE);
     }
   }
   const tied = tiedCategories([...groups.values()]);

@@ -4,7 +4,7 @@
 // so every statement ends its last line with ";" (a trigger with "END;").
 
 import { INVOICE_BUYERS } from "./invoice-buyers";
-import { REPORT_DAY_SUMS } from "./report-day-sums";
+import { REPORT_DAY_SUMS, SOLD_PIECE_DAY_SUMS } from "./report-day-sums";
 import { REPORT_ROWS } from "./report-rows";
 
 export interface SchemaMigration {
@@ -420,4 +420,5 @@ export const MIGRATIONS: readonly SchemaMigration[] = [
   { version: 12, name: "012_open_receivable_indexes", sql: OPEN_RECEIVABLE_INDEXES },
   { version: 13, name: "013_report_day_sums", sql: REPORT_DAY_SUMS },
   { version: 14, name: "014_invoice_buyers", sql: INVOICE_BUYERS },
+  { version: 15, name: "015_sold_piece_day_sums", sql: SOLD_PIECE_DAY_SUMS },
 ];

@@ -23,6 +23,11 @@ interface DaySums {
   source: string;
   /** The columns a day's rows group by, beside type and date. */
   groups: readonly string[];
+  /**
+   * How a group column is read from a source row (`row` as for `shares`) where the stored value
+   * is not the source column itself: a key column cannot hold NULL.
+   */
+  groupReads?: Readonly<Record<string, (row: string) => string>>;
   /** Each summed column and the share of it one source row (`row` is "NEW.", "OLD." or "") holds. */
   shares: Readonly<Record<string, (row: string) => string>>;
   /** The column that counts the group's rows: the group is dropped when it reaches 0. */
@@ -77,6 +82,37 @@ const LINE_DAYS: DaySums = {
   read: ["quantity", "amount_minor", "seen"],
 };
 
+/** The whole number nearest to `x`, halves toward positive infinity, as the page's Math.round gives it. */
+export function roundedSql(x: string): string {
+  const whole = `CAST(${x} AS INTEGER)`;
+  return `CASE WHEN ${x} >= 0 THEN ${whole} + (${x} - ${whole} >= 0.5) ELSE ${whole} - (${x} - ${whole} < -0.5) END`;
+}
+
+// The sold lines by category and stock piece, for the sold items sums: a line's cost is its
+// piece's cost (read when the report runs, so an edited cost shows) times its quantity, else 0.7
+// of its amount, rounded line by line. So each day keeps the quantity and that assumed cost per
+// piece, and a period's cost joins its few grouped pieces to the stock instead of every line.
+// A line naming no piece is kept under ''.
+const PIECE_DAYS: DaySums = {
+  table: "document_line_piece_day_sums",
+  source: "document_lines",
+  groups: ["category", "stock_item_id"],
+  groupReads: { stock_item_id: (row) => `COALESCE(${row}stock_item_id, '')` },
+  shares: {
+    lines: () => "1",
+    quantity: (row) => `${row}quantity`,
+    amount_minor: (row) => `COALESCE(${row}amount_minor, 0)`,
+    assumed_cost_minor: (row) => `COALESCE(${roundedSql(`${row}amount_minor * 0.7`)}, 0)`,
+    unpriced: (row) => `(${row}amount_minor IS NULL)`,
+    fractional: (row) => `(typeof(${row}quantity) = 'real')`,
+  },
+  counter: "lines",
+  keepsEarliest: false,
+  fractions: "fractional",
+  identity: ["document_id", "position"],
+  read: ["quantity", "amount_minor"],
+};
+
 const TAX_ROW_DAYS: DaySums = {
   table: "document_tax_row_day_sums",
   source: "document_tax_rows",
@@ -95,6 +131,8 @@ const TAX_ROW_DAYS: DaySums = {
 
 const standing = (row: string) => `(${row}number <> '' AND UPPER(${row}status) IN ${STANDING_STATUSES})`;
 const keysOf = (days: DaySums) => ["type", "date", ...days.groups];
+/** The value of the group column `key` of the source row `row` ("NEW.", "OLD." or the source's name and a dot). */
+const keyOf = (days: DaySums, key: string, row: string) => days.groupReads?.[key]?.(row) ?? `${row}${key}`;
 const columnsOf = (days: DaySums) => [
   ...keysOf(days),
   ...Object.keys(days.shares),
@@ -103,7 +141,7 @@ const columnsOf = (days: DaySums) => [
 /** The group's day of the source row `row`, as a condition on the table's rows (or the source's). */
 const groupOf = (days: DaySums, row: string, table = "") =>
   keysOf(days)
-    .map((key) => `${table}${key} = ${row}${key}`)
+    .map((key) => `${table ? keyOf(days, key, table) : key} = ${keyOf(days, key, row)}`)
     .join(" AND ");
 /**
  * The standing source rows `where` selects, freshly summed into the table by type, day and group;
@@ -116,7 +154,7 @@ function summed(days: DaySums, where: string, row?: string): string {
     ? `(SELECT 1 WHERE NOT EXISTS (SELECT 1 FROM ${days.table} WHERE ${groupOf(days, row)})) AS lacking
       CROSS JOIN ${days.source}`
     : days.source;
-  const keys = keysOf(days).map((key) => `${days.source}.${key}`);
+  const keys = keysOf(days).map((key) => keyOf(days, key, `${days.source}.`));
   return `INSERT INTO ${days.table} (${columnsOf(days).join(", ")})
     SELECT ${[...keys, ...sums, ...(days.keepsEarliest ? ["MIN(seen)"] : [])].join(", ")}
     FROM ${source} WHERE ${where} AND ${standing("")} GROUP BY ${keys.join(", ")};`;
@@ -129,7 +167,7 @@ function summed(days: DaySums, where: string, row?: string): string {
  */
 function upserted(days: DaySums, when = "1"): string {
   const values = [
-    ...keysOf(days).map((key) => `NEW.${key}`),
+    ...keysOf(days).map((key) => keyOf(days, key, "NEW.")),
     ...Object.values(days.shares).map((share) => share("NEW.")),
     ...(days.keepsEarliest ? ["NEW.seen"] : []),
   ];
@@ -270,5 +308,19 @@ ${daySums(
   amount_minor INTEGER NOT NULL,
   unsettled INTEGER NOT NULL,
   first_seen TEXT NOT NULL`,
+)}
+`;
+
+export const SOLD_PIECE_DAY_SUMS = `
+${daySums(
+  PIECE_DAYS,
+  `category TEXT NOT NULL,
+  stock_item_id TEXT NOT NULL,
+  lines INTEGER NOT NULL,
+  quantity NUMERIC NOT NULL,
+  amount_minor INTEGER NOT NULL,
+  assumed_cost_minor INTEGER NOT NULL,
+  unpriced INTEGER NOT NULL,
+  fractional INTEGER NOT NULL`,
 )}
 `;
