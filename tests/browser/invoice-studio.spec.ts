@@ -152,6 +152,9 @@ test("the same bill by keyboard alone, across states: IGST at 3 %", async ({ pag
   await page.keyboard.press("Control+Enter");
   await expect(drawer(page)).toBeHidden();
 
+  // Enter in the bill's discount submits nothing: the screen and what was typed stay.
+  await page.getByLabel("Invoice Discount").focus();
+  await page.keyboard.press("Enter");
   await page.keyboard.press("Control+s");
   await expect(page.getByText("Draft saved")).toBeVisible({ timeout: 20_000 });
   await footer(page).getByRole("button", { expanded: false }).focus();

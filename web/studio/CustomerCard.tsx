@@ -5,7 +5,7 @@ import { addressLines } from "../engine/doc-format";
 import type { Address } from "../model/sales-document";
 import { cn } from "../shell/ui/class-names";
 import type { DraftCustomer } from "./invoice-draft";
-import { studioFieldClasses } from "./StudioFields";
+import { FieldGroup, studioFieldClasses } from "./StudioFields";
 import { usePressOutside } from "../shell/ui/use-press-outside";
 
 /** The customer search waits this long after the last key, so fast typing sends one query. */
@@ -115,31 +115,33 @@ function CustomerSearch({ onPick, onOpenEditor }: CustomerCardProps) {
 
   return (
     <section aria-label="Customer" ref={box} className="relative rounded-lg border border-line bg-white p-4">
-      <label className="relative block">
-        <span className="sr-only">Search customer</span>
-        <Search
-          aria-hidden="true"
-          className="absolute start-3 top-1/2 mt-0.5 size-4 -translate-y-1/2 text-faint-3"
-        />
-        <input
-          className={cn(studioFieldClasses, "ps-9")}
-          placeholder="Search customer by name, phone, or tax ID..."
-          value={text}
-          onChange={(event) => {
-            setText(event.target.value);
-            setSearching(event.target.value.trim() !== "");
-            if (event.target.value.trim() === "") setResults([]);
-            setOpen(true);
-          }}
-          onFocus={() => setOpen(true)}
-        />
-        {searching && (
-          <Loader2
-            aria-label="Searching"
-            className="absolute end-3 top-1/2 mt-0.5 size-4 -translate-y-1/2 animate-spin"
+      <FieldGroup>
+        <label className="relative block">
+          <span className="sr-only">Search customer</span>
+          <Search
+            aria-hidden="true"
+            className="absolute start-3 top-1/2 mt-0.5 size-4 -translate-y-1/2 text-faint-3"
           />
-        )}
-      </label>
+          <input
+            className={cn(studioFieldClasses, "ps-9")}
+            placeholder="Search customer by name, phone, or tax ID..."
+            value={text}
+            onChange={(event) => {
+              setText(event.target.value);
+              setSearching(event.target.value.trim() !== "");
+              if (event.target.value.trim() === "") setResults([]);
+              setOpen(true);
+            }}
+            onFocus={() => setOpen(true)}
+          />
+          {searching && (
+            <Loader2
+              aria-label="Searching"
+              className="absolute end-3 top-1/2 mt-0.5 size-4 -translate-y-1/2 animate-spin"
+            />
+          )}
+        </label>
+      </FieldGroup>
       {open && text.trim() !== "" && (
         <ul
           role="listbox"

@@ -4,7 +4,7 @@ import { Button } from "../shell/ui/Button";
 import { cn } from "../shell/ui/class-names";
 import { MAX_CUSTOM_FIELDS, supplyWording } from "./gst-details";
 import type { StudioGstValues } from "./studio-settings";
-import { StudioInput, StudioSelect, studioFieldClasses } from "./StudioFields";
+import { FieldGroup, StudioInput, StudioSelect, studioFieldClasses } from "./StudioFields";
 
 export interface GstDetailsPanelProps {
   values: StudioGstValues;
@@ -42,7 +42,7 @@ export const GstDetailsPanel = memo(function GstDetailsPanel(props: GstDetailsPa
         </span>
       </button>
       {open && (
-        <div className="space-y-4 border-t border-line p-4">
+        <FieldGroup className="space-y-4 border-t border-line p-4">
           <KindChoice {...props} />
           <div>
             <StudioSelect
@@ -82,7 +82,7 @@ export const GstDetailsPanel = memo(function GstDetailsPanel(props: GstDetailsPa
           </div>
           <EinvoiceFields values={values} onChange={onChange} />
           <CustomFields values={values} onChange={onChange} />
-        </div>
+        </FieldGroup>
       )}
     </section>
   );

@@ -38,59 +38,58 @@ export const DatesPanel = memo(function DatesPanel(props: {
 }) {
   const { dispatch, quoteMode } = props;
   return (
-    <section
-      aria-label="Dates and reference"
-      className="grid grid-cols-2 gap-3 rounded-lg border border-line bg-white p-4"
-    >
-      <StudioInput
-        label={quoteMode ? "Quote Date" : "Invoice Date"}
-        type="date"
-        value={props.issueDate}
-        onText={(date) => dispatch({ type: "SET_ISSUE_DATE", payload: date })}
-      />
-      {quoteMode ? (
-        <StudioInput label="Valid Until" type="date" value={props.validUntil} onText={props.onValidUntil} />
-      ) : (
+    <section aria-label="Dates and reference" className="rounded-lg border border-line bg-white p-4">
+      <FieldGroup className="grid grid-cols-2 gap-3">
         <StudioInput
-          label="Due Date"
+          label={quoteMode ? "Quote Date" : "Invoice Date"}
           type="date"
-          value={props.dueDate ?? ""}
-          onText={(date) => dispatch({ type: "SET_DUE_DATE", payload: date || undefined })}
+          value={props.issueDate}
+          onText={(date) => dispatch({ type: "SET_ISSUE_DATE", payload: date })}
         />
-      )}
-      {quoteMode && (
-        <label className="col-span-2 flex items-start gap-2 text-[12px]">
-          <input
-            type="checkbox"
-            role="switch"
-            checked={props.lockMetalPrices}
-            onChange={(e) => props.onLockMetalPrices(e.target.checked)}
+        {quoteMode ? (
+          <StudioInput label="Valid Until" type="date" value={props.validUntil} onText={props.onValidUntil} />
+        ) : (
+          <StudioInput
+            label="Due Date"
+            type="date"
+            value={props.dueDate ?? ""}
+            onText={(date) => dispatch({ type: "SET_DUE_DATE", payload: date || undefined })}
           />
-          <span>
-            <span className="font-semibold">Lock metal prices until valid date</span>
-            <span className="block text-muted">Preserves quoted rates on conversion to invoice.</span>
-          </span>
-        </label>
-      )}
-      <StudioInput
-        className="col-span-2"
-        label="Reference / PO # (Optional)"
-        placeholder="e.g. PO-89241"
-        value={props.referenceNo}
-        onText={(text) => dispatch({ type: "SET_REFERENCE", payload: text })}
-      />
-      {props.choosesPlace && (
-        <StudioSelect
+        )}
+        {quoteMode && (
+          <label className="col-span-2 flex items-start gap-2 text-[12px]">
+            <input
+              type="checkbox"
+              role="switch"
+              checked={props.lockMetalPrices}
+              onChange={(e) => props.onLockMetalPrices(e.target.checked)}
+            />
+            <span>
+              <span className="font-semibold">Lock metal prices until valid date</span>
+              <span className="block text-muted">Preserves quoted rates on conversion to invoice.</span>
+            </span>
+          </label>
+        )}
+        <StudioInput
           className="col-span-2"
-          label="Place of Supply (State)"
-          value={props.customerState}
-          onValue={(code) => {
-            dispatch({ type: "SET_CUSTOMER_STATE", payload: code });
-            props.onPlaceOfSupply(code);
-          }}
-          options={PLACE_OPTIONS}
+          label="Reference / PO # (Optional)"
+          placeholder="e.g. PO-89241"
+          value={props.referenceNo}
+          onText={(text) => dispatch({ type: "SET_REFERENCE", payload: text })}
         />
-      )}
+        {props.choosesPlace && (
+          <StudioSelect
+            className="col-span-2"
+            label="Place of Supply (State)"
+            value={props.customerState}
+            onValue={(code) => {
+              dispatch({ type: "SET_CUSTOMER_STATE", payload: code });
+              props.onPlaceOfSupply(code);
+            }}
+            options={PLACE_OPTIONS}
+          />
+        )}
+      </FieldGroup>
     </section>
   );
 });
