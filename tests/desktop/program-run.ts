@@ -47,9 +47,15 @@ export class ProgramRun {
   /** Starts the program; `env` adds settings such as where its automation prints go. */
   static async start(home: string, env: NodeJS.ProcessEnv = {}): Promise<ProgramRun> {
     const driver = await DesktopDriver.start(programEnvironment(home, env));
-    const page = await driver.newSession();
-    await page.navigate("orvelline://app/");
-    return new ProgramRun(home, driver, page);
+    try {
+      const page = await driver.newSession();
+      await page.navigate("orvelline://app/");
+      return new ProgramRun(home, driver, page);
+    } catch (error) {
+      // No run to stop later: the driver and the program it started must not outlive the test.
+      await driver.stop();
+      throw error;
+    }
   }
 
   /** The visible text of the first element matching `css`, once there is one. */

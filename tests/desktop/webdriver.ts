@@ -2,12 +2,18 @@
 // build/orvelline. The program runs with its own HOME, so its data folder, and with it its
 // single-instance claim, belongs to the test alone.
 import { execFile, spawn, type ChildProcess } from "node:child_process";
-import { createServer } from "node:net";
 import { once } from "node:events";
 import { promisify } from "node:util";
+import { freePort, listensOn } from "./listening-port";
 
 export const repoRoot = new URL("../..", import.meta.url).pathname;
 export const programPath = process.env.ORVELLINE_BINARY ?? `${repoRoot}build/orvelline`;
+
+/**
+ * How long one WebDriver command may go unanswered. A command that hangs fails by its name
+ * instead of silently using up the test's whole time.
+ */
+export const COMMAND_LIMIT_MS = 120_000;
 
 /** The environment of a program run whose every XDG folder derives from `home`. */
 export function programEnvironment(home: string, extra: NodeJS.ProcessEnv = {}): NodeJS.ProcessEnv {
@@ -16,16 +22,6 @@ export function programEnvironment(home: string, extra: NodeJS.ProcessEnv = {}):
     if (!(name in extra)) delete env[name];
   }
   return env;
-}
-
-async function freePort(): Promise<number> {
-  const server = createServer();
-  server.listen(0, "127.0.0.1");
-  await once(server, "listening");
-  const address = server.address();
-  server.close();
-  if (address === null || typeof address === "string") throw new Error("no free port");
-  return address.port;
 }
 
 function pause(ms: number): Promise<void> {
@@ -43,18 +39,17 @@ export class Session {
   constructor(
     private readonly base: string,
     readonly id: string,
+    private readonly commandLimitMs = COMMAND_LIMIT_MS,
   ) {}
 
   private async call<T>(method: string, path: string, body?: Json): Promise<T> {
-    const response = await fetch(`${this.base}/session/${this.id}${path}`, {
-      method,
-      headers: { "Content-Type": "application/json" },
-      body: body === undefined ? undefined : JSON.stringify(body),
-    });
-    const reply = (await response.json()) as { value: T & { error?: string; message?: string } };
-    if (!response.ok) {
-      throw new WebDriverError(`${method} ${path}: ${reply.value.error}: ${reply.value.message}`);
-    }
+    const { ok, reply } = await requestDriver<T & { error?: string; message?: string }>(
+      `${method} ${path}`,
+      `${this.base}/session/${this.id}${path}`,
+      { method, body },
+      this.commandLimitMs,
+    );
+    if (!ok) throw new WebDriverError(`${method} ${path}: ${reply.value.error}: ${reply.value.message}`);
     return reply.value;
   }
 
@@ -202,6 +197,29 @@ export class Session {
   }
 }
 
+/** One request to WebKitWebDriver, answered within `limitMs` or failed as `what` with no answer. */
+async function requestDriver<T>(
+  what: string,
+  url: string,
+  { method, body }: { method: string; body?: Json },
+  limitMs: number,
+): Promise<{ ok: boolean; reply: { value: T } }> {
+  try {
+    const response = await fetch(url, {
+      method,
+      headers: { "Content-Type": "application/json" },
+      body: body === undefined ? undefined : JSON.stringify(body),
+      signal: AbortSignal.timeout(limitMs),
+    });
+    return { ok: response.ok, reply: (await response.json()) as { value: T } };
+  } catch (error) {
+    if (error instanceof Error && error.name === "TimeoutError") {
+      throw new WebDriverError(`${what}: no answer from WebKitWebDriver within ${limitMs / 1000} s`);
+    }
+    throw error;
+  }
+}
+
 /** Polls `probe` until it answers something other than undefined. */
 export async function waitFor<T>(
   what: string,
@@ -222,51 +240,99 @@ export async function waitFor<T>(
   throw new Error(`Timed out waiting for ${what}${lastError ? `: ${String(lastError)}` : ""}`);
 }
 
+/** How many ports a driver tries when other programs take the ones it was given first. */
+const PORT_ATTEMPTS = 5;
+
 /** A WebKitWebDriver process and the one session it runs the program in. */
 export class DesktopDriver {
   private constructor(
     private readonly process: ChildProcess,
-    private readonly base: string,
+    readonly port: number,
     private readonly log: string[],
   ) {}
 
-  static async start(env: NodeJS.ProcessEnv): Promise<DesktopDriver> {
-    const port = await freePort();
+  private get base(): string {
+    return `http://127.0.0.1:${this.port}`;
+  }
+
+  /** Starts WebKitWebDriver on a port from `choosePort` that it holds itself. */
+  static async start(env: NodeJS.ProcessEnv, choosePort = freePort): Promise<DesktopDriver> {
+    const refused: string[] = [];
+    for (let attempt = 0; attempt < PORT_ATTEMPTS; attempt++) {
+      const driver = DesktopDriver.spawn(env, await choosePort());
+      try {
+        if (await driver.holdsItsPort()) {
+          await driver.waitUntilReady();
+          return driver;
+        }
+      } catch (error) {
+        await driver.stop();
+        throw error;
+      }
+      refused.push(`port ${driver.port}: ${driver.log.join("").trim() || "WebKitWebDriver ended"}`);
+    }
+    throw new Error(`WebKitWebDriver found no port to listen on: ${refused.join("; ")}`);
+  }
+
+  private static spawn(env: NodeJS.ProcessEnv, port: number): DesktopDriver {
     const log: string[] = [];
     const child = spawn("WebKitWebDriver", [`--port=${port}`], { env, stdio: ["ignore", "pipe", "pipe"] });
     child.stdout?.on("data", (chunk: Buffer) => log.push(chunk.toString()));
     child.stderr?.on("data", (chunk: Buffer) => log.push(chunk.toString()));
-    const driver = new DesktopDriver(child, `http://127.0.0.1:${port}`, log);
-    await waitFor("WebKitWebDriver to listen", async () => {
-      const response = await fetch(`${driver.base}/status`);
-      const status = (await response.json()) as { value: { ready: boolean } };
-      return status.value.ready ? true : undefined;
+    return new DesktopDriver(child, port, log);
+  }
+
+  private get ended(): boolean {
+    return this.process.exitCode !== null || this.process.signalCode !== null;
+  }
+
+  /** True once this very process listens on its port; false when it ended first (the port was taken). */
+  private holdsItsPort(): Promise<boolean> {
+    return waitFor("WebKitWebDriver to listen on its port", async () => {
+      if (this.ended) return false;
+      return listensOn(this.process.pid ?? -1, this.port) ? true : undefined;
     });
-    return driver;
+  }
+
+  private async waitUntilReady(): Promise<void> {
+    await waitFor("WebKitWebDriver to be ready", async () => {
+      const { reply } = await requestDriver<{ ready: boolean }>(
+        "GET /status",
+        `${this.base}/status`,
+        { method: "GET" },
+        5_000,
+      );
+      return reply.value.ready ? true : undefined;
+    });
   }
 
   /** A session of the program at `binary` (the build's program, or a wrapper that runs it). */
   async newSession(binary = programPath): Promise<Session> {
-    const response = await fetch(`${this.base}/session`, {
-      method: "POST",
-      headers: { "Content-Type": "application/json" },
-      body: JSON.stringify({
-        capabilities: {
-          alwaysMatch: {
-            "webkitgtk:browserOptions": { binary, args: ["--automation"] },
+    const { ok, reply } = await requestDriver<{ sessionId?: string; message?: string }>(
+      "POST /session",
+      `${this.base}/session`,
+      {
+        method: "POST",
+        body: {
+          capabilities: {
+            alwaysMatch: {
+              "webkitgtk:browserOptions": { binary, args: ["--automation"] },
+            },
           },
         },
-      }),
+      },
+      COMMAND_LIMIT_MS,
+    ).catch((error: unknown) => {
+      throw new WebDriverError(`Failed to start a session: ${String(error)}\n${this.log.join("")}`);
     });
-    const reply = (await response.json()) as { value: { sessionId?: string; message?: string } };
-    if (!response.ok || !reply.value.sessionId) {
+    if (!ok || !reply.value.sessionId) {
       throw new WebDriverError(`Failed to start a session: ${reply.value.message}\n${this.log.join("")}`);
     }
     return new Session(this.base, reply.value.sessionId);
   }
 
   async stop(): Promise<void> {
-    if (this.process.exitCode !== null || this.process.signalCode !== null) return;
+    if (this.ended) return;
     const exited = once(this.process, "exit");
     this.process.kill("SIGTERM");
     await exited;

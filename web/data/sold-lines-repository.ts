@@ -68,9 +68,10 @@ const pieceNamed = (named: string) => `COALESCE((SELECT s.rowid FROM stock_items
  * day sums by piece hold each line's share as written with 0.7: a new share needs a new migration.
  */
 export const ASSUMED_COST_SHARE = 0.7;
-/** A piece's cost as it is now. */
-const pieceCost = (piece: string) =>
-  `COALESCE((SELECT s.cost_minor FROM stock_items s WHERE s.rowid = ${piece}), 0)`;
+/** The cost, as it is now, of the piece `named` names (0 when the piece has none); NULL when it names none. */
+const costOfPieceNamed = (named: string) => `COALESCE(
+  (SELECT COALESCE(s.cost_minor, 0) FROM stock_items s WHERE s.id = ${named}),
+  (SELECT COALESCE(s.cost_minor, 0) FROM stock_items s WHERE s.tag = ${named} ORDER BY s.rowid LIMIT 1))`;
 
 export class SoldLinesRepository {
   constructor(private readonly driver: DbDriver) {}
@@ -89,21 +90,19 @@ export class SoldLinesRepository {
 
   /**
    * The lines by category, priced and costed in SQL; unpriced lines are left out of sales, and out
-   * of cost unless a piece gives it. The period's days are first summed by category and piece, so each piece named is looked
-   * up once (OFFSET 0 keeps SQLite from copying the lookup into each place that reads it).
+   * of cost unless a piece gives it. Read from the day sums by category and piece: the inner sums
+   * follow the table's order (day, then category), so only the days' category sums are sorted,
+   * and each row's piece cost stands once in the sum, so SQLite looks it up once.
    */
   categorySums(bounds: DateBounds): Promise<SoldCategorySums[]> {
     return this.driver.query<SoldCategorySums>(
       `SELECT category, SUM(lines) AS lines_count, SUM(quantity) AS items_count, SUM(amount_minor) AS sales_minor,
-         SUM(CASE WHEN piece IS NOT NULL THEN ${pieceCost("piece")} * quantity ELSE assumed_cost_minor END) AS cost_minor,
-         SUM(unpriced) AS unpriced
-       FROM (SELECT category, lines, quantity, amount_minor, assumed_cost_minor, unpriced,
-               ${pieceNamed("NULLIF(stock_item_id, '')")} AS piece
-             FROM (SELECT category, stock_item_id, SUM(lines) AS lines, SUM(quantity) AS quantity,
-                     SUM(amount_minor) AS amount_minor, SUM(assumed_cost_minor) AS assumed_cost_minor, SUM(unpriced) AS unpriced
-                   FROM document_line_piece_day_sums WHERE type = 'INVOICE' AND date BETWEEN ? AND ?
-                   GROUP BY category, stock_item_id)
-             LIMIT -1 OFFSET 0)
+         SUM(cost_minor) AS cost_minor, SUM(unpriced) AS unpriced
+       FROM (SELECT date, category, SUM(lines) AS lines, SUM(quantity) AS quantity, SUM(amount_minor) AS amount_minor,
+               SUM(COALESCE(${costOfPieceNamed("NULLIF(p.stock_item_id, '')")} * quantity, assumed_cost_minor)) AS cost_minor,
+               SUM(unpriced) AS unpriced
+             FROM document_line_piece_day_sums p WHERE type = 'INVOICE' AND date BETWEEN ? AND ?
+             GROUP BY date, category)
        GROUP BY category;`,
       [bounds.from, bounds.to],
     );
