@@ -1,5 +1,14 @@
-import { type CSSProperties, useEffect, useLayoutEffect, useMemo, useRef, useState } from "react";
+import {
+  type CSSProperties,
+  type RefObject,
+  useEffect,
+  useLayoutEffect,
+  useMemo,
+  useRef,
+  useState,
+} from "react";
 import { adaptTemplateForPrint } from "./adapt-template";
+import { fitCellTexts, tablesDrawnScale } from "./blocks/fit-cell-text";
 import { layoutBlockRows } from "./block-rows";
 import { type PaginationResult, type PageSlice, paginate } from "./paginate";
 import { paginateMeasured } from "./measured-pagination";
@@ -76,6 +85,32 @@ function useTemplateFonts(families: string[]): boolean {
   return !fonts || loadedKey === key;
 }
 
+/**
+ * Fits every drawn table's figures to their columns before the pages are measured (this runs
+ * ahead of the measuring effect), whenever what the tables draw changed: `drawn` lists it. Pages
+ * drawn again unchanged (a layout settling, a row flashed) keep their fitted sizes, since taking
+ * them all off to measure again would lay a long bill's pages out twice more. A web font that
+ * arrives later draws the figures at another width, so they are fitted again once every font is in.
+ */
+function useFittedCellTexts(rootRef: RefObject<HTMLDivElement | null>, drawn: readonly unknown[]): void {
+  const fitted = useRef<{ drawn: readonly unknown[]; scale: number } | null>(null);
+  useLayoutEffect(() => {
+    const root = rootRef.current;
+    if (!root) return;
+    const last = fitted.current;
+    const same =
+      last !== null && last.drawn.length === drawn.length && last.drawn.every((d, i) => d === drawn[i]);
+    // The scale is read only for unchanged pages: pages just drawn would be laid out for it first
+    // and then again once their sizes are taken off to be measured.
+    if (same && tablesDrawnScale(root) === last.scale) return;
+    fitCellTexts(root);
+    fitted.current = { drawn, scale: tablesDrawnScale(root) };
+    const fonts = document.fonts;
+    if (fonts && fonts.status !== "loaded")
+      void fonts.ready.then(() => root.isConnected && fitCellTexts(root));
+  });
+}
+
 export function TemplatePages(props: TemplatePagesProps) {
   const { def, model, overrides, isDesignerPreview = false } = props;
   // Callers often pass overrides as a fresh object each render; their content is what counts.
@@ -105,6 +140,21 @@ export function TemplatePages(props: TemplatePagesProps) {
     return () => root.removeEventListener("load", loaded, true);
   }, []);
 
+  // Every drawn table's figures are fitted to their columns before the pages are measured below,
+  // on every render as any table may have changed. A web font that arrives later draws the figures
+  // at another width, so they are fitted again once every font is in.
+  useLayoutEffect(() => {
+    const root = rootRef.current;
+    if (!root) return;
+    fitCellTexts(root);
+    const fonts = document.fonts;
+    if (fonts && fonts.status !== "loaded")
+      void fonts.ready.then(() => root.isConnected && fitCellTexts(root));
+  });
+
+  const copies = props.copies && props.copies.length > 0 ? props.copies : [props.copy];
+  useFittedCellTexts(rootRef, [template, model, plan, props.maxPages, ...copies]);
+
   useLayoutEffect(() => {
     const set = rootRef.current?.querySelector("[data-page-set]");
     if (!set || !fontsReady) return;
@@ -132,7 +182,6 @@ export function TemplatePages(props: TemplatePagesProps) {
   }, [current, firstPass, fontsReady, imagesLoaded, model.rows.length, plan, template]);
 
   const state: PagesLayoutState = !fontsReady ? "measuring" : (current?.state ?? "measuring");
-  const copies = props.copies && props.copies.length > 0 ? props.copies : [props.copy];
   const printSize = pageSizeCss(template.page, current?.rollHeightMm ?? plan.rollHeightMm);
   return (
     <div

@@ -55,14 +55,35 @@ class CellMeasure {
   }
 }
 
-/** Shrinks the text of every marked cell under `root` that is wider than its cell. */
+/**
+ * Shrinks the text of every marked cell under `root` that is wider than its cell. All the tables
+ * under `root` are done together: every size is read before any is written, so the pages are laid
+ * out once however many tables they hold, where fitting table by table laid them out for each.
+ */
 export function fitCellTexts(root: HTMLElement): void {
   const cells = [...root.querySelectorAll<HTMLElement>("[data-fit-text]")];
-  for (const cell of cells) cell.style.removeProperty("font-size");
-  // Every width is read before any is written, so the table is laid out once.
-  const measure = new CellMeasure(drawnScale(root));
-  const scales = cells.map((cell) => measure.scaleOf(cell));
+  // Each cell is measured at its full size. Only a cell that carries a size is touched: a style
+  // written on every cell of a long bill would send the whole page through style and layout again.
+  for (const cell of cells) if (cell.style.fontSize) cell.style.removeProperty("font-size");
+  // Each table is measured at its own drawn scale, read from the table as a whole.
+  const measures = new Map<Element, CellMeasure>();
+  const measureOf = (cell: HTMLElement) => {
+    const table = cell.closest("table") ?? root;
+    let measure = measures.get(table);
+    if (!measure) {
+      measure = new CellMeasure(drawnScale(table as HTMLElement));
+      measures.set(table, measure);
+    }
+    return measure;
+  };
+  const scales = cells.map((cell) => measureOf(cell).scaleOf(cell));
   cells.forEach((cell, i) => {
     if (scales[i] < 1) cell.style.fontSize = `${scales[i]}em`;
   });
+}
+
+/** How much wider the first table under `root` is drawn than laid out; 1 without a table. */
+export function tablesDrawnScale(root: HTMLElement): number {
+  const table = root.querySelector("table");
+  return table ? drawnScale(table) : 1;
 }

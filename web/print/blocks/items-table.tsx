@@ -1,11 +1,11 @@
-import { type CSSProperties, useLayoutEffect, useRef } from "react";
+import type { CSSProperties } from "react";
 import { BilingualLabel } from "../bilingual-label";
 import { BlockFrame } from "../block-frame";
 import type { BlockInputs } from "../render-context";
 import type { ColumnDef, TemplateTheme } from "../../model/template-definition";
 import { propFlag } from "./block-props";
 import { bodyFont, numbersFont } from "./block-style";
-import { FIT_TEXT, fitCellTexts } from "./fit-cell-text";
+import { FIT_TEXT } from "./fit-cell-text";
 import {
   type TableMetrics,
   columnWidthsPct,
@@ -54,19 +54,11 @@ function headerStyle(theme: TemplateTheme): CSSProperties {
   };
 }
 
-/** The page's item rows under the visible columns; a page without rows draws no table at all. */
+/**
+ * The page's item rows under the visible columns; a page without rows draws no table at all. The
+ * pages fit the marked cells' texts to their columns once every table is drawn (`fitCellTexts`).
+ */
 export function ItemsTable({ block, model, theme, columns, ctx }: BlockInputs) {
-  const tableRef = useRef<HTMLTableElement>(null);
-  useLayoutEffect(() => {
-    const table = tableRef.current;
-    if (!table) return;
-    fitCellTexts(table);
-    // A web font that arrives later draws the figures at another width; once every font is in,
-    // the pass above already measured them.
-    const fonts = document.fonts;
-    if (fonts && fonts.status !== "loaded")
-      void fonts.ready.then(() => table.isConnected && fitCellTexts(table));
-  });
   const rows = ctx.rows ?? model.rows;
   const visible = columns.filter((c) => c.visible);
   if (rows.length === 0 || visible.length === 0) return null;
@@ -79,7 +71,6 @@ export function ItemsTable({ block, model, theme, columns, ctx }: BlockInputs) {
   return (
     <BlockFrame block={block} theme={theme} ctx={ctx}>
       <table
-        ref={tableRef}
         style={{
           width: "100%",
           tableLayout: "fixed",
