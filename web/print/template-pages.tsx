@@ -140,20 +140,20 @@ export function TemplatePages(props: TemplatePagesProps) {
     return () => root.removeEventListener("load", loaded, true);
   }, []);
 
-  // Every drawn table's figures are fitted to their columns before the pages are measured below,
-  // on every render as any table may have changed. A web font that arrives later draws the figures
-  // at another width, so they are fitted again once every font is in.
-  useLayoutEffect(() => {
-    const root = rootRef.current;
-    if (!root) return;
-    fitCellTexts(root);
-    const fonts = document.fonts;
-    if (fonts && fonts.status !== "loaded")
-      void fonts.ready.then(() => root.isConnected && fitCellTexts(root));
-  });
-
   const copies = props.copies && props.copies.length > 0 ? props.copies : [props.copy];
-  useFittedCellTexts(rootRef, [template, model, plan, props.maxPages, ...copies]);
+  // Everything that may change a table's cells or their room; a frame drawn around a picked block
+  // may narrow its table.
+  useFittedCellTexts(rootRef, [
+    template,
+    model,
+    plan,
+    props.maxPages,
+    isDesignerPreview,
+    props.selectedBlockId,
+    props.hoveredBlockId,
+    props.flashedRowIndex,
+    ...copies,
+  ]);
 
   useLayoutEffect(() => {
     const set = rootRef.current?.querySelector("[data-page-set]");
