@@ -112,6 +112,17 @@ for (const { why, piece } of [
     );
     expect(cut).toEqual([]);
     await expect(preview(page).getByText(piece.name)).toBeAttached();
+    // Fitting never undoes the headings' own smaller size: a heading that fits keeps it.
+    const sizes = await preview(page)
+      .locator(".invoice-pages table")
+      .first()
+      .evaluate((table) => {
+        const px = (cell: Element | null) => (cell ? parseFloat(getComputedStyle(cell).fontSize) : 0);
+        const qty = [...table.querySelectorAll("thead th")].find((th) => /qty/i.test(th.textContent ?? ""));
+        return { heading: px(qty ?? null), row: px(table.querySelector("tbody td")) };
+      });
+    expect(sizes.heading).toBeGreaterThan(0);
+    expect(sizes.heading).toBeLessThan(sizes.row * 0.9);
   });
 }
 

@@ -85,7 +85,15 @@ export function ItemsTable({ block, model, theme, columns, ctx }: BlockInputs) {
           ))}
         </colgroup>
         <thead>
-          <tr data-items-header style={{ height: metrics.headerHeightPx, ...headerStyle(theme) }}>
+          {/* The headings' smaller size is the row's, so a heading fitted to its column scales that size. */}
+          <tr
+            data-items-header
+            style={{
+              height: metrics.headerHeightPx,
+              fontSize: `${metrics.headerFontEm}em`,
+              ...headerStyle(theme),
+            }}
+          >
             {visible.map((c) => (
               <th
                 key={c.id}
@@ -96,7 +104,6 @@ export function ItemsTable({ block, model, theme, columns, ctx }: BlockInputs) {
                   whiteSpace: "normal",
                   overflowWrap: "normal",
                   overflow: "hidden",
-                  fontSize: `${metrics.headerFontEm}em`,
                   fontWeight: 700,
                   textTransform: "uppercase",
                   letterSpacing: "0.04em",
