@@ -154,3 +154,95 @@ test("Issue & print prints the issued bill alone, on its template", async ({ pag
   // The drawing made for the printout is gone once the dialog closed.
   await expect(page.locator(".bill-print-host")).toHaveCount(0);
 });
+
+/**
+ * Where the preview's pages break, and the marked cells drawn wrongly: cut at their edge, or drawn
+ * smaller although their text fits at its full size.
+ */
+async function drawnLayout(page: Page) {
+  await expect(preview(page).locator(".invoice-pages[data-layout-state=ready]")).toBeAttached({
+    timeout: 30_000,
+  });
+  return preview(page)
+    .locator(".invoice-pages")
+    .evaluate((root) => {
+      const text = document.createRange();
+      const overflows = (cell: HTMLElement) => {
+        text.selectNodeContents(cell);
+        const drawn = text.getBoundingClientRect();
+        const box = cell.getBoundingClientRect();
+        return (
+          drawn.left < box.left - 0.5 ||
+          drawn.right > box.right + 0.5 ||
+          cell.scrollWidth > cell.clientWidth + 1
+        );
+      };
+      const cells = [...root.querySelectorAll<HTMLElement>("[data-fit-text]")];
+      const cut = cells.filter(overflows).map((cell) => cell.textContent);
+      const needlesslySmall = cells
+        .filter((cell) => {
+          const size = cell.style.fontSize;
+          if (!size) return false;
+          cell.style.removeProperty("font-size");
+          const fits = !overflows(cell);
+          cell.style.fontSize = size;
+          return fits;
+        })
+        .map((cell) => cell.textContent);
+      const rowsPerPage = [...root.querySelectorAll(".invoice-page")].map(
+        (sheet) => sheet.querySelectorAll("tr[data-row-index]").length,
+      );
+      return { rowsPerPage, cut, needlesslySmall, fittedCount: cells.filter((c) => c.style.fontSize).length };
+    });
+}
+
+/** Picks a bill template in the studio by its name. */
+async function pickTemplate(page: Page, name: string): Promise<void> {
+  await page.getByTitle("Bill template").click();
+  await page.getByRole("option", { name: new RegExp(name) }).click();
+  await expect(page.getByTitle("Bill template")).toHaveText(new RegExp(name));
+}
+
+test("a preview redrawn as the bill changes breaks and fits its pages as a fresh drawing does", async ({
+  page,
+}) => {
+  const bangles = Array.from({ length: 30 }, (_, i) => ({ ...BANGLE, name: `Bangle ${i + 1}` }));
+  await resumeDraft(page, bangles);
+  const before = await drawnLayout(page);
+  expect(before.rowsPerPage.length).toBeGreaterThan(1);
+  expect(before).toMatchObject({ cut: [], needlesslySmall: [] });
+
+  // The first piece's name grows over several lines, pushing rows onto the next page; the last
+  // piece's weight grows past its column.
+  const longName = Array.from({ length: 24 }, (_, i) => `Kundan bangle ${i + 1}`).join(" ");
+  const edits = [
+    { piece: "Bangle 1", field: "Piece Description", value: longName },
+    { piece: "Bangle 30", field: "Gross Wt (g)", value: "98765.432" },
+  ];
+  for (const { piece, field, value } of edits) {
+    await page.getByRole("button", { name: `Edit ${piece}`, exact: true }).click();
+    const editor = page.getByRole("dialog", { name: "Edit Jewellery Piece" });
+    await editor.getByLabel(field).fill(value);
+    await page.keyboard.press("Control+Enter");
+    await expect(editor).toBeHidden();
+  }
+  await expect(preview(page).getByText("Kundan bangle 24")).toBeAttached({ timeout: 30_000 });
+  await expect(preview(page).getByText("98765.032 g").first()).toBeAttached({ timeout: 30_000 });
+  const redrawn = await drawnLayout(page);
+  expect(redrawn.rowsPerPage).not.toEqual(before.rowsPerPage);
+  expect(redrawn).toMatchObject({ cut: [], needlesslySmall: [] });
+  expect(redrawn.fittedCount).toBeGreaterThan(0);
+
+  // Drawn on another template and back, the pages are laid out from nothing again.
+  const pages = preview(page).locator(".invoice-pages");
+  const [inUse, inUseId] = [
+    await page.getByTitle("Bill template").innerText(),
+    await pages.getAttribute("data-template"),
+  ];
+  await pickTemplate(page, inUse.includes("Corporate Blue") ? "Elegant Rose" : "Corporate Blue");
+  await expect(pages).not.toHaveAttribute("data-template", inUseId ?? "", { timeout: 30_000 });
+  await drawnLayout(page);
+  await pickTemplate(page, inUse.trim());
+  await expect(pages).toHaveAttribute("data-template", inUseId ?? "", { timeout: 30_000 });
+  expect(await drawnLayout(page)).toEqual(redrawn);
+});

@@ -8,9 +8,9 @@ import {
   useState,
 } from "react";
 import { adaptTemplateForPrint } from "./adapt-template";
-import { fitCellTexts, tablesDrawnScale } from "./blocks/fit-cell-text";
+import { CellTextFitter } from "./blocks/fit-cell-text";
 import { layoutBlockRows } from "./block-rows";
-import { type PaginationResult, type PageSlice, paginate } from "./paginate";
+import { type PaginationResult, type PageSlice, paginate, slicePages } from "./paginate";
 import { paginateMeasured } from "./measured-pagination";
 import { measureHeights, pagesOverflow, tallestPageMm } from "./page-measurement";
 import { ContinuationHeader, PageFrame, PageNumberLine, VoidWatermark } from "./page-decorations";
@@ -56,6 +56,7 @@ const PAGE_NUMBER_LINE_PX = 14;
 interface Layout {
   /** The first pass this layout was measured from; a new first pass discards it. */
   from: PaginationResult;
+  template: TemplateDefinition;
   plan: PaginationResult;
   passes: number;
   state: PagesLayoutState;
@@ -87,41 +88,75 @@ function useTemplateFonts(families: string[]): boolean {
 
 /**
  * Fits every drawn table's figures to their columns before the pages are measured (this runs
- * ahead of the measuring effect), whenever what the tables draw changed: `drawn` lists it. Pages
- * drawn again unchanged (a layout settling, a row flashed) keep their fitted sizes, since taking
- * them all off to measure again would lay a long bill's pages out twice more. A web font that
- * arrives later draws the figures at another width, so they are fitted again once every font is in.
+ * ahead of the measuring effect). Cells drawn again unchanged keep their fitted sizes, so a long
+ * bill redrawn for one changed figure is not laid out again in full; a new look fits them all
+ * again, and so does a web font arriving later, which draws the figures at another width.
  */
-function useFittedCellTexts(rootRef: RefObject<HTMLDivElement | null>, drawn: readonly unknown[]): void {
-  const fitted = useRef<{ drawn: readonly unknown[]; scale: number } | null>(null);
+function useFittedCellTexts(rootRef: RefObject<HTMLDivElement | null>, template: TemplateDefinition): void {
+  const fitter = useRef<{ cells: CellTextFitter; template: TemplateDefinition } | null>(null);
   useLayoutEffect(() => {
     const root = rootRef.current;
     if (!root) return;
-    const last = fitted.current;
-    const same =
-      last !== null && last.drawn.length === drawn.length && last.drawn.every((d, i) => d === drawn[i]);
-    // The scale is read only for unchanged pages: pages just drawn would be laid out for it first
-    // and then again once their sizes are taken off to be measured.
-    if (same && tablesDrawnScale(root) === last.scale) return;
-    fitCellTexts(root);
-    fitted.current = { drawn, scale: tablesDrawnScale(root) };
+    const last = fitter.current;
+    const cells = last?.cells ?? new CellTextFitter();
+    cells.fit(root, last !== null && last.template !== template);
+    fitter.current = { cells, template };
     const fonts = document.fonts;
     if (fonts && fonts.status !== "loaded")
-      void fonts.ready.then(() => root.isConnected && fitCellTexts(root));
+      void fonts.ready.then(() => root.isConnected && cells.fit(root, true));
   });
+  useEffect(() => () => fitter.current?.cells.disconnect(), []);
+}
+
+/** A value kept while its content stays the same: the template adapted for each new model mostly is. */
+function useContentStable<T>(value: T): T {
+  const key = useMemo(() => JSON.stringify(value), [value]);
+  // eslint-disable-next-line react-hooks/exhaustive-deps
+  return useMemo(() => value, [key]);
+}
+
+/**
+ * Where the pages break before anything is measured. A bill redrawn with the same rows and look as
+ * the layout that last settled most often breaks where it did, so those breaks are drawn first and
+ * measuring mostly confirms them; otherwise the estimate from the blocks' expected heights.
+ */
+function firstPlan(
+  template: TemplateDefinition,
+  model: PrintModel,
+  settled: Layout | null,
+): PaginationResult {
+  const estimate = paginate(template, model);
+  if (!settled || settled.state !== "ready" || settled.template !== template) return estimate;
+  const takes = settled.plan.pages.map((page) => page.rows.length);
+  const rows = estimate.pages.flatMap((page) => page.rows);
+  if (takes.reduce((a, b) => a + b, 0) !== rows.length) return estimate;
+  const before = estimate.pages[0].beforeBlocks;
+  const after = estimate.pages[estimate.pages.length - 1].afterBlocks;
+  return { pages: slicePages(rows, takes, before, after), totalPages: takes.length };
+}
+
+function sameBreaks(a: PaginationResult, b: PaginationResult): boolean {
+  return (
+    a.pages.length === b.pages.length &&
+    a.pages.every((page, i) => page.rows.length === b.pages[i].rows.length)
+  );
 }
 
 export function TemplatePages(props: TemplatePagesProps) {
   const { def, model, overrides, isDesignerPreview = false } = props;
   // Callers often pass overrides as a fresh object each render; their content is what counts.
   const overridesKey = JSON.stringify(overrides ?? null);
+  const template = useContentStable(
+    // eslint-disable-next-line react-hooks/exhaustive-deps
+    useMemo(() => effectiveTemplate(def, model, overrides), [def, model, overridesKey]),
+  );
+  const [layout, setLayout] = useState<Layout | null>(null);
+  // The layout that settled last is a guess for the next model only; its settling must not redraw this one.
   // eslint-disable-next-line react-hooks/exhaustive-deps
-  const template = useMemo(() => effectiveTemplate(def, model, overrides), [def, model, overridesKey]);
-  const firstPass = useMemo(() => paginate(template, model), [template, model]);
+  const firstPass = useMemo(() => firstPlan(template, model, layout), [template, model]);
   const fontsReady = useTemplateFonts(
     templateFamilies(template.theme.fonts, template.theme.language === "en_hi"),
   );
-  const [layout, setLayout] = useState<Layout | null>(null);
   const [imagesLoaded, setImagesLoaded] = useState(0);
   const current = layout && layout.from === firstPass ? layout : null;
   const plan = current?.plan ?? firstPass;
@@ -141,31 +176,20 @@ export function TemplatePages(props: TemplatePagesProps) {
   }, []);
 
   const copies = props.copies && props.copies.length > 0 ? props.copies : [props.copy];
-  // Everything that may change a table's cells or their room; a frame drawn around a picked block
-  // may narrow its table.
-  useFittedCellTexts(rootRef, [
-    template,
-    model,
-    plan,
-    props.maxPages,
-    isDesignerPreview,
-    props.selectedBlockId,
-    props.hoveredBlockId,
-    props.flashedRowIndex,
-    ...copies,
-  ]);
+  useFittedCellTexts(rootRef, template);
 
+  // The pages break where the drawn heights say, whatever the first pass guessed: a redraw that
+  // guessed right settles in one pass, and every way of reaching a bill breaks it alike.
   useLayoutEffect(() => {
     const set = rootRef.current?.querySelector("[data-page-set]");
     if (!set || !fontsReady) return;
     const passes = current?.passes ?? 0;
-    const roll = isRollPageSize(template.page.size);
-    if (roll || !pagesOverflow(set) || passes >= MAX_MEASURED_PASSES) {
-      const rollHeightMm = roll ? Math.ceil(tallestPageMm(set)) : undefined;
+    const settle = (rollHeightMm?: number) => {
       if (current?.state !== "ready" || current.rollHeightMm !== rollHeightMm)
-        setLayout({ from: firstPass, plan, passes, state: "ready", rollHeightMm });
-      return;
-    }
+        setLayout({ from: firstPass, template, plan, passes, state: "ready", rollHeightMm });
+    };
+    if (isRollPageSize(template.page.size)) return settle(Math.ceil(tallestPageMm(set)));
+    if (passes >= MAX_MEASURED_PASSES) return settle();
     const heights = measureHeights(set, model.rows.length);
     if (template.options.showPageNumbers && heights.pageFooterPx === 0)
       heights.pageFooterPx = PAGE_NUMBER_LINE_PX;
@@ -174,11 +198,12 @@ export function TemplatePages(props: TemplatePagesProps) {
     const rows = firstPass.pages.flatMap((p) => p.rows);
     const measured = paginateMeasured(rows, first.beforeBlocks, last.afterBlocks, heights);
     if (!measured.ok) {
-      setLayout({ from: firstPass, plan, passes: MAX_MEASURED_PASSES, state: "too-long" });
+      setLayout({ from: firstPass, template, plan, passes: MAX_MEASURED_PASSES, state: "too-long" });
       onLayoutError.current?.(measured.error);
       return;
     }
-    setLayout({ from: firstPass, plan: measured.result, passes: passes + 1, state: "measuring" });
+    if (sameBreaks(measured.result, plan) && !pagesOverflow(set)) return settle();
+    setLayout({ from: firstPass, template, plan: measured.result, passes: passes + 1, state: "measuring" });
   }, [current, firstPass, fontsReady, imagesLoaded, model.rows.length, plan, template]);
 
   const state: PagesLayoutState = !fontsReady ? "measuring" : (current?.state ?? "measuring");
@@ -188,6 +213,7 @@ export function TemplatePages(props: TemplatePagesProps) {
       ref={rootRef}
       className={["invoice-pages", props.className].filter(Boolean).join(" ")}
       data-layout-state={state}
+      data-template={template.id}
       data-print-size={printSize}
       data-page-count={plan.totalPages * copies.length}
       style={{ display: "flex", flexDirection: "column", alignItems: "center" }}

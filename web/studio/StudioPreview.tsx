@@ -1,5 +1,5 @@
 import { Maximize2, ZoomIn, ZoomOut } from "lucide-react";
-import { Component, type ReactNode, memo, useEffect, useRef, useState } from "react";
+import { Component, type ReactNode, memo, startTransition, useEffect, useRef, useState } from "react";
 import { buildPrintModel, type PrintModel, type PrintModelOptions } from "../print/print-model";
 import { TemplateRenderer } from "../print/template-renderer";
 import type { SalesDocument } from "../model/sales-document";
@@ -50,8 +50,13 @@ export function StudioPreview(props: StudioPreviewProps) {
   useEffect(() => {
     const timer = window.setTimeout(() => {
       try {
-        setModel(buildPrintModel(document(), profile, previewModelOptions(profile, templateSettings)));
-        setFailure(null);
+        const next = buildPrintModel(document(), profile, previewModelOptions(profile, templateSettings));
+        // Drawn as a transition: React draws a long bill's pages in slices and lets a keystroke in
+        // between, where a plain update would hold the page until every row was drawn.
+        startTransition(() => {
+          setModel(next);
+          setFailure(null);
+        });
       } catch (error) {
         console.warn("Failed to build the bill preview:", error);
         setFailure(errorText(error));

@@ -55,13 +55,73 @@ class CellMeasure {
   }
 }
 
+const MARKED = "[data-fit-text]";
+
+/** The marked cells a change under the pages may have resized or rewritten. */
+function cellsTouchedBy(record: MutationRecord, into: Set<HTMLElement>): void {
+  const target = record.target instanceof Element ? record.target : record.target.parentElement;
+  if (!target) return;
+  const cell = target.closest<HTMLElement>(MARKED);
+  if (cell) into.add(cell);
+  // A row, table or frame restyled may change the room of every cell inside it.
+  else if (record.type === "attributes")
+    for (const c of target.querySelectorAll<HTMLElement>(MARKED)) into.add(c);
+  for (const node of record.addedNodes) {
+    if (!(node instanceof HTMLElement)) continue;
+    if (node.matches(MARKED)) into.add(node);
+    for (const c of node.querySelectorAll<HTMLElement>(MARKED)) into.add(c);
+  }
+}
+
 /**
- * Shrinks the text of every marked cell under `root` that is wider than its cell. All the tables
- * under `root` are done together: every size is read before any is written, so the pages are laid
- * out once however many tables they hold, where fitting table by table laid them out for each.
+ * Fits the marked cells' texts to their columns. Once the pages are fitted, it watches them: a
+ * redraw fits again only the cells whose text, room or style changed since, so a long bill drawn
+ * again for one changed figure measures that figure alone. Cells are read before any is written,
+ * so the pages are laid out once for all the tables on them.
  */
-export function fitCellTexts(root: HTMLElement): void {
-  const cells = [...root.querySelectorAll<HTMLElement>("[data-fit-text]")];
+export class CellTextFitter {
+  private readonly changes = new MutationObserver(() => {});
+  private watched: { root: HTMLElement; scale: number } | null = null;
+
+  /**
+   * Fits what changed under `root` since the last fit; with `all`, every marked cell, for what
+   * changes a text's width and not its cell: a new look (fonts, sizes) or a font that arrived late.
+   */
+  fit(root: HTMLElement, all = false): void {
+    const scale = tablesDrawnScale(root);
+    const whole = all || this.watched?.root !== root || this.watched.scale !== scale;
+    let cells: HTMLElement[];
+    if (whole) cells = [...root.querySelectorAll<HTMLElement>(MARKED)];
+    else {
+      const touched = new Set<HTMLElement>();
+      for (const record of this.changes.takeRecords()) cellsTouchedBy(record, touched);
+      cells = [...touched].filter((cell) => cell.isConnected);
+    }
+    fitCells(root, cells);
+    if (this.watched?.root !== root) {
+      this.changes.disconnect();
+      this.changes.observe(root, {
+        subtree: true,
+        childList: true,
+        characterData: true,
+        attributes: true,
+        attributeFilter: ["style", "class"],
+      });
+    }
+    this.watched = { root, scale };
+    // The sizes just written are this fitter's own changes.
+    this.changes.takeRecords();
+  }
+
+  disconnect(): void {
+    this.changes.disconnect();
+    this.watched = null;
+  }
+}
+
+/** Shrinks the text of each of `cells` that is wider than its cell. */
+function fitCells(root: HTMLElement, cells: HTMLElement[]): void {
+  if (cells.length === 0) return;
   // Each cell is measured at its full size. Only a cell that carries a size is touched: a style
   // written on every cell of a long bill would send the whole page through style and layout again.
   for (const cell of cells) if (cell.style.fontSize) cell.style.removeProperty("font-size");
@@ -83,7 +143,7 @@ export function fitCellTexts(root: HTMLElement): void {
 }
 
 /** How much wider the first table under `root` is drawn than laid out; 1 without a table. */
-export function tablesDrawnScale(root: HTMLElement): number {
+function tablesDrawnScale(root: HTMLElement): number {
   const table = root.querySelector("table");
   return table ? drawnScale(table) : 1;
 }
