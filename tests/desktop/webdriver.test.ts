@@ -60,8 +60,9 @@ describe("the WebDriver client", () => {
     // Names as /proc keeps them: their first 15 characters.
     const names = sessionMembers(driver.session).map(({ name }) => name);
     expect(names).toEqual(expect.arrayContaining(["orvelline", "WebKitWebProces", "WebKitNetworkPr"]));
-    // Ending the session ends the program; its helpers are left to end on their own.
-    await page.end();
+    // Ending the session ends the program (the driver may answer that its window is gone); the
+    // program's helpers are left to end on their own.
+    await page.end().catch(() => undefined);
     await driver.stop();
     expect(sessionMembers(driver.session)).toEqual([]);
     // Nothing writes into the home any more: it goes at the first attempt.
