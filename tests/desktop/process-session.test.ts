@@ -1,5 +1,7 @@
 // The end of a session: every process in it, left behind by its parent or not, is asked to end and
 // waited for, and killed only when it outlasts the limit.
+import { spawn } from "node:child_process";
+import { once } from "node:events";
 import { existsSync, mkdtempSync, readFileSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
@@ -35,4 +37,26 @@ describe("endSession", () => {
     await endSession(leader, 500);
     expect(sessionMembers(leader.pid!)).toEqual([]);
   });
+});
+
+describe("a test process that is interrupted", () => {
+  test.each(["SIGINT", "SIGTERM"] as const)(
+    "on %s ends the sessions it left open, then itself",
+    async (signal) => {
+      const module = new URL("./process-session.ts", import.meta.url).pathname;
+      const script = `import { spawnInOwnSession } from ${JSON.stringify(module)};
+      console.log(spawnInOwnSession("sleep", ["300"], process.env).pid);
+      setInterval(() => undefined, 1000);`;
+      const tests = spawn(process.execPath, ["--import", "tsx", "--input-type=module", "-e", script], {
+        stdio: ["ignore", "pipe", "inherit"],
+      });
+      const [started] = (await once(tests.stdout, "data")) as [Buffer];
+      const session = Number(started.toString());
+      expect(sessionMembers(session)).toHaveLength(1);
+      tests.kill(signal);
+      await once(tests, "exit");
+      expect(tests.signalCode).toBe(signal);
+      expect(sessionMembers(session)).toEqual([]);
+    },
+  );
 });

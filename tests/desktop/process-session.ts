@@ -15,6 +15,37 @@ export const END_LIMIT_MS = 60_000;
 const KILL_LIMIT_MS = 20_000;
 const POLL_MS = 50;
 
+/** Sessions started here and not yet ended: their process groups go down with this process. */
+const openSessions = new Set<number>();
+
+function killOpenSessions(): void {
+  for (const session of openSessions) {
+    try {
+      process.kill(-session, "SIGKILL");
+    } catch {
+      // already gone
+    }
+  }
+}
+
+let openSessionsEndWithThisProcess = false;
+
+/**
+ * A session of its own no longer hears a Ctrl-C or hang-up meant for the tests, so when this
+ * process ends or is interrupted it ends the sessions still open, then takes the signal's usual way.
+ */
+function endOpenSessionsWithThisProcess(): void {
+  if (openSessionsEndWithThisProcess) return;
+  openSessionsEndWithThisProcess = true;
+  process.once("exit", killOpenSessions);
+  for (const signal of ["SIGINT", "SIGTERM", "SIGHUP"] as const) {
+    process.once(signal, () => {
+      killOpenSessions();
+      process.kill(process.pid, signal);
+    });
+  }
+}
+
 /**
  * Starts `command` as the leader of a new session, which every process it starts inherits, with
  * its output and errors piped.
@@ -24,7 +55,12 @@ export function spawnInOwnSession(
   args: string[],
   env: NodeJS.ProcessEnv,
 ): ChildProcessByStdio<null, Readable, Readable> {
-  return spawn(command, args, { env, stdio: ["ignore", "pipe", "pipe"], detached: true });
+  const leader = spawn(command, args, { env, stdio: ["ignore", "pipe", "pipe"], detached: true });
+  if (leader.pid !== undefined) {
+    endOpenSessionsWithThisProcess();
+    openSessions.add(leader.pid);
+  }
+  return leader;
 }
 
 interface ProcessStatus {
@@ -96,5 +132,6 @@ export async function endSession(leader: ChildProcess, limitMs = END_LIMIT_MS): 
       throw new Error(`Processes of session ${session} still running after SIGKILL: ${left.join(", ")}`);
     }
   }
+  openSessions.delete(session);
   await leaderExited;
 }
