@@ -3,11 +3,11 @@
 // exit code. And the small packages of this program's name that the tests hand over.
 import { execFileSync } from "node:child_process";
 import { createHash } from "node:crypto";
-import { chmodSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { chmodSync, existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { signWithTestKey } from "../harness/minisign";
-import { programPath } from "./webdriver";
+import { programPath, waitFor } from "./webdriver";
 
 const PACKAGE_TYPE = "application/vnd.debian.binary-package";
 
@@ -84,4 +84,22 @@ export function makeInstallerHome(): {
   writeFileSync(wrapper, `#!/bin/sh\n'${programPath}' "$@"\necho $? > '${exitCode}'\n`);
   chmodSync(wrapper, 0o755);
   return { home, downloads, handed, exitCode, wrapper };
+}
+
+/**
+ * What the program for packages recorded: the file, its process id and its session id. It runs in
+ * a session of its own, which ending the run does not wait for, and the program does not wait for
+ * it either; so this waits until its line is written whole.
+ */
+export function handedOver(handed: string): Promise<{ file: string; pid: string; session: string }> {
+  return waitFor(
+    "the package handed to the program for packages",
+    async () => {
+      const record = existsSync(handed) ? readFileSync(handed, "utf8") : "";
+      if (!record.endsWith("\n")) return undefined;
+      const [file, pid, session] = record.trim().split(" ");
+      return { file, pid, session };
+    },
+    120_000,
+  );
 }

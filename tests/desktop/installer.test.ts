@@ -5,7 +5,7 @@
 import { afterEach, beforeEach, describe, expect, test } from "vitest";
 import { existsSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
-import { buildFixturePackage, makeInstallerHome, sha256, signatureOf } from "./installer-home";
+import { buildFixturePackage, handedOver, makeInstallerHome, sha256, signatureOf } from "./installer-home";
 import { DesktopDriver, type Json, programEnvironment, Session, waitFor } from "./webdriver";
 
 describe("launch_installer", () => {
@@ -36,7 +36,8 @@ describe("launch_installer", () => {
   afterEach(async () => {
     await page.end().catch(() => undefined);
     await driver.stop();
-    // The program may still be writing its last files as it ends.
+    // The run's processes have all ended; the retries only cover the program for packages, which
+    // runs in a session of its own, finishing after the test has read its record.
     rmSync(folders.home, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
   });
 
@@ -88,7 +89,7 @@ describe("launch_installer", () => {
       existsSync(folders.exitCode) ? readFileSync(folders.exitCode, "utf8").trim() : undefined,
     );
     expect(exitCode).toBe("0");
-    const [file, pid, session] = readFileSync(folders.handed, "utf8").trim().split(" ");
+    const { file, pid, session } = await handedOver(folders.handed);
     expect(file).toBe(installer);
     // The installer leads a session of its own.
     expect(session).toBe(pid);

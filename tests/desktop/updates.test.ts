@@ -8,7 +8,7 @@ import { join } from "node:path";
 import { afterEach, beforeEach, describe, expect, test } from "vitest";
 import { APP_VERSION } from "../../web/model/app-version";
 import { startUpdateServer, type UpdateServer } from "../harness/update-server";
-import { buildFixturePackage, makeInstallerHome, sha256, signatureOf } from "./installer-home";
+import { buildFixturePackage, handedOver, makeInstallerHome, sha256, signatureOf } from "./installer-home";
 import { setUpShopDatabase } from "./set-up-shop";
 import { DesktopDriver, programEnvironment, Session, waitFor } from "./webdriver";
 
@@ -35,6 +35,8 @@ describe("updates in the desktop program", () => {
     await server.close();
     page = undefined;
     driver = undefined;
+    // The run's processes have all ended; the retries only cover the program for packages, which
+    // runs in a session of its own, finishing after the test has read its record.
     rmSync(folders.home, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
   });
 
@@ -111,8 +113,7 @@ describe("updates in the desktop program", () => {
 
     expect(await exitCode()).toBe("0");
     const downloaded = join(folders.downloads, PACKAGE_NAME);
-    const [handed] = readFileSync(folders.handed, "utf8").trim().split(" ");
-    expect(handed).toBe(downloaded);
+    expect((await handedOver(folders.handed)).file).toBe(downloaded);
     expect(readFileSync(downloaded)).toEqual(server.answers.get(`/${PACKAGE_NAME}`)?.body);
     expect(server.requests.map((request) => request.path)).toContain(`/${PACKAGE_NAME}`);
   });

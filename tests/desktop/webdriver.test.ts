@@ -1,10 +1,15 @@
 // The WebDriver client itself: a port another program holds, or a request no one answers, ends in
-// a clear failure or a port of the driver's own, never in a wait without end.
+// a clear failure or a port of the driver's own, never in a wait without end; and its stop leaves
+// no process of the run behind.
+import { mkdtempSync, rmSync } from "node:fs";
 import { createServer, type Server, type Socket } from "node:net";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
 import { once } from "node:events";
 import { afterEach, describe, expect, test } from "vitest";
 import { freePort } from "./listening-port";
-import { DesktopDriver, programEnvironment, Session } from "./webdriver";
+import { sessionMembers } from "./process-session";
+import { DesktopDriver, programEnvironment, Session, waitFor } from "./webdriver";
 
 /** A program that takes connections on 127.0.0.1 and never says a word. */
 async function silentListener(): Promise<{ server: Server; port: number }> {
@@ -40,5 +45,27 @@ describe("the WebDriver client", () => {
     cleanups.push(() => void server.close());
     const session = new Session(`http://127.0.0.1:${port}`, "session-1", 500);
     await expect(session.url()).rejects.toThrow("GET /url: no answer from WebKitWebDriver within 0.5 s");
+  });
+
+  test("stop returns once the program and its WebKit helpers have ended, so the home can go", async () => {
+    const home = mkdtempSync(join(tmpdir(), "orvelline-desktop-stop-"));
+    cleanups.push(() => rmSync(home, { recursive: true, force: true }));
+    const driver = await DesktopDriver.start(programEnvironment(home));
+    cleanups.push(() => driver.stop());
+    const page = await driver.newSession();
+    await page.navigate("orvelline://app/");
+    await waitFor("the bridge", () =>
+      page.value<boolean | undefined>("return window.__ORVELLINE__ ? true : undefined"),
+    );
+    // Names as /proc keeps them: their first 15 characters.
+    const names = sessionMembers(driver.session).map(({ name }) => name);
+    expect(names).toEqual(expect.arrayContaining(["orvelline", "WebKitWebProces", "WebKitNetworkPr"]));
+    // Ending the session ends the program (the driver may answer that its window is gone); the
+    // program's helpers are left to end on their own.
+    await page.end().catch(() => undefined);
+    await driver.stop();
+    expect(sessionMembers(driver.session)).toEqual([]);
+    // Nothing writes into the home any more: it goes at the first attempt.
+    rmSync(home, { recursive: true });
   });
 });

@@ -1,10 +1,11 @@
 // A small W3C WebDriver client over fetch, and the WebKitWebDriver process that drives the real
 // build/orvelline. The program runs with its own HOME, so its data folder, and with it its
 // single-instance claim, belongs to the test alone.
-import { execFile, spawn, type ChildProcess } from "node:child_process";
+import { execFile, type ChildProcess } from "node:child_process";
 import { once } from "node:events";
 import { promisify } from "node:util";
 import { freePort, listensOn } from "./listening-port";
+import { endSession, spawnInOwnSession } from "./process-session";
 
 export const repoRoot = new URL("../..", import.meta.url).pathname;
 export const programPath = process.env.ORVELLINE_BINARY ?? `${repoRoot}build/orvelline`;
@@ -276,9 +277,9 @@ export class DesktopDriver {
 
   private static spawn(env: NodeJS.ProcessEnv, port: number): DesktopDriver {
     const log: string[] = [];
-    const child = spawn("WebKitWebDriver", [`--port=${port}`], { env, stdio: ["ignore", "pipe", "pipe"] });
-    child.stdout?.on("data", (chunk: Buffer) => log.push(chunk.toString()));
-    child.stderr?.on("data", (chunk: Buffer) => log.push(chunk.toString()));
+    const child = spawnInOwnSession("WebKitWebDriver", [`--port=${port}`], env);
+    child.stdout.on("data", (chunk: Buffer) => log.push(chunk.toString()));
+    child.stderr.on("data", (chunk: Buffer) => log.push(chunk.toString()));
     return new DesktopDriver(child, port, log);
   }
 
@@ -331,11 +332,17 @@ export class DesktopDriver {
     return new Session(this.base, reply.value.sessionId);
   }
 
-  async stop(): Promise<void> {
-    if (this.ended) return;
-    const exited = once(this.process, "exit");
-    this.process.kill("SIGTERM");
-    await exited;
+  /** The session id shared by the driver and every process it started. */
+  get session(): number {
+    return this.process.pid ?? -1;
+  }
+
+  /**
+   * Ends the driver and waits until the program and its WebKit helpers have ended too: they may
+   * still be writing into the run's home folder when the driver itself is gone.
+   */
+  stop(): Promise<void> {
+    return endSession(this.process);
   }
 }
 
@@ -345,7 +352,7 @@ export async function runProgram(
   env: NodeJS.ProcessEnv,
   timeoutMs = 30_000,
 ): Promise<{ code: number | null; stdout: string; stderr: string }> {
-  const child = spawn(programPath, args, { env, stdio: ["ignore", "pipe", "pipe"] });
+  const child = spawnInOwnSession(programPath, args, env);
   let stdout = "";
   let stderr = "";
   child.stdout.on("data", (chunk: Buffer) => (stdout += chunk.toString()));
@@ -353,5 +360,6 @@ export async function runProgram(
   const timer = setTimeout(() => child.kill("SIGKILL"), timeoutMs);
   const [code] = (await once(child, "close")) as [number | null];
   clearTimeout(timer);
+  await endSession(child);
   return { code, stdout, stderr };
 }
