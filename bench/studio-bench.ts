@@ -7,6 +7,9 @@
 //     A one-piece bill is timed first, so the long bill's figure can be read against what a
 //     keystroke costs the page on this machine at all. Typing in a piece's editor, drawn over
 //     the bill, is timed the same way.
+//  3. In Chromium, the preview's redraw once the typing pauses: the longest task the page runs
+//     from a key until the preview has drawn the bill again (long tasks are those over 50 ms; a
+//     keystroke waits for the task it lands in). Target: none.
 //
 // Run by hand: npx vite build && npx tsx bench/studio-bench.ts [keystrokes, default 200]
 // (uses /usr/bin/chromium and a preview server on ORVELLINE_PREVIEW_PORT, default 4199)
@@ -125,6 +128,53 @@ async function pageTimes(page: Page, field: Locator): Promise<number[]> {
   return page.evaluate(() => (window as unknown as { keyTimes: number[] }).keyTimes);
 }
 
+const REDRAW_ROUNDS = 10;
+
+/**
+ * Types one key at a time into `field`, each time waiting until the preview has drawn the bill
+ * again, and answers the longest task of each round (0 when none passed 50 ms).
+ */
+async function redrawStalls(page: Page, field: Locator): Promise<number[]> {
+  await field.focus();
+  await page.evaluate(() => {
+    const store = window as unknown as { longTasks: PerformanceEntry[]; redraws: number };
+    store.longTasks = [];
+    store.redraws = 0;
+    new PerformanceObserver((list) => store.longTasks.push(...list.getEntries())).observe({
+      type: "longtask",
+    });
+    const pages = document.querySelector(".invoice-pages");
+    if (!pages) throw new Error("The preview has drawn no pages");
+    new MutationObserver(() => {
+      if (pages.getAttribute("data-layout-state") === "ready") store.redraws += 1;
+    }).observe(pages, { attributes: true, attributeFilter: ["data-layout-state"] });
+  });
+  const stalls: number[] = [];
+  for (let round = 0; round < REDRAW_ROUNDS; round++) {
+    const since = await page.evaluate(() => performance.now());
+    const redraws = await page.evaluate(() => (window as unknown as { redraws: number }).redraws);
+    await page.keyboard.type("k");
+    await page.waitForFunction(
+      (count) => (window as unknown as { redraws: number }).redraws > count,
+      redraws,
+      { timeout: 60_000 },
+    );
+    stalls.push(
+      await page.evaluate(
+        (start) =>
+          Math.max(
+            0,
+            ...(window as unknown as { longTasks: PerformanceEntry[] }).longTasks
+              .filter((task) => task.startTime >= start)
+              .map((task) => task.duration),
+          ),
+        since,
+      ),
+    );
+  }
+  return stalls;
+}
+
 async function main(): Promise<void> {
   report("reducer + totals + builder, 200 pieces", logicPerKeystroke());
 
@@ -165,6 +215,8 @@ async function typingOnBill(browser: Browser, lines: number): Promise<number[]> 
     await page.getByTestId("bill-preview").waitFor({ timeout: 120_000 });
     const times = await pageTimes(page, page.getByLabel("Invoice Notes & Terms"));
     report(`typing in the page with the preview shown, ${lines} piece(s)`, times);
+    const stalls = await redrawStalls(page, page.getByLabel("Invoice Notes & Terms"));
+    report(`longest task of the preview's redraw after a pause, ${lines} piece(s)`, stalls);
     // A piece's own field, in the editor drawn over the bill.
     await page.getByRole("button", { name: `Edit Piece ${lines}` }).click();
     const pieceTimes = await pageTimes(page, page.getByLabel("Piece Description"));
