@@ -1,8 +1,9 @@
-import type { CSSProperties } from "react";
+import { type CSSProperties, memo, useMemo } from "react";
 import { BilingualLabel } from "../bilingual-label";
 import { BlockFrame } from "../block-frame";
 import type { BlockInputs } from "../render-context";
 import type { ColumnDef, TemplateTheme } from "../../model/template-definition";
+import type { RenderContext } from "../render-context";
 import { propFlag } from "./block-props";
 import { bodyFont, numbersFont } from "./block-style";
 import { FIT_TEXT } from "./fit-cell-text";
@@ -60,13 +61,12 @@ function headerStyle(theme: TemplateTheme): CSSProperties {
  */
 export function ItemsTable({ block, model, theme, columns, ctx }: BlockInputs) {
   const rows = ctx.rows ?? model.rows;
-  const visible = columns.filter((c) => c.visible);
+  const visible = useMemo(() => columns.filter((c) => c.visible), [columns]);
+  const metrics = useMemo(() => tableMetrics(visible.length, theme), [visible.length, theme]);
   if (rows.length === 0 || visible.length === 0) return null;
-  const metrics = tableMetrics(visible.length, theme);
   const widths = columnWidthsPct(visible);
   // Row indexes count from 1 through the whole document; positions count from 0.
   const firstPosition = Math.max(0, (rows[0].index ?? 1) - 1);
-  const ruled = theme.table.grid === "horizontal" || theme.table.grid === "full";
   const zebra = theme.table.zebra && theme.colors.zebraBg ? theme.colors.zebraBg : undefined;
   return (
     <BlockFrame block={block} theme={theme} ctx={ctx}>
@@ -123,30 +123,22 @@ export function ItemsTable({ block, model, theme, columns, ctx }: BlockInputs) {
         <tbody>
           {rows.map((row, i) => {
             const position = firstPosition + i;
-            const background =
-              ctx.flashedRowIndex === position ? FLASH_BG : zebra && i % 2 === 1 ? zebra : undefined;
             return (
-              <tr
+              <ItemRow
                 key={position}
-                data-row-index={position}
-                onClick={ctx.onRowClick ? () => ctx.onRowClick?.(position) : undefined}
-                style={{
-                  height: metrics.rowHeightPx,
-                  background,
-                  cursor: ctx.onRowClick ? "pointer" : undefined,
-                  borderBottom: ruled ? `1px solid ${theme.colors.border}` : undefined,
-                }}
-              >
-                {visible.map((c) => (
-                  <td key={c.id} style={cellStyle(c, theme, metrics)} {...fitsText(c)}>
-                    {c.id === "description" ? (
-                      <DescriptionCell name={row.name} subline={descriptionSubline(row)} theme={theme} />
-                    ) : (
-                      itemCellText(c.id, model, row, position)
-                    )}
-                  </td>
-                ))}
-              </tr>
+                position={position}
+                texts={visible.map((c) =>
+                  c.id === "description" ? row.name : itemCellText(c.id, model, row, position),
+                )}
+                subline={visible.some((c) => c.id === "description") ? descriptionSubline(row) : undefined}
+                columns={visible}
+                theme={theme}
+                metrics={metrics}
+                background={
+                  ctx.flashedRowIndex === position ? FLASH_BG : zebra && i % 2 === 1 ? zebra : undefined
+                }
+                onRowClick={ctx.onRowClick}
+              />
             );
           })}
           {propFlag(block, "showSubtotalRow", false) && (
@@ -183,6 +175,63 @@ export function ItemsTable({ block, model, theme, columns, ctx }: BlockInputs) {
     </BlockFrame>
   );
 }
+
+interface ItemRowProps {
+  position: number;
+  /** Each column's text, in column order; the description's is the piece's name. */
+  texts: string[];
+  subline?: string;
+  columns: ColumnDef[];
+  theme: TemplateTheme;
+  metrics: TableMetrics;
+  background?: string;
+  onRowClick?: RenderContext["onRowClick"];
+}
+
+function sameRow(a: ItemRowProps, b: ItemRowProps): boolean {
+  return (
+    a.position === b.position &&
+    a.subline === b.subline &&
+    a.columns === b.columns &&
+    a.theme === b.theme &&
+    a.metrics === b.metrics &&
+    a.background === b.background &&
+    a.onRowClick === b.onRowClick &&
+    a.texts.length === b.texts.length &&
+    a.texts.every((text, i) => text === b.texts[i])
+  );
+}
+
+/**
+ * One piece's row. A bill redrawn for a change elsewhere draws its unchanged rows again as they
+ * were, without touching them: on a long bill that is most of the redraw's work.
+ */
+const ItemRow = memo(function ItemRow(props: ItemRowProps) {
+  const { position, texts, columns, theme, metrics, onRowClick } = props;
+  const ruled = theme.table.grid === "horizontal" || theme.table.grid === "full";
+  return (
+    <tr
+      data-row-index={position}
+      onClick={onRowClick ? () => onRowClick(position) : undefined}
+      style={{
+        height: metrics.rowHeightPx,
+        background: props.background,
+        cursor: onRowClick ? "pointer" : undefined,
+        borderBottom: ruled ? `1px solid ${theme.colors.border}` : undefined,
+      }}
+    >
+      {columns.map((c, i) => (
+        <td key={c.id} style={cellStyle(c, theme, metrics)} {...fitsText(c)}>
+          {c.id === "description" ? (
+            <DescriptionCell name={texts[i]} subline={props.subline} theme={theme} />
+          ) : (
+            texts[i]
+          )}
+        </td>
+      ))}
+    </tr>
+  );
+}, sameRow);
 
 function DescriptionCell({ name, subline, theme }: { name: string; subline?: string; theme: TemplateTheme }) {
   return (
