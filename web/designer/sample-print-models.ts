@@ -222,6 +222,7 @@ export const SAMPLE_B2C_INTRA_MODEL: PrintModel = deepFreeze({
     isComposition: false,
   },
   currency: "INR",
+  moneyLocale: "en-IN",
   paperSize: "a4",
   accentColor: "#111111",
   qrData: "",

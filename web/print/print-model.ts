@@ -170,6 +170,8 @@ export interface PrintModel {
   gst?: PrintGstSection;
   flags: PrintFlags;
   currency: string;
+  /** How the region writes amounts ("en-IN" groups lakhs and crores); every amount on the bill follows it. */
+  moneyLocale?: string;
   paperSize: "a4" | "letter";
   accentColor: string;
   qrData: string;
@@ -739,6 +741,7 @@ export function buildPrintModel(
     gst,
     flags,
     currency,
+    moneyLocale: pack.locale,
     paperSize: paper.toLowerCase() === "letter" ? "letter" : "a4",
     accentColor:
       firstText(

@@ -187,8 +187,8 @@ describe("item table metrics", () => {
     const model = sampleBill({ lineCount: 4 });
     const page = model.rows.slice(0, 2);
     expect(subtotalCellText("qty", model, page)).toBe("2");
-    expect(subtotalCellText("taxable", model, page)).toBe("₹135,003.00");
-    expect(subtotalCellText("lineTotal", model, page)).toBe("₹139,053.10");
+    expect(subtotalCellText("taxable", model, page)).toBe("₹1,35,003.00");
+    expect(subtotalCellText("lineTotal", model, page)).toBe("₹1,39,053.10");
     expect(subtotalCellText("igstAmt", model, page)).toBe("-");
     expect(subtotalCellText("hsn", model, page)).toBe("");
   });

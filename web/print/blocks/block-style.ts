@@ -29,7 +29,7 @@ export function smallHeading(theme: TemplateTheme, extra: CSSProperties = {}): C
 /** An amount in the document's currency; a model with a broken currency code prints the bare number. */
 export function money(model: PrintModel, amount: number): string {
   try {
-    return formatMoney(amount, model.currency);
+    return formatMoney(amount, model.currency, { locale: model.moneyLocale });
   } catch {
     return amount.toFixed(2);
   }

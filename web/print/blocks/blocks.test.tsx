@@ -196,6 +196,25 @@ describe("block details", () => {
     expect(firstRow[5]).toMatch(/^₹[\d,]+\.\d\d$/);
   });
 
+  it("writes a row's tax amounts in lakhs and crores like the bill's totals", () => {
+    const model = sampleBill({ lineCount: 1 });
+    model.rows[0] = { ...model.rows[0], cgstAmt: 1129876.9, sgstAmt: 1129876.9 };
+    const columns = ["cgstAmt", "sgstAmt"].map((id) => ({ id, visible: true, widthPct: 50 }));
+    const { container } = render(
+      <>
+        {renderBlock({
+          block: block("items"),
+          model,
+          theme: classicGstTemplate.theme,
+          columns: columns as never,
+          ctx: singlePageContext(model),
+        })}
+      </>,
+    );
+    const cells = [...container.querySelectorAll("tr[data-row-index='0'] td")].map((td) => td.textContent);
+    expect(cells).toEqual(["₹11,29,876.90", "₹11,29,876.90"]);
+  });
+
   it("draws QR codes as SVG and says so when the payload is too long for its level", () => {
     expect(
       draw(block("bankUpi")).container.querySelector("svg[aria-label='UPI payment QR code'] path"),
