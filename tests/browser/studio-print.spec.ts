@@ -65,6 +65,8 @@ test("the preview's share menu saves the bill as a PDF on A4 pages, whatever the
     timeout: 20_000,
   });
   const pdf = await PDFDocument.load(readFileSync(await file.path()));
+  // One piece and the totals fit one sheet.
+  expect(pdf.getPageCount()).toBe(1);
   expect(pdf.getPageCount()).toBe(await preview(page).locator(".invoice-page").count());
   for (const sheet of pdf.getPages()) {
     expect(sheet.getWidth() * MM_PER_POINT).toBeCloseTo(210, 0);

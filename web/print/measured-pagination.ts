@@ -55,6 +55,12 @@ function fillPages(m: MeasuredHeights): number[] | string {
   return takes;
 }
 
+/** True when the whole bill fits one page: a page of its own carries no page-number line. */
+function fitsOnePage(m: MeasuredHeights): boolean {
+  const rows = m.rowHeightsPx.reduce((a, b) => a + b, 0);
+  return m.beforePx + m.tableHeaderPx + m.tableExtraPx + rows + m.afterPx <= m.pageContentPx + SLACK_PX;
+}
+
 /** Room left on the last page that carries rows, below its table. */
 function roomBelowTable(m: MeasuredHeights, takes: number[]): number {
   const last = takes.length - 1;
@@ -90,8 +96,8 @@ export function paginateMeasured(
   after: BlockDef[],
   heights: MeasuredHeights,
 ): MeasuredPagination {
-  if (rows.length === 0)
-    return { ok: true, result: { pages: slicePages(rows, [0], before, after), totalPages: 1 } };
+  if (rows.length === 0 || fitsOnePage(heights))
+    return { ok: true, result: { pages: slicePages(rows, [rows.length], before, after), totalPages: 1 } };
   const filled = fillPages(heights);
   if (typeof filled === "string") return { ok: false, error: filled };
   const takes = placeAfterBlocks(heights, filled);

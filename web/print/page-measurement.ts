@@ -26,12 +26,11 @@ function layoutHeight(element: Element, scale: number): number {
   return element.getBoundingClientRect().height / scale;
 }
 
-function outerHeight(element: Element | null, scale: number): number {
+function outerHeight(element: Element | null, scale: number, margins = { top: true }): number {
   if (!element) return 0;
   const style = getComputedStyle(element);
-  return (
-    layoutHeight(element, scale) + (parseFloat(style.marginTop) || 0) + (parseFloat(style.marginBottom) || 0)
-  );
+  const top = margins.top ? parseFloat(style.marginTop) || 0 : 0;
+  return layoutHeight(element, scale) + top + (parseFloat(style.marginBottom) || 0);
 }
 
 /** True when some page's content is taller than the page leaves room for. */
@@ -76,7 +75,8 @@ export function measureHeights(set: Element, rowCount: number): MeasuredHeights 
     tableHeaderPx: outerHeight(header, scale),
     tableExtraPx: Math.max(0, outerHeight(table, scale) - outerHeight(header, scale) - firstRows),
     pageFooterPx: outerHeight(first.querySelector("[data-page-number]"), scale),
-    afterPx: outerHeight(last.querySelector("[data-after-blocks]"), scale),
+    // Not its top margin: that is the free room above it, which pushes it to the page's foot.
+    afterPx: outerHeight(last.querySelector("[data-after-blocks]"), scale, { top: false }),
     rowHeightsPx,
   };
 }

@@ -232,6 +232,11 @@ describe("pagination from measured heights", () => {
     ["rows that fit one page with the blocks", { rowHeightsPx: new Array(4).fill(100), afterPx: 200 }, [4]],
     ["rows spill onto a second page", {}, [6, 4]],
     [
+      "a bill that fills one page exactly needs no room for a page number",
+      { rowHeightsPx: new Array(4).fill(100), afterPx: 250, pageFooterPx: 14 },
+      [4],
+    ],
+    [
       "the totals take rows along to a page of their own",
       { afterPx: 500, rowHeightsPx: new Array(6).fill(100) },
       [3, 3],
