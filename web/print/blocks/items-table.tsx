@@ -1,9 +1,8 @@
 import { type CSSProperties, memo, useMemo } from "react";
 import { BilingualLabel } from "../bilingual-label";
 import { BlockFrame } from "../block-frame";
-import type { BlockInputs } from "../render-context";
+import type { BlockInputs, RenderContext } from "../render-context";
 import type { ColumnDef, TemplateTheme } from "../../model/template-definition";
-import type { RenderContext } from "../render-context";
 import { propFlag } from "./block-props";
 import { bodyFont, numbersFont } from "./block-style";
 import { FIT_TEXT } from "./fit-cell-text";
@@ -57,7 +56,7 @@ function headerStyle(theme: TemplateTheme): CSSProperties {
 
 /**
  * The page's item rows under the visible columns; a page without rows draws no table at all. The
- * pages fit the marked cells' texts to their columns once every table is drawn (`fitCellTexts`).
+ * pages fit the marked cells' texts to their columns once every table is drawn (`CellTextFitter`).
  */
 export function ItemsTable({ block, model, theme, columns, ctx }: BlockInputs) {
   const rows = ctx.rows ?? model.rows;
