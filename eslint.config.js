@@ -64,7 +64,11 @@ const FEATURES = readdirSync(new URL("./web", import.meta.url), { withFileTypes:
   .map((entry) => entry.name)
   .sort();
 
-const importsFrom = (specifier, folders) => specifier.split("/").slice(0, -1).some((part) => folders.includes(part));
+const importsFrom = (specifier, folders) =>
+  specifier
+    .split("/")
+    .slice(0, -1)
+    .some((part) => folders.includes(part));
 const layerMessage = (folder, allowed) =>
   `web/${folder} may import only ${allowed}: move the shared piece down a layer instead.`;
 
@@ -100,7 +104,9 @@ const layerZone = (folder, allowed, forbidden) => ({
     "no-restricted-imports": [
       "error",
       {
-        patterns: [{ group: forbidden.map((name) => `**/${name}/**`), message: layerMessage(folder, allowed) }],
+        patterns: [
+          { group: forbidden.map((name) => `**/${name}/**`), message: layerMessage(folder, allowed) },
+        ],
       },
     ],
     "orvelline/layer-dynamic-import": ["error", { forbidden, message: layerMessage(folder, allowed) }],
@@ -142,13 +148,25 @@ const sqlOnlyInData = {
 };
 
 export default tseslint.config(
-  { ignores: ["dist/**", "build/**", "build-release/**", "node_modules/**", "test-results/**", "tests/artifacts/**"] },
+  {
+    ignores: [
+      "dist/**",
+      "build/**",
+      "build-release/**",
+      "node_modules/**",
+      "test-results/**",
+      "tests/artifacts/**",
+    ],
+  },
   js.configs.recommended,
   ...tseslint.configs.recommended,
   {
     files: ["**/*.{ts,tsx}"],
     languageOptions: { globals: { ...globals.browser, ...globals.node } },
-    plugins: { "react-hooks": reactHooks, orvelline: { rules: { "await-confirm": awaitConfirm, "layer-dynamic-import": layerDynamicImport } } },
+    plugins: {
+      "react-hooks": reactHooks,
+      orvelline: { rules: { "await-confirm": awaitConfirm, "layer-dynamic-import": layerDynamicImport } },
+    },
     rules: {
       ...reactHooks.configs.recommended.rules,
       "orvelline/await-confirm": "error",
