@@ -16,7 +16,7 @@ import {
   pageCount,
   shownTime,
 } from "./activity-log";
-import { CSV_TYPE } from "./csv";
+import { CSV_MIME } from "../engine/csv";
 import { saveExport } from "./save-export";
 import { codeLabel, staffLabel } from "../model/code-labels";
 
@@ -61,7 +61,7 @@ export function ActivityLogScreen() {
   const pages = pageCount(total);
 
   const exportCsv = async () => {
-    const report = await saveExport(activityCsvFileName(), activityCsv(entries), CSV_TYPE);
+    const report = await saveExport(activityCsvFileName(), activityCsv(entries), CSV_MIME);
     if (report) toast(report.message);
   };
 
