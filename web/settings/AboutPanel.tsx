@@ -103,8 +103,14 @@ export function AboutPanel() {
 
   const changeDaily = async (on: boolean) => {
     setDaily(on);
-    await setDailyUpdateCheck(await getDriver(), on);
-    toast(on ? "Daily update checks enabled." : "Daily update checks disabled.");
+    try {
+      await setDailyUpdateCheck(await getDriver(), on);
+      toast(on ? "Daily update checks enabled." : "Daily update checks disabled.");
+    } catch (error) {
+      // The switch goes back to what is stored.
+      setDaily(!on);
+      toast(errorText(error));
+    }
   };
 
   const installAndRestart = () => {
