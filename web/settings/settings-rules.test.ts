@@ -124,7 +124,10 @@ describe("the settings screen's rules", () => {
       now: new Date("2026-12-17T08:00:00.000Z"),
     });
     const lines = sheet.split("\n");
-    expect(lines.slice(0, 2)).toEqual(["=".repeat(72), "ORVELINE POS COMPLIANCE & STATUTORY SPECIFICATION SHEET"]);
+    expect(lines.slice(0, 2)).toEqual([
+      "=".repeat(72),
+      "ORVELINE POS COMPLIANCE & STATUTORY SPECIFICATION SHEET",
+    ]);
     expect(lines).toContain("Cash Transaction Alert Threshold: None / Disabled");
     expect(sheet).not.toContain("Secondary ID:");
     expect(lines[lines.indexOf("3. LOCAL JURISDICTIONS") + 1]).toBe("");
