@@ -17,7 +17,7 @@ import {
   shownTime,
   shownUser,
 } from "./activity-log";
-import { CSV_TYPE } from "./csv";
+import { CSV_MIME } from "../engine/csv";
 import { saveExport } from "./save-export";
 
 const fieldClasses =
@@ -61,7 +61,7 @@ export function ActivityLogScreen() {
   const pages = pageCount(total);
 
   const exportCsv = async () => {
-    const report = await saveExport(activityCsvFileName(), activityCsv(entries), CSV_TYPE);
+    const report = await saveExport(activityCsvFileName(), activityCsv(entries), CSV_MIME);
     if (report) toast(report.message);
   };
 

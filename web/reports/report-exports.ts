@@ -2,7 +2,7 @@
 // CSV amounts are hundredths written with two decimals; workbook amounts are numbers in currency
 // units, and percentages are fractions under a percent format.
 
-import { buildCsv, csvGrams, csvMoney } from "./csv";
+import { buildCsv, csvGrams, csvMoney } from "../engine/csv";
 import type { DayEndReport } from "./day-end";
 import type { PaymentsLedgerReport, ReceivablesAgeingReport } from "./money-reports";
 import type { CustomerInsightsReport } from "./customer-insights";
