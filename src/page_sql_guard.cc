@@ -40,6 +40,21 @@ constexpr SafeguardPragma kSafeguards[] = {
     {"data_store_directory", {}},
 };
 
+struct RefusedFunction {
+  const char* name;
+  const char* why;
+};
+
+// The built-in functions of this SQLite build that hand out or take an address in the program's
+// memory or load a file of native code: with an address and a function pointer of its choosing
+// (fts3_tokenizer's register form, even with the address bound as a parameter) a page could make
+// the program run any code. Every other built-in only computes on values.
+constexpr RefusedFunction kRefusedFunctions[] = {
+    {"fts3_tokenizer", "it reads and registers tokenizers by their address in memory"},
+    {"load_extension", "it loads native code from a file"},
+    {"fts5", "it hands out the address of the full-text engine"},
+};
+
 std::string transaction_refusal(const char* word) {
   return std::string(word != nullptr ? word : "Transaction control") +
          " is refused: db_tx owns the transaction; send its statements without BEGIN, COMMIT, "
@@ -59,6 +74,16 @@ std::optional<std::string> pragma_write_refusal(const std::string& name, const c
     }
     return "PRAGMA " + pragma + "=" + value +
            " is refused: the page may read this setting but not change it";
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> function_refusal(const char* name) {
+  const std::string function = lower(name != nullptr ? name : "");
+  for (const auto& refused : kRefusedFunctions) {
+    if (function == refused.name) {
+      return "The function " + function + "() is refused: " + refused.why;
+    }
   }
   return std::nullopt;
 }
@@ -90,6 +115,9 @@ std::optional<std::string> PageSqlGuard::refusal(int action, const char* first,
     case SQLITE_SAVEPOINT:
       if (preparing_) return transaction_refusal("SAVEPOINT");
       return std::nullopt;
+    case SQLITE_FUNCTION:
+      // The function's name comes second; the first is always null.
+      return function_refusal(second);
     default:
       return std::nullopt;
   }
@@ -127,7 +155,8 @@ int PageSqlGuard::progress(void* self) {
 
 std::optional<std::string> PageSqlGuard::explain(int sqlite_code) const {
   const int primary = sqlite_code & 0xff;
-  if (primary == SQLITE_AUTH && !refused_.empty()) return refused_;
+  // A refused function inside a trigger surfaces as a plain error of the statement that fires it.
+  if ((primary == SQLITE_AUTH || primary == SQLITE_ERROR) && !refused_.empty()) return refused_;
   if (primary == SQLITE_INTERRUPT && stopped_reason_) return stopped_reason_;
   return std::nullopt;
 }

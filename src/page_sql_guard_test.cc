@@ -117,6 +117,78 @@ TEST_F(PageSqlGuardTest, AllowsReadsAndWritesThatKeepTheSafeguardsOn) {
   }
 }
 
+// The functions that deal in memory addresses or native code are refused however they are called:
+// a literal, a bound parameter, inside a view or a trigger; the connection goes on answering.
+TEST_F(PageSqlGuardTest, RefusesFunctionsThatReachMemoryOrNativeCode) {
+  const auto refused = [](const std::string& name, const std::string& why) {
+    return "The function " + name + "() is refused: " + why;
+  };
+  const std::string tokenizer =
+      refused("fts3_tokenizer", "it reads and registers tokenizers by their address in memory");
+  const std::string extension = refused("load_extension", "it loads native code from a file");
+  const std::string fts5 = refused("fts5", "it hands out the address of the full-text engine");
+  const struct {
+    std::string sql;
+    json params;
+    std::string expected;
+  } cases[] = {
+      {"SELECT hex(fts3_tokenizer('simple'))", json::array(), tokenizer},
+      {"SELECT FTS3_TOKENIZER('simple')", json::array(), tokenizer},
+      {"SELECT fts3_tokenizer(?1)", json::array({"porter"}), tokenizer},
+      {"SELECT fts3_tokenizer('evil', x'4141414141414141')", json::array(), tokenizer},
+      // The address bound as a parameter: SQLite itself lets that form through.
+      {"SELECT fts3_tokenizer('evil', ?)", json::array({"AAAAAAAA"}), tokenizer},
+      {"SELECT fts3_tokenizer(?1, ?2)", json::array({"evil", "AAAAAAAA"}), tokenizer},
+      {"SELECT load_extension('/tmp/evil.so')", json::array(), extension},
+      {"SELECT load_extension(?1, ?2)", json::array({"/tmp/evil.so", "init"}), extension},
+      {"SELECT fts5(NULL)", json::array(), fts5},
+      {"SELECT name FROM t WHERE name = fts3_tokenizer('simple')", json::array(), tokenizer},
+  };
+  for (const auto& c : cases) {
+    auto through_query = query_rows(state(), c.sql, c.params);
+    ASSERT_FALSE(through_query.ok()) << c.sql;
+    EXPECT_EQ(through_query.error(), "SQL preparation error: " + c.expected) << c.sql;
+    EXPECT_EQ(exec_error(c.sql, c.params), "Execution error: " + c.expected) << c.sql;
+  }
+  auto in_tx = db_tx(state(), {{"INSERT INTO t (name) VALUES ('kept out')", json::array()},
+                               {"SELECT fts3_tokenizer('evil', ?)", json::array({"AAAAAAAA"})}});
+  ASSERT_FALSE(in_tx.ok());
+  EXPECT_EQ(in_tx.error(), "Statement at index 1 failed: " + tokenizer +
+                               ". Query: SELECT fts3_tokenizer('evil', ?)");
+  EXPECT_EQ(rows(), 0);
+
+  // Hidden in a view (which SQLite itself refuses for this function) or a trigger: refused when
+  // the statement that uses them is prepared.
+  ASSERT_TRUE(db_exec(state(), "CREATE VIEW leak AS SELECT fts3_tokenizer('simple') AS address",
+                      json::array())
+                  .ok());
+  EXPECT_EQ(query_rows(state(), "SELECT * FROM leak", json::array()).error(),
+            "SQL preparation error: unsafe use of fts3_tokenizer()");
+  ASSERT_TRUE(db_exec(state(),
+                      "CREATE TRIGGER plant AFTER INSERT ON t BEGIN SELECT fts3_tokenizer('evil', "
+                      "x'4141414141414141'); END",
+                      json::array())
+                  .ok());
+  EXPECT_EQ(exec_error("INSERT INTO t (name) VALUES ('x')"), "Execution error: " + tokenizer);
+  EXPECT_EQ(rows(), 0);
+  ASSERT_TRUE(db_exec(state(), "DROP TRIGGER plant", json::array()).ok());
+
+  // Full-text tables with the built-in tokenizers, by name, stay open to the page; a tokenizer
+  // that nobody could register is unknown.
+  ASSERT_TRUE(db_exec(state(), "CREATE VIRTUAL TABLE notes USING fts4(body, tokenize=porter)",
+                      json::array())
+                  .ok());
+  ASSERT_TRUE(
+      db_exec(state(), "INSERT INTO notes (body) VALUES ('gold chains')", json::array()).ok());
+  EXPECT_EQ((*query_rows(state(), "SELECT snippet(notes) AS s FROM notes WHERE notes MATCH 'chain'",
+                         json::array()))[0]["s"],
+            "gold <b>chains</b>");
+  EXPECT_NE(exec_error("CREATE VIRTUAL TABLE t2 USING fts3(x, tokenize=evil)")
+                .find("unknown tokenizer: evil"),
+            std::string::npos);
+  EXPECT_EQ((*query_rows(state(), "SELECT hex('ok') AS h", json::array()))[0]["h"], "6F6B");
+}
+
 // db_tx owns its transaction: a COMMIT inside the list no longer keeps the statements before it.
 TEST_F(PageSqlGuardTest, TransactionControlInsideATransactionChangesNothing) {
   auto result = db_tx(state(), {{"INSERT INTO t (id, name) VALUES (1, 'a')", json::array()},

@@ -1,8 +1,8 @@
 // The real program against a page script that tries to get around its limits: the backup
 // commands and the page's SQL write and read files only where the page may or the user picked,
-// the page cannot switch off the database's safeguards, a runaway statement or a pipe cannot hold
-// the program, restores keep a private safety copy each, and only the page's main frame is
-// answered.
+// the page's SQL reaches no memory address nor native code, the page cannot switch off the
+// database's safeguards, a runaway statement or a pipe cannot hold the program, restores keep a
+// private safety copy each, and only the page's main frame is answered.
 import { afterAll, beforeAll, describe, expect, test } from "vitest";
 import { execFile } from "node:child_process";
 import {
@@ -203,6 +203,54 @@ describe("the host against a hostile page", () => {
     }
     expect(readdirSync(home).filter((name) => name.startsWith("file:"))).toEqual([]);
     expect(readdirSync(documents)).toEqual([]);
+  });
+
+  test("the page's SQL reaches no memory address, and the program goes on answering", async () => {
+    const tokenizer =
+      "The function fts3_tokenizer() is refused: it reads and registers tokenizers by their address in memory";
+    const cases: Array<[string, Json, string]> = [
+      [
+        "db_query",
+        { sql: "SELECT hex(fts3_tokenizer('simple')) AS address", params: [] },
+        `SQL preparation error: ${tokenizer}`,
+      ],
+      // The address bound as a parameter, which SQLite itself lets through.
+      [
+        "db_exec",
+        { sql: "SELECT fts3_tokenizer('evil', ?)", params: ["AAAAAAAA"] },
+        `Execution error: ${tokenizer}`,
+      ],
+      [
+        "db_exec",
+        { sql: "SELECT fts3_tokenizer('evil', x'4141414141414141')", params: [] },
+        `Execution error: ${tokenizer}`,
+      ],
+      [
+        "db_exec",
+        { sql: "SELECT load_extension('/tmp/evil.so')", params: [] },
+        "Execution error: The function load_extension() is refused: it loads native code from a file",
+      ],
+    ];
+    for (const [command, args, expected] of cases) {
+      expect(await invoke(command, args), `${command} ${JSON.stringify(args)}`).toEqual(refusal(expected));
+    }
+    // A full-text table over a tokenizer nobody could register is refused by SQLite, and the program
+    // still answers.
+    expect(
+      await invoke("db_exec", { sql: "CREATE VIRTUAL TABLE t USING fts3(x, tokenize=evil)", params: [] }),
+    ).toMatchObject({ thrown: expect.stringContaining("unknown tokenizer: evil") });
+
+    // Writes still work.
+    const after = await page().value<Json>(`
+      const invoke = window.__ORVELLINE__.invoke;
+      const query = (sql) => invoke("db_query", { sql, params: [] });
+      await invoke("db_exec", { sql: "CREATE TABLE IF NOT EXISTS heap_probe (note TEXT)", params: [] });
+      await invoke("db_tx", { statements: [{ sql: "INSERT INTO heap_probe (note) VALUES (?)", params: ["x".repeat(100000)] }] });
+      return {
+        rows: (await query("SELECT COUNT(*) AS n, MAX(length(note)) AS longest FROM heap_probe"))[0],
+      };
+    `);
+    expect(after).toEqual({ rows: { n: 1, longest: 100000 } });
   });
 
   test("a backup goes where the user picked it in the save dialog, and is verified there", async () => {
