@@ -1,8 +1,8 @@
 // The real program against a page script that tries to get around its limits: the backup
 // commands and the page's SQL write and read files only where the page may or the user picked,
-// the page's SQL reaches no memory address nor native code, the page cannot switch off the
-// database's safeguards, a runaway statement or a pipe cannot hold the program, restores keep a
-// private safety copy each, and only the page's main frame is answered.
+// the page's SQL reaches no memory address nor native code and changes no setting of the
+// connection beyond what the page's own code sets, a runaway statement or a pipe cannot hold the
+// program, restores keep a private safety copy each, and only the page's main frame is answered.
 import { afterAll, beforeAll, describe, expect, test } from "vitest";
 import { execFile } from "node:child_process";
 import {
@@ -205,9 +205,11 @@ describe("the host against a hostile page", () => {
     expect(readdirSync(documents)).toEqual([]);
   });
 
-  test("the page's SQL reaches no memory address, and the program goes on answering", async () => {
+  test("the page's SQL reaches no memory address and changes no setting of the connection", async () => {
     const tokenizer =
       "The function fts3_tokenizer() is refused: it reads and registers tokenizers by their address in memory";
+    const pragma = (text: string) =>
+      `Execution error: PRAGMA ${text} is refused: the page may read this setting but not change it`;
     const cases: Array<[string, Json, string]> = [
       [
         "db_query",
@@ -230,6 +232,9 @@ describe("the host against a hostile page", () => {
         { sql: "SELECT load_extension('/tmp/evil.so')", params: [] },
         "Execution error: The function load_extension() is refused: it loads native code from a file",
       ],
+      ["db_exec", { sql: "PRAGMA hard_heap_limit=1", params: [] }, pragma("hard_heap_limit=1")],
+      ["db_exec", { sql: "PRAGMA trusted_schema=1", params: [] }, pragma("trusted_schema=1")],
+      ["db_exec", { sql: "PRAGMA max_page_count=1", params: [] }, pragma("max_page_count=1")],
     ];
     for (const [command, args, expected] of cases) {
       expect(await invoke(command, args), `${command} ${JSON.stringify(args)}`).toEqual(refusal(expected));
@@ -240,7 +245,7 @@ describe("the host against a hostile page", () => {
       await invoke("db_exec", { sql: "CREATE VIRTUAL TABLE t USING fts3(x, tokenize=evil)", params: [] }),
     ).toMatchObject({ thrown: expect.stringContaining("unknown tokenizer: evil") });
 
-    // Writes still work.
+    // Writes still work, and the settings are as they were.
     const after = await page().value<Json>(`
       const invoke = window.__ORVELLINE__.invoke;
       const query = (sql) => invoke("db_query", { sql, params: [] });
@@ -248,9 +253,11 @@ describe("the host against a hostile page", () => {
       await invoke("db_tx", { statements: [{ sql: "INSERT INTO heap_probe (note) VALUES (?)", params: ["x".repeat(100000)] }] });
       return {
         rows: (await query("SELECT COUNT(*) AS n, MAX(length(note)) AS longest FROM heap_probe"))[0],
+        heapLimit: (await query("PRAGMA hard_heap_limit"))[0].hard_heap_limit,
+        trustedSchema: (await query("PRAGMA trusted_schema"))[0].trusted_schema,
       };
     `);
-    expect(after).toEqual({ rows: { n: 1, longest: 100000 } });
+    expect(after).toEqual({ rows: { n: 1, longest: 100000 }, heapLimit: 0, trustedSchema: 1 });
   });
 
   test("a backup goes where the user picked it in the save dialog, and is verified there", async () => {
