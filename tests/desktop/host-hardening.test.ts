@@ -2,7 +2,8 @@
 // commands and the page's SQL write and read files only where the page may or the user picked,
 // the page's SQL reaches no memory address nor native code and changes no setting of the
 // connection beyond what the page's own code sets, a runaway statement or a pipe cannot hold the
-// program, restores keep a private safety copy each, and only the page's main frame is answered.
+// program, restores keep a private safety copy each, only the page's main frame is answered, and
+// every call gets an answer, arguments that are not JSON values a refusal at once.
 import { afterAll, beforeAll, describe, expect, test } from "vitest";
 import { execFile } from "node:child_process";
 import {
@@ -258,6 +259,47 @@ describe("the host against a hostile page", () => {
       };
     `);
     expect(after).toEqual({ rows: { n: 1, longest: 100000 }, heapLimit: 0, trustedSchema: 1 });
+  });
+
+  test("arguments that are not JSON values are refused at once, naming where they sit", async () => {
+    const answers = await page().value<Json>(`
+      const invoke = window.__ORVELLINE__.invoke;
+      // Whatever is not answered within a second counts as never answered.
+      const answered = (call) =>
+        Promise.race([
+          call.then(() => "resolved", (error) => error),
+          new Promise((resolve) => setTimeout(() => resolve("unanswered"), 1000)),
+        ]);
+      const sql = "SELECT ? AS v";
+      const node = document.createElement("div");
+      return {
+        fn: await answered(invoke("db_query", { sql, params: [() => 1] })),
+        symbol: await answered(invoke("db_query", { sql, params: [Symbol("s")] })),
+        node: await answered(invoke("db_query", { sql, params: [{ shown: [1, node] }] })),
+        promise: await answered(invoke("db_tx", { statements: [{ sql, params: [Promise.resolve(1)] }] })),
+        map: await answered(invoke("db_query", { sql, params: [new Map()] })),
+        weakMap: await answered(invoke("db_query", { sql, params: [new WeakMap()] })),
+        set: await answered(invoke("db_query", { sql, params: [new Set([1])] })),
+        keyed: await answered(invoke("plugin:fs|exists", { path: "/tmp", "odd key": { run: () => 1 } })),
+        plain: await answered(invoke("db_query", { sql, params: [{ b: [1, "two", null, true] }] })),
+        // A Proxy is read once, as the plain values it shows, and sent as those.
+        proxy: await answered(invoke("db_query", { sql, params: [new Proxy({ a: 1 }, {})] })),
+      };
+    `);
+    const refused = (place: string, kind: string) =>
+      `Argument at ${place} is ${kind}; only JSON values can be sent`;
+    expect(answers).toEqual({
+      fn: refused("params[0]", "a function"),
+      symbol: refused("params[0]", "a Symbol"),
+      node: refused("params[0].shown[1]", "a DOM node"),
+      promise: refused("statements[0].params[0]", "a Promise"),
+      map: refused("params[0]", "a Map"),
+      weakMap: refused("params[0]", "a WeakMap"),
+      set: refused("params[0]", "a Set"),
+      keyed: refused('["odd key"].run', "a function"),
+      plain: "resolved",
+      proxy: "resolved",
+    });
   });
 
   test("a backup goes where the user picked it in the save dialog, and is verified there", async () => {
