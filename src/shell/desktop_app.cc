@@ -28,6 +28,7 @@
 #include "db_state.h"
 #include "dispatcher.h"
 #include "host_commands.h"
+#include "installer_file.h"
 #include "shell/command_bridge.h"
 #include "shell/context_thread.h"
 #include "shell/desktop_platform.h"
@@ -323,6 +324,8 @@ int run_desktop_app(int argc, char** argv) {
                          " (the data folder is locked by another program); close it before "
                          "starting again. The database was not opened.");
   }
+  // Copies of packages an earlier run handed to the system's installer have been read by now.
+  clear_installer_copies(installer_copies_folder(*data_dir));
   std::unique_ptr<SingleInstance> instance;
   auto claimed = SingleInstance::claim(*data_dir);
   if (claimed) {
