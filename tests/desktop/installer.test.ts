@@ -37,8 +37,8 @@ describe("launch_installer", () => {
       signature,
     );
 
-  beforeEach(async () => {
-    folders = makeInstallerHome();
+  /** Starts the program in the home and opens its page. */
+  async function startProgram(): Promise<void> {
     driver = await DesktopDriver.start(
       programEnvironment(folders.home, { TMPDIR: join(folders.home, "tmp") }),
     );
@@ -47,6 +47,11 @@ describe("launch_installer", () => {
     await waitFor("the bridge", () =>
       page.value<boolean | undefined>("return window.__ORVELLINE__ ? true : undefined"),
     );
+  }
+
+  beforeEach(async () => {
+    folders = makeInstallerHome();
+    await startProgram();
   });
 
   afterEach(async () => {
@@ -160,14 +165,7 @@ describe("launch_installer", () => {
     writeFileSync(join(left, "orvelline_1.1.0_amd64.deb"), "read by the installer long ago");
     await page.end().catch(() => undefined);
     await driver.stop();
-    driver = await DesktopDriver.start(
-      programEnvironment(folders.home, { TMPDIR: join(folders.home, "tmp") }),
-    );
-    page = await driver.newSession(folders.wrapper);
-    await page.navigate("orvelline://app/");
-    await waitFor("the bridge", () =>
-      page.value<boolean | undefined>("return window.__ORVELLINE__ ? true : undefined"),
-    );
+    await startProgram();
     expect(readdirSync(privateCopies(folders.home))).toEqual([]);
   });
 
