@@ -2,7 +2,8 @@ import { AlertTriangle, Lock, LockOpen } from "lucide-react";
 import { Button } from "../../shell/ui/Button";
 import { cn } from "../../shell/ui/class-names";
 import type { DayEndReport } from "../day-end";
-import { Panel, capitalised, moneyText } from "./report-parts";
+import { Panel, moneyText } from "./report-parts";
+import { codeLabel } from "../../model/code-labels";
 
 export interface DayEndViewProps {
   report: DayEndReport;
@@ -100,7 +101,7 @@ export function DayEndView({ report, currency, onClose, onReopen }: DayEndViewPr
             payments.byMethod.map((method) => (
               <Line
                 key={method.method}
-                label={capitalised(method.method)}
+                label={codeLabel("paymentMethod", method.method)}
                 value={`${money(method.netMinor)}${method.refundsMinor > 0 ? ` (-${money(method.refundsMinor)} refund)` : ""}`}
               />
             ))
