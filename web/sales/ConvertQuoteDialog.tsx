@@ -2,6 +2,7 @@ import { useState } from "react";
 import type { DbDriver } from "../data/driver";
 import type { MetalRates } from "../model/metal-rates";
 import { Modal } from "../shell/feedback/Modal";
+import { useDialogSubmit } from "../shell/feedback/use-dialog-submit";
 import { Button } from "../shell/ui/Button";
 import type { SalesDocument } from "../model/sales-document";
 import { convertAndSaveQuote } from "./quotations";
@@ -43,13 +44,10 @@ function OpenConvertQuoteDialog({
   driver,
 }: ConvertQuoteDialogProps) {
   const [choice, setChoice] = useState<RateChoice>(quote.lockMetalPrices ? "locked" : "today");
-  const [working, setWorking] = useState(false);
-  const [error, setError] = useState<string | null>(null);
+  const { busy: working, error, submit } = useDialogSubmit();
 
-  const convert = async () => {
-    setWorking(true);
-    setError(null);
-    try {
+  const convert = () =>
+    submit(async () => {
       const draft = await convertAndSaveQuote(
         quote,
         { useTodayRates: choice === "today", currentRates },
@@ -57,12 +55,7 @@ function OpenConvertQuoteDialog({
       );
       onClose();
       onConverted(draft);
-    } catch (failure) {
-      setError(failure instanceof Error ? failure.message : String(failure));
-    } finally {
-      setWorking(false);
-    }
-  };
+    });
 
   return (
     <Modal

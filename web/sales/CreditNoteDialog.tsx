@@ -3,7 +3,9 @@ import type { StaffUser } from "../model/staff-user";
 import { DocumentRepository } from "../data/document-repository";
 import type { DbDriver } from "../data/driver";
 import { formatMoney } from "../engine/money";
+import { errorText } from "../model/error-text";
 import { Modal } from "../shell/feedback/Modal";
+import { useDialogSubmit } from "../shell/feedback/use-dialog-submit";
 import { Button } from "../shell/ui/Button";
 import { Checkbox } from "../shell/ui/Checkbox";
 import { issueCreditNote } from "./credit-note";
@@ -47,8 +49,7 @@ function OpenCreditNoteDialog({
   const [invoice, setInvoice] = useState<SalesDocument | null>(null);
   const [choices, setChoices] = useState<Record<string, CreditChoice>>({});
   const [reason, setReason] = useState("");
-  const [working, setWorking] = useState(false);
-  const [error, setError] = useState<string | null>(null);
+  const { busy: working, error, setError, submit } = useDialogSubmit();
 
   useEffect(() => {
     let current = true;
@@ -59,14 +60,11 @@ function OpenCreditNoteDialog({
         setInvoice(loaded);
         setChoices(initialCreditChoices(loaded?.lines ?? []));
       })
-      .catch(
-        (failure: unknown) =>
-          current && setError(failure instanceof Error ? failure.message : String(failure)),
-      );
+      .catch((failure: unknown) => current && setError(errorText(failure)));
     return () => {
       current = false;
     };
-  }, [driver, invoiceId]);
+  }, [driver, invoiceId, setError]);
 
   const setChoice = (lineId: string, change: Partial<CreditChoice>) =>
     setChoices((previous) => ({ ...previous, [lineId]: { ...previous[lineId], ...change } }));
@@ -78,17 +76,11 @@ function OpenCreditNoteDialog({
     const selections = invoice.lines
       .filter((line) => choices[line.id]?.ticked)
       .map((line) => ({ lineId: line.id, qty: choices[line.id].qty }));
-    setWorking(true);
-    setError(null);
-    try {
+    await submit(async () => {
       const note = await issueCreditNote(invoice, selections, reason.trim(), { driver, actor });
       onIssued(note);
       onClose();
-    } catch (failure) {
-      setError(failure instanceof Error ? failure.message : String(failure));
-    } finally {
-      setWorking(false);
-    }
+    });
   };
 
   return (

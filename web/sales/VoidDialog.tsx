@@ -3,6 +3,7 @@ import { useState } from "react";
 import type { StaffUser } from "../model/staff-user";
 import type { DbDriver } from "../data/driver";
 import { Modal } from "../shell/feedback/Modal";
+import { useDialogSubmit } from "../shell/feedback/use-dialog-submit";
 import { Button } from "../shell/ui/Button";
 import { type VoidReasonChoice, VOID_REASONS, voidReasonOf, voidRefusal } from "./dialog-rules";
 import { voidDocument } from "./void-document";
@@ -39,24 +40,17 @@ function OpenVoidDialog({
 }: VoidDialogProps) {
   const [choice, setChoice] = useState<VoidReasonChoice>("Entered in error");
   const [otherText, setOtherText] = useState("");
-  const [working, setWorking] = useState(false);
-  const [error, setError] = useState<string | null>(null);
+  const { busy: working, error, setError, submit } = useDialogSubmit();
   const reason = voidReasonOf(choice, otherText);
 
   const confirm = async () => {
     const refusal = voidRefusal(hasActivePayments, reason);
     if (refusal) return setError(refusal);
-    setWorking(true);
-    setError(null);
-    try {
+    await submit(async () => {
       await voidDocument(documentId, reason, { driver, actor });
       onVoided();
       onClose();
-    } catch (failure) {
-      setError(failure instanceof Error ? failure.message : String(failure));
-    } finally {
-      setWorking(false);
-    }
+    });
   };
 
   return (
