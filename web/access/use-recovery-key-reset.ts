@@ -1,6 +1,7 @@
 import { useState } from "react";
 import type { StaffUser } from "../model/staff-user";
 import type { UserRepository } from "../data/user-repository";
+import { useDialogSubmit } from "../shell/feedback/use-dialog-submit";
 
 export interface RecoveryKeyReset {
   open: boolean;
@@ -20,37 +21,37 @@ export function useRecoveryKeyReset(
   onReset: (owner: StaffUser | null) => void,
 ): RecoveryKeyReset {
   const [open, setOpen] = useState(false);
-  const [busy, setBusy] = useState(false);
-  const [error, setError] = useState("");
+  const dialog = useDialogSubmit();
+  const { busy, setError } = dialog;
 
   const submit = async (text: string) => {
     const code = text.trim();
     if (!code) return setError("Please enter your recovery code.");
-    setBusy(true);
-    setError("");
-    try {
-      if (!(await users.verifyAndResetWithRecoveryCode(code))) {
-        setError("Invalid recovery code. Please check your printed key and re-try.");
-        return;
+    await dialog.submit(async () => {
+      let verified: boolean;
+      try {
+        verified = await users.verifyAndResetWithRecoveryCode(code);
+        if (verified) {
+          const owner = await users.getOwner();
+          setOpen(false);
+          onReset(owner);
+        }
+      } catch {
+        // Whatever broke, the person at the lock screen can only retry.
+        throw new Error("Verification failed. Please retry.");
       }
-      const owner = await users.getOwner();
-      setOpen(false);
-      onReset(owner);
-    } catch {
-      setError("Verification failed. Please retry.");
-    } finally {
-      setBusy(false);
-    }
+      if (!verified) throw new Error("Invalid recovery code. Please check your printed key and re-try.");
+    });
   };
 
   return {
     open,
     busy,
-    error,
+    error: dialog.error ?? "",
     show: () => setOpen(true),
     close: () => {
       setOpen(false);
-      setError("");
+      setError(null);
     },
     submit,
   };

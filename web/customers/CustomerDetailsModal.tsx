@@ -12,6 +12,7 @@ import type { DocumentListRow } from "../data/document-repository";
 import type { DbDriver } from "../data/driver";
 import { useConfirm } from "../shell/feedback/ConfirmProvider";
 import { useToast } from "../shell/feedback/ToastProvider";
+import { useDialogSubmit } from "../shell/feedback/use-dialog-submit";
 import { Button } from "../shell/ui/Button";
 import { cn } from "../shell/ui/class-names";
 import { duplicateQuestion } from "./customer-form";
@@ -57,7 +58,7 @@ function OpenCustomerPanel({
   const [revealed, setRevealed] = useState<string | null>(null);
   const [history, setHistory] = useState<DocumentListRow[]>([]);
   const [loading, setLoading] = useState(customerId !== null);
-  const [saving, setSaving] = useState(false);
+  const { busy: saving, submit } = useDialogSubmit();
   const toast = useToast();
   const confirm = useConfirm();
   const set = (patch: Partial<PanelForm>) => setForm((current) => ({ ...current, ...patch }));
@@ -89,26 +90,26 @@ function OpenCustomerPanel({
   const save = async () => {
     const plan = panelSaveOf(form, loadedData, customerId);
     if (typeof plan === "string") return toast(plan);
-    setSaving(true);
-    try {
-      const customers = new CustomerRepository(driver);
-      const match = await customers.checkDuplicate(
-        plan.input.phone,
-        plan.input.email,
-        customerId ?? undefined,
-      );
-      if (match && !(await confirm(duplicateQuestion(match.name)))) return;
-      const saved = await customers.save(plan.input);
-      if (plan.idRecord && !record) await customers.saveIdData(saved.id, plan.idRecord);
-      toast(customerId ? "Customer updated." : "New customer added.");
-      onCustomerSaved(saved);
-      onClose();
-    } catch (error) {
-      console.error("Failed to save customer:", error);
-      toast("Failed to save customer.");
-    } finally {
-      setSaving(false);
-    }
+    await submit(async () => {
+      try {
+        const customers = new CustomerRepository(driver);
+        const match = await customers.checkDuplicate(
+          plan.input.phone,
+          plan.input.email,
+          customerId ?? undefined,
+        );
+        if (match && !(await confirm(duplicateQuestion(match.name)))) return;
+        const saved = await customers.save(plan.input);
+        if (plan.idRecord && !record) await customers.saveIdData(saved.id, plan.idRecord);
+        toast(customerId ? "Customer updated." : "New customer added.");
+        onCustomerSaved(saved);
+        onClose();
+      } catch (error) {
+        // The counter sees one plain sentence; the cause goes to the log.
+        console.error("Failed to save customer:", error);
+        toast("Failed to save customer.");
+      }
+    });
   };
 
   const reveal = async () => {
