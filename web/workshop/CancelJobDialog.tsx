@@ -1,6 +1,6 @@
-import { errorText } from "../model/error-text";
 import { useState } from "react";
 import { Modal } from "../shell/feedback/Modal";
+import { useDialogSubmit } from "../shell/feedback/use-dialog-submit";
 import { Button } from "../shell/ui/Button";
 import { errorBoxClasses, inputClasses, labelClasses } from "../shell/ui/form-look";
 import { AmountField, money } from "./JobParts";
@@ -66,8 +66,7 @@ export function CancelJobDialog({
 }: CancelJobDialogProps) {
   const [fee, setFee] = useState<number | null>(initialFeePercent);
   const [reason, setReason] = useState("");
-  const [busy, setBusy] = useState(false);
-  const [error, setError] = useState<string | null>(null);
+  const { busy, error, setError, submit } = useDialogSubmit();
   const percent = fee ?? 0;
   const refund = computeCancellationRefund(paidMinor, totalMinor, percent);
   const confirm = async () => {
@@ -76,14 +75,7 @@ export function CancelJobDialog({
       setError(refusal);
       return;
     }
-    setBusy(true);
-    setError(null);
-    try {
-      await onConfirm(percent, reason);
-    } catch (failure) {
-      setError(errorText(failure, texts.failure));
-      setBusy(false);
-    }
+    await submit(() => onConfirm(percent, reason), texts.failure);
   };
   const row = (label: string, value: string) => (
     <p className="flex justify-between text-[13px]">

@@ -1,10 +1,10 @@
-import { errorText } from "../model/error-text";
 import { useState } from "react";
 import { storedMinor, toMinor } from "../engine/money";
 import type { BoutiqueProfile } from "../model/boutique-profile";
 import type { SalesDocument } from "../model/sales-document";
 import { Modal } from "../shell/feedback/Modal";
 import { useToast } from "../shell/feedback/ToastProvider";
+import { useDialogSubmit } from "../shell/feedback/use-dialog-submit";
 import { Button } from "../shell/ui/Button";
 import { errorBoxClasses } from "../shell/ui/form-look";
 import { AmountField, MoneySummary, Section, SidePanel, money } from "./JobParts";
@@ -232,23 +232,20 @@ function CollectRepairDialog({
 }) {
   const toast = useToast();
   const [finalCost, setFinalCost] = useState<number | null>(record.finalCost ?? record.estimatedCost ?? 0);
-  const [busy, setBusy] = useState(false);
-  const [error, setError] = useState<string | null>(null);
+  const { busy, error, submit } = useDialogSubmit();
   const currency = record.currency || "USD";
   const costMinor = toMinor(Math.max(0, finalCost ?? 0));
-  const confirm = async () => {
-    setBusy(true);
-    setError(null);
-    try {
-      const draft = await collectRepair(record.id, finalCost ?? 0);
-      toast("Repair collected! Draft invoice created with transferred deposits.");
-      onCollected(draft);
-    } catch (failure) {
-      console.error("Failed to create repair invoice:", failure);
-      setError(errorText(failure, "Failed to create repair invoice."));
-      setBusy(false);
-    }
-  };
+  const confirm = () =>
+    submit(async () => {
+      try {
+        const draft = await collectRepair(record.id, finalCost ?? 0);
+        toast("Repair collected! Draft invoice created with transferred deposits.");
+        onCollected(draft);
+      } catch (failure) {
+        console.error("Failed to create repair invoice:", failure);
+        throw failure;
+      }
+    }, "Failed to create repair invoice.");
   return (
     <Modal
       isOpen

@@ -1,6 +1,6 @@
-import { errorText } from "../model/error-text";
 import { useState } from "react";
 import { Modal } from "../shell/feedback/Modal";
+import { useDialogSubmit } from "../shell/feedback/use-dialog-submit";
 import { Button } from "../shell/ui/Button";
 import { errorBoxClasses, inputClasses, labelClasses } from "../shell/ui/form-look";
 
@@ -20,18 +20,8 @@ export function StatusMoveDialog(props: StatusMoveDialogProps) {
 
 function OpenStatusMove({ onClose, title, targetStatusLabel, onConfirm }: StatusMoveDialogProps) {
   const [note, setNote] = useState("");
-  const [busy, setBusy] = useState(false);
-  const [error, setError] = useState<string | null>(null);
-  const confirm = async () => {
-    setBusy(true);
-    setError(null);
-    try {
-      await onConfirm(note);
-    } catch (failure) {
-      setError(errorText(failure, "Failed to update status."));
-      setBusy(false);
-    }
-  };
+  const { busy, error, submit } = useDialogSubmit();
+  const confirm = () => submit(() => onConfirm(note), "Failed to update status.");
   return (
     <Modal
       isOpen
