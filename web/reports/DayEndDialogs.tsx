@@ -1,11 +1,11 @@
 import { useState } from "react";
 import type { DbDriver } from "../data/driver";
 import { Modal } from "../shell/feedback/Modal";
+import { useDialogSubmit } from "../shell/feedback/use-dialog-submit";
 import { Button } from "../shell/ui/Button";
 import { errorBoxClasses, inputClasses, labelClasses } from "../shell/ui/form-look";
 import { type DayEndReport, REOPEN_REASON_REQUIRED, cashDrawer, closeDay, reopenDay } from "./day-end";
 import { moneyText } from "./views/report-parts";
-import { errorText } from "../model/error-text";
 
 /** A typed amount as hundredths; an empty field is 0. */
 export function typedMinor(text: string): number {
@@ -31,25 +31,17 @@ export function CloseDayDialog({
   const [float, setFloat] = useState((report.openingFloatMinor / 100).toFixed(2));
   const [counted, setCounted] = useState((report.expectedCashMinor / 100).toFixed(2));
   const [notes, setNotes] = useState("");
-  const [working, setWorking] = useState(false);
-  const [error, setError] = useState<string | null>(null);
+  const { busy: working, error, submit } = useDialogSubmit();
   const { expectedCashMinor: expected, varianceMinor: variance } = cashDrawer(
     typedMinor(float),
     typedMinor(counted),
     report.payments,
   );
 
-  const confirm = async () => {
-    setWorking(true);
-    setError(null);
-    try {
+  const confirm = () =>
+    submit(async () => {
       onClosed(await closeDay(driver, report.date, typedMinor(float), typedMinor(counted), notes));
-    } catch (failure) {
-      setError(errorText(failure, "Failed to close day."));
-    } finally {
-      setWorking(false);
-    }
-  };
+    }, "Failed to close day.");
 
   return (
     <Modal
@@ -128,21 +120,14 @@ export function ReopenDayDialog({
   onReopened: () => void;
 }) {
   const [reason, setReason] = useState("");
-  const [working, setWorking] = useState(false);
-  const [error, setError] = useState<string | null>(null);
+  const { busy: working, error, setError, submit } = useDialogSubmit();
 
   const confirm = async () => {
     if (reason.trim() === "") return setError(REOPEN_REASON_REQUIRED);
-    setWorking(true);
-    setError(null);
-    try {
+    await submit(async () => {
       await reopenDay(driver, date, reason);
       onReopened();
-    } catch (failure) {
-      setError(errorText(failure, "Failed to reopen day."));
-    } finally {
-      setWorking(false);
-    }
+    }, "Failed to reopen day.");
   };
 
   return (

@@ -9,6 +9,7 @@ import { SettingsRepository } from "../data/settings-repository";
 import { getPack, type CountryPack } from "../engine/packs";
 import { useConfirm } from "../shell/feedback/ConfirmProvider";
 import { useToast } from "../shell/feedback/ToastProvider";
+import { useDialogSubmit } from "../shell/feedback/use-dialog-submit";
 import { Button } from "../shell/ui/Button";
 import { cn } from "../shell/ui/class-names";
 import type { BoutiqueProfile } from "../model/boutique-profile";
@@ -63,7 +64,7 @@ function OpenSetupWizard({
   const [pinConfirm, setPinConfirm] = useState("");
   const [pinMessage, setPinMessage] = useState<string | null>(null);
   const [loadSampleData, setLoadSampleData] = useState(false);
-  const [saving, setSaving] = useState(false);
+  const { busy: saving, submit } = useDialogSubmit();
   const [finished, setFinished] = useState<SetupOutcome | null>(null);
   const pack = getPack(values.packCode);
 
@@ -128,30 +129,27 @@ function OpenSetupWizard({
     if (firstRun) window.setTimeout(onOpenRateEditor, RATE_EDITOR_DELAY_MS);
   };
 
-  const finish = async () => {
-    if (saving) return;
-    setPinMessage(null);
-    setSaving(true);
-    try {
-      const outcome = await completeSetupWizard(
-        {
-          profile: buildWizardProfile(values, defaultProfile),
-          pin,
-          pinConfirm,
-          billStyle: values.billStyle,
-          rerun: !firstRun,
-        },
-        { driver: await getDriver(), now: new Date() },
-      );
-      if (outcome.recoveryCode) setFinished(outcome);
-      else handOver(outcome);
-    } catch (error) {
-      if (error instanceof SetupRefusal) setPinMessage(error.message);
-      else toast(`Failed to save settings: ${errorText(error)}`);
-    } finally {
-      setSaving(false);
-    }
-  };
+  const finish = () =>
+    submit(async () => {
+      setPinMessage(null);
+      try {
+        const outcome = await completeSetupWizard(
+          {
+            profile: buildWizardProfile(values, defaultProfile),
+            pin,
+            pinConfirm,
+            billStyle: values.billStyle,
+            rerun: !firstRun,
+          },
+          { driver: await getDriver(), now: new Date() },
+        );
+        if (outcome.recoveryCode) setFinished(outcome);
+        else handOver(outcome);
+      } catch (error) {
+        if (error instanceof SetupRefusal) setPinMessage(error.message);
+        else toast(`Failed to save settings: ${errorText(error)}`);
+      }
+    });
 
   const advance = () => void (step === WIZARD_STEP_COUNT ? finish() : goForward());
   const latestAdvance = useRef(advance);

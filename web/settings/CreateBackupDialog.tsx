@@ -3,10 +3,10 @@ import { isDesktopHost } from "../host/bridge";
 import type { StaffUser } from "../model/staff-user";
 import { Modal } from "../shell/feedback/Modal";
 import { useToast } from "../shell/feedback/ToastProvider";
+import { useDialogSubmit } from "../shell/feedback/use-dialog-submit";
 import { Button } from "../shell/ui/Button";
 import { checkPassphrase } from "./backup-rules";
 import { BusyProgress } from "./BusyProgress";
-import { errorText } from "../model/error-text";
 import { TextField } from "./FormFields";
 import { createBackup } from "./use-vault-operations";
 
@@ -21,7 +21,7 @@ export function CreateBackupDialog({ isOpen, onClose, currentUser, onCreated }: 
   const toast = useToast();
   const [passphrase, setPassphrase] = useState("");
   const [confirmation, setConfirmation] = useState("");
-  const [busy, setBusy] = useState(false);
+  const { busy, submit: run } = useDialogSubmit({ onError: toast });
   const warning = checkPassphrase(passphrase, confirmation).warning;
 
   const submit = async (event: FormEvent) => {
@@ -31,8 +31,7 @@ export function CreateBackupDialog({ isOpen, onClose, currentUser, onCreated }: 
       toast(refusal);
       return;
     }
-    setBusy(true);
-    try {
+    await run(async () => {
       const created = await createBackup(currentUser, passphrase);
       if (!created) return;
       toast(
@@ -44,11 +43,7 @@ export function CreateBackupDialog({ isOpen, onClose, currentUser, onCreated }: 
       setConfirmation("");
       onClose();
       onCreated();
-    } catch (error) {
-      toast(errorText(error, "Failed to create backup."));
-    } finally {
-      setBusy(false);
-    }
+    }, "Failed to create backup.");
   };
 
   return (

@@ -6,6 +6,7 @@ import { SETTING_KEYS } from "../data/setting-keys";
 import { SettingsRepository } from "../data/settings-repository";
 import { getPack, type CountryPack } from "../engine/packs";
 import { useToast } from "../shell/feedback/ToastProvider";
+import { useDialogSubmit } from "../shell/feedback/use-dialog-submit";
 import type { BoutiqueProfile } from "../model/boutique-profile";
 import { saveSettings, SettingsRefusal, type SeriesEdits } from "./save-settings";
 import { heldTaxCodes, userTaxCodes, type HeldTaxCode } from "./tax-codes";
@@ -44,7 +45,7 @@ export function useSettingsDraft(
   const [series, setSeries] = useState<NumberSeries | null>(null);
   const [seriesEdits, setSeriesEdits] = useState<SeriesEdits | null>(null);
   const [taxCodes, setTaxCodes] = useState<HeldTaxCode[]>(() => heldTaxCodes(pack, null));
-  const [saving, setSaving] = useState(false);
+  const { busy: saving, submit } = useDialogSubmit();
   const [savedBadge, setSavedBadge] = useState(false);
 
   useEffect(() => {
@@ -96,29 +97,26 @@ export function useSettingsDraft(
     );
   };
 
-  const save = async () => {
-    if (saving) return;
-    setSaving(true);
-    try {
-      await saveSettings(
-        {
-          profile,
-          pack,
-          series: series && seriesEdits ? { stored: series, edits: seriesEdits } : null,
-          customTaxCodes: userTaxCodes(pack, taxCodes),
-        },
-        { driver: await driverSource() },
-      );
-      onProfileSaved(profile);
-      setSavedBadge(true);
-    } catch (error) {
-      toast(
-        error instanceof SettingsRefusal ? error.message : `Failed to save settings: ${errorText(error)}`,
-      );
-    } finally {
-      setSaving(false);
-    }
-  };
+  const save = () =>
+    submit(async () => {
+      try {
+        await saveSettings(
+          {
+            profile,
+            pack,
+            series: series && seriesEdits ? { stored: series, edits: seriesEdits } : null,
+            customTaxCodes: userTaxCodes(pack, taxCodes),
+          },
+          { driver: await driverSource() },
+        );
+        onProfileSaved(profile);
+        setSavedBadge(true);
+      } catch (error) {
+        toast(
+          error instanceof SettingsRefusal ? error.message : `Failed to save settings: ${errorText(error)}`,
+        );
+      }
+    });
 
   return {
     profile,
