@@ -3,6 +3,7 @@
 // repaired and validated, and every refusal is a result with a message for the owner, not a crash.
 
 import type { TemplateDefinition } from "../model/template-definition";
+import { errorText } from "../model/error-text";
 import { canonicalJson, sha256Hex } from "./canonical-json";
 import { normalizeImportedTemplate } from "./normalize-template";
 import { isPlainObject, isTruthy, valueText } from "./template-values";
@@ -133,7 +134,7 @@ export async function importTemplateFile(text: string, byteSize?: number): Promi
   try {
     root = JSON.parse(text);
   } catch (error) {
-    return refusal(`Invalid JSON syntax: ${(error as Error)?.message || "Parse error"}`);
+    return refusal(`Invalid JSON syntax: ${errorText(error, "Parse error")}`);
   }
   if (typeof root !== "object" || root === null) {
     return refusal("Invalid template file structure: Root is not an object.");

@@ -1,4 +1,5 @@
 import { Download, FileSpreadsheet } from "lucide-react";
+import { errorText } from "../model/error-text";
 import { useRef, useState } from "react";
 import type { DbDriver } from "../data/driver";
 import { StockRepository } from "../data/stock-repository";
@@ -73,7 +74,7 @@ export default function StockCsvImportWizard({
       setMapping(autoMapCsvColumns(parsed.headers));
       setStep("map");
     } catch (error) {
-      toast(`CSV parse error: ${error instanceof Error ? error.message : String(error)}`);
+      toast(`CSV parse error: ${errorText(error)}`);
     } finally {
       if (chooser.current) chooser.current.value = "";
     }

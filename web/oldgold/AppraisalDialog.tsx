@@ -3,6 +3,7 @@ import { today } from "../engine/dates";
 import type { BoutiqueProfile } from "../model/boutique-profile";
 import { Modal } from "../shell/feedback/Modal";
 import { useToast } from "../shell/feedback/ToastProvider";
+import { useDialogSubmit } from "../shell/feedback/use-dialog-submit";
 import { Button } from "../shell/ui/Button";
 import { type Appraisal, type AppraisedLine, appraisalPrefill, appraisalRefusal } from "./appraisal";
 import { AppraisalCertificate } from "./AppraisalCertificate";
@@ -10,7 +11,6 @@ import { AppraisalFields } from "./AppraisalFields";
 import { APPRAISAL_FAILURE, type IssuedAppraisal, issueAppraisal } from "./issue-appraisal";
 import { piecePhotoDataUrl } from "./piece-photo";
 import { PrintSheet, printCurrentPage, sheetPaper } from "./print-sheet";
-import { useSingleFlight } from "./use-single-flight";
 
 export interface AppraisalDialogProps {
   isOpen: boolean;
@@ -41,7 +41,7 @@ function OpenAppraisalDialog({
   const currency = given || profile.currency || "USD";
   const [appraisal, setAppraisal] = useState<Appraisal>(() => appraisalPrefill(item, profile, today()));
   const [issued, setIssued] = useState<IssuedAppraisal | null>(null);
-  const { busy, run } = useSingleFlight();
+  const { busy, submit } = useDialogSubmit({ onError: toast });
   const paper = sheetPaper(profile.paperSize);
 
   const change = (patch: Partial<Appraisal>) => setAppraisal((current) => ({ ...current, ...patch }));
@@ -52,15 +52,11 @@ function OpenAppraisalDialog({
     );
 
   const issue = () =>
-    run(async () => {
-      try {
-        const result = await issueAppraisal(appraisal, { currency });
-        setIssued(result);
-        toast(`Appraisal certificate issued: ${result.number}`);
-      } catch (error) {
-        toast(error instanceof Error && error.message ? error.message : APPRAISAL_FAILURE);
-      }
-    });
+    submit(async () => {
+      const result = await issueAppraisal(appraisal, { currency });
+      setIssued(result);
+      toast(`Appraisal certificate issued: ${result.number}`);
+    }, APPRAISAL_FAILURE);
 
   const certificate = issued && (
     <AppraisalCertificate

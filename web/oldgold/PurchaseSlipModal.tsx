@@ -6,6 +6,7 @@ import type { MetalRates } from "../model/metal-rates";
 import type { BoutiqueProfile } from "../model/boutique-profile";
 import { Modal } from "../shell/feedback/Modal";
 import { useToast } from "../shell/feedback/ToastProvider";
+import { useDialogSubmit } from "../shell/feedback/use-dialog-submit";
 import { Button } from "../shell/ui/Button";
 import { Checkbox } from "../shell/ui/Checkbox";
 import { issuePurchaseSlip, readScrapSettings, type ScrapSettings } from "./issue-purchase-slip";
@@ -25,7 +26,6 @@ import {
 import { type IssuedSlipView, PurchaseSlipPrintout } from "./PurchaseSlipPrintout";
 import { SlipItemsSection } from "./SlipItemsSection";
 import { SlipSellerSection } from "./SlipSellerSection";
-import { useSingleFlight } from "./use-single-flight";
 
 export interface PurchaseSlipModalProps {
   isOpen: boolean;
@@ -57,7 +57,7 @@ export function PurchaseSlipModal({ isOpen, onClose, rates, profile, onIssued }:
   const [declared, setDeclared] = useState(false);
   const [settings, setSettings] = useState<ScrapSettings>(DEFAULT_SETTINGS);
   const [issued, setIssued] = useState<IssuedSlipView | null>(null);
-  const { busy, run } = useSingleFlight();
+  const { busy, submit } = useDialogSubmit({ onError: toast });
 
   // Each opening starts a new slip: no result, the declaration unticked, the settings read again.
   const [wasOpen, setWasOpen] = useState(isOpen);
@@ -98,26 +98,22 @@ export function PurchaseSlipModal({ isOpen, onClose, rates, profile, onIssued }:
   };
 
   const issue = () =>
-    run(async () => {
-      try {
-        const slip = { seller, items, declared };
-        const result = await issuePurchaseSlip(slip, { currency, ...settings });
-        setIssued({
-          number: result.number,
-          date: businessDate(),
-          shopName,
-          seller: { ...sellerContactOf(seller), idType: seller.idType },
-          items: priced,
-          payoutMinor: result.payoutMinor,
-          currency,
-          declaration: sellerDeclaration(shopName),
-        });
-        toast(`Purchase slip ${result.number} issued.`);
-        onIssued?.();
-      } catch (error) {
-        toast(error instanceof Error ? error.message : SLIP_FAILURE);
-      }
-    });
+    submit(async () => {
+      const slip = { seller, items, declared };
+      const result = await issuePurchaseSlip(slip, { currency, ...settings });
+      setIssued({
+        number: result.number,
+        date: businessDate(),
+        shopName,
+        seller: { ...sellerContactOf(seller), idType: seller.idType },
+        items: priced,
+        payoutMinor: result.payoutMinor,
+        currency,
+        declaration: sellerDeclaration(shopName),
+      });
+      toast(`Purchase slip ${result.number} issued.`);
+      onIssued?.();
+    }, SLIP_FAILURE);
 
   if (issued) {
     return (

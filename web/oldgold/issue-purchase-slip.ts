@@ -3,6 +3,7 @@
 // fails writes nothing and leaves the number for the next slip.
 
 import { businessDate, timestamp } from "../engine/dates";
+import { errorText } from "../model/error-text";
 import { lockedRowInsertStatement } from "../data/document-repository";
 import type { DbDriver } from "../data/driver";
 import { getActiveDriver } from "../data/get-driver";
@@ -106,7 +107,7 @@ export async function issuePurchaseSlip(
     return await writeSlip(db, slip, priced, { currency, holdDays, now: options.now ?? new Date() });
   } catch (error) {
     // The cause names the failing step; the seller's ID is never part of it.
-    console.error("Purchase slip not issued:", error instanceof Error ? error.message : String(error));
+    console.error("Purchase slip not issued:", errorText(error));
     throw new Error(SLIP_FAILURE, { cause: error });
   }
 }

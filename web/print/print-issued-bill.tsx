@@ -3,6 +3,7 @@
 // share menu prints a drawn bill.
 
 import { flushSync } from "react-dom";
+import { errorText } from "../model/error-text";
 import { type Root, createRoot } from "react-dom/client";
 import { isDesktopHost } from "../host/bridge";
 import type { SalesDocument } from "../model/sales-document";
@@ -60,7 +61,7 @@ export async function printIssuedBill(
   try {
     model = buildPrintModel(bill, profile, options);
   } catch (error) {
-    notify(`Could not print the bill: ${error instanceof Error ? error.message : String(error)}`);
+    notify(`Could not print the bill: ${errorText(error)}`);
     return;
   }
   const host = drawOffScreen(model, templateOfIssuedBill(bill));

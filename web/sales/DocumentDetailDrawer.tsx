@@ -1,4 +1,5 @@
 import { Copy, FileText, Printer, X } from "lucide-react";
+import { errorText } from "../model/error-text";
 import { useEffect, useState } from "react";
 import { isAllowed } from "../model/permissions";
 import { DocumentRepository, type DocumentRecord } from "../data/document-repository";
@@ -61,7 +62,7 @@ function OpenDrawer(props: DocumentDetailDrawerProps & { documentId: string }) {
       (loaded) => current && setDetail(loaded),
       (error: unknown) => {
         console.error("Failed to load document details:", error);
-        if (current) toast(error instanceof Error ? error.message : "Failed to load document");
+        if (current) toast(errorText(error, "Failed to load document"));
       },
     );
     return () => {
@@ -80,7 +81,7 @@ function OpenDrawer(props: DocumentDetailDrawerProps & { documentId: string }) {
       toast(`Quotation marked ${status}`);
       reload();
     } catch (error) {
-      toast(error instanceof Error ? error.message : "Failed to update status");
+      toast(errorText(error, "Failed to update status"));
     }
   };
 
@@ -91,7 +92,7 @@ function OpenDrawer(props: DocumentDetailDrawerProps & { documentId: string }) {
       reload();
       props.onPrintDocument(documentId, templateDef);
     } catch (error) {
-      toast(error instanceof Error ? error.message : "Reprint failed");
+      toast(errorText(error, "Reprint failed"));
     }
   };
 

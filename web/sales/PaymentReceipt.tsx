@@ -1,4 +1,5 @@
 import { Printer } from "lucide-react";
+import { errorText } from "../model/error-text";
 import { useEffect } from "react";
 import type { Payment } from "../data/payment-repository";
 import { formatMinor } from "../engine/money";
@@ -52,8 +53,7 @@ function OpenReceipt({
     return () => document.documentElement.classList.remove(PRINT_ONLY_AREA_CLASS);
   }, []);
 
-  const print = () =>
-    printView().catch((error: unknown) => toast(error instanceof Error ? error.message : "Printing failed"));
+  const print = () => printView().catch((error: unknown) => toast(errorText(error, "Printing failed")));
 
   return (
     <Modal

@@ -1,4 +1,5 @@
 import { Plus, Trash2 } from "lucide-react";
+import { errorText } from "../model/error-text";
 import { useState } from "react";
 import { formatWeight } from "../engine/weights";
 import type { CatalogPreset } from "../data/legacy-samples";
@@ -66,7 +67,7 @@ export function CatalogTab({ legacy, profile, onCountChange }: CatalogTabProps) 
       setForm(emptyForm(form));
       setFormOpen(false);
     } catch (error) {
-      toast(`Failed to save settings: ${error instanceof Error ? error.message : String(error)}`);
+      toast(`Failed to save settings: ${errorText(error)}`);
     }
   };
 

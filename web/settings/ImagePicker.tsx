@@ -1,4 +1,5 @@
 import { Upload, X } from "lucide-react";
+import { errorText } from "../model/error-text";
 import { useRef, type ChangeEvent } from "react";
 import { useToast } from "../shell/feedback/ToastProvider";
 import { isImageTooLarge, readImageAsDataUrl } from "./image-upload";
@@ -37,7 +38,7 @@ export function ImagePicker({
     try {
       onChange(await readImageAsDataUrl(file));
     } catch (error) {
-      toast(error instanceof Error ? error.message : "Failed to read the image file.");
+      toast(errorText(error, "Failed to read the image file."));
     }
   };
 

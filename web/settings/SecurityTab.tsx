@@ -1,4 +1,5 @@
 import { Lock } from "lucide-react";
+import { errorText } from "../model/error-text";
 import { useState } from "react";
 import { AUTOLOCK_STORAGE_KEY, readAutolockSetting } from "../access/idle-timeout";
 import { useToast } from "../shell/feedback/ToastProvider";
@@ -28,7 +29,7 @@ export function SecurityTab({
       window.localStorage.setItem(AUTOLOCK_STORAGE_KEY, value);
       toast("Auto-lock interval updated");
     } catch (error) {
-      toast(`Failed to save settings: ${error instanceof Error ? error.message : String(error)}`);
+      toast(`Failed to save settings: ${errorText(error)}`);
     }
   };
   return (

@@ -1,4 +1,5 @@
 import { Plus } from "lucide-react";
+import { errorText } from "../model/error-text";
 import { useState } from "react";
 import { defaultTaxCode } from "../engine/packs";
 import { useToast } from "../shell/feedback/ToastProvider";
@@ -39,7 +40,7 @@ export function TaxCodesTable({ draft }: { draft: SettingsDraft }) {
       setAdding(false);
       toast("Custom tax code added successfully.");
     } catch (error) {
-      toast(`Failed to save settings: ${error instanceof Error ? error.message : String(error)}`);
+      toast(`Failed to save settings: ${errorText(error)}`);
     }
   };
 

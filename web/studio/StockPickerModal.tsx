@@ -1,4 +1,5 @@
 import { Gem, ScanLine } from "lucide-react";
+import { errorText } from "../model/error-text";
 import { useCallback, useEffect, useRef, useState } from "react";
 import { StockRepository, type StockListItem } from "../data/stock-repository";
 import type { PricedLine } from "../engine/pricing";
@@ -84,7 +85,7 @@ function OpenStockPicker(props: StockPickerModalProps) {
         const item = await new StockRepository().getByTag(code);
         lookup = item ? { kind: "found", item } : { kind: "missing" };
       } catch (error) {
-        lookup = { kind: "failed", message: error instanceof Error ? error.message : String(error) };
+        lookup = { kind: "failed", message: errorText(error) };
       }
       const outcome = scanOutcome(code, lookup, lines);
       if ("pick" in outcome) await pick(outcome.pick);
