@@ -1,9 +1,10 @@
-import { useEffect, useMemo, useRef, useState } from "react";
+import { useEffect, useMemo, useState } from "react";
 import type { SettingsRepository } from "../../data/settings-repository";
 import type { TemplateDefinition } from "../../model/template-definition";
 import { getBuiltinTemplate, isBuiltinTemplateId } from "../../print/builtin-templates";
 import { summarizeTemplateCompliance } from "../../print/compliance";
 import { useToast } from "../../shell/feedback/ToastProvider";
+import { useDialogSubmit } from "../../shell/feedback/use-dialog-submit";
 import { BROKEN_DRAFT_NOTICE } from "../template-drafts";
 import { getSamplePrintModel, type SampleModelId } from "../sample-print-models";
 import { type CopyMode, DesignerCanvas } from "./DesignerCanvas";
@@ -76,8 +77,7 @@ export function BillDesignerEditor(props: BillDesignerEditorProps & BillDesigner
   const [checklistOpen, setChecklistOpen] = useState(false);
   const [shortcutsOpen, setShortcutsOpen] = useState(false);
   const [leaving, setLeaving] = useState(false);
-  const [isSaving, setIsSaving] = useState(false);
-  const saving = useRef(false);
+  const { busy: isSaving, submit } = useDialogSubmit();
   const narrow = useNarrowWindow();
 
   const selectBlock = (blockId: string | null) => {
@@ -104,22 +104,20 @@ export function BillDesignerEditor(props: BillDesignerEditorProps & BillDesigner
 
   /** Stores the working definition through the screen, which reports the outcome; true when stored. */
   const save = async (): Promise<boolean> => {
-    if (!history.isDirty || saving.current) return false;
-    saving.current = true;
-    setIsSaving(true);
-    try {
-      const stored = await props.onSaveTemplate(history.latestDef());
-      history.save(stored);
-      setStoredDef(stored);
-      setHoldsBuiltin(false);
-      return true;
-    } catch {
-      // The screen has told the user why; the editor stays dirty and the draft stays.
-      return false;
-    } finally {
-      saving.current = false;
-      setIsSaving(false);
-    }
+    if (!history.isDirty) return false;
+    let stored = false;
+    await submit(async () => {
+      try {
+        const saved = await props.onSaveTemplate(history.latestDef());
+        history.save(saved);
+        setStoredDef(saved);
+        setHoldsBuiltin(false);
+        stored = true;
+      } catch {
+        // The screen has told the user why; the editor stays dirty and the draft stays.
+      }
+    });
+    return stored;
   };
 
   const requestLeave = () => {

@@ -2,6 +2,7 @@ import { CheckCircle2, AlertTriangle } from "lucide-react";
 import { useState } from "react";
 import type { TemplateDefinition, TemplateDocType } from "../../model/template-definition";
 import { Modal } from "../../shell/feedback/Modal";
+import { useDialogSubmit } from "../../shell/feedback/use-dialog-submit";
 import { Button } from "../../shell/ui/Button";
 import { cn } from "../../shell/ui/class-names";
 import { inputClasses } from "../../shell/ui/form-look";
@@ -24,19 +25,17 @@ interface TemplatePreviewModalProps {
 export function TemplatePreviewModal(props: TemplatePreviewModalProps) {
   const { def, docType, activePack } = props;
   const [sampleId, setSampleId] = useState("b2b_inter");
-  const [busy, setBusy] = useState(false);
+  const { busy, submit } = useDialogSubmit();
   // The gallery has no document of the shop's at hand: its last invoice is shown as the business sample.
   const model = getSamplePrintModel(sampleId, SAMPLE_B2B_INTER_MODEL);
   const box = complianceBox(def, activePack, docType);
   const defaultButton = previewDefaultButton(def, docType, props.isDefault, activePack);
   const tags = Array.isArray(def.styleTags) ? def.styleTags : [];
 
-  const setAsDefault = async () => {
-    setBusy(true);
-    const stored = await props.onSetDefault(def, docType);
-    setBusy(false);
-    if (stored) props.onClose();
-  };
+  const setAsDefault = () =>
+    submit(async () => {
+      if (await props.onSetDefault(def, docType)) props.onClose();
+    });
 
   return (
     <Modal isOpen onClose={props.onClose} size="xl" title={def.name} className="h-[min(85vh,720px)]">
