@@ -73,7 +73,10 @@ export function DayEndView({ report, currency, onClose, onReopen }: DayEndViewPr
       <div className="grid gap-4 lg:grid-cols-3">
         <Panel title="Cash Drawer Reconciliation">
           <Line label="Opening Float" value={money(report.openingFloatMinor)} />
+          <Line label="Cash Received" value={money(payments.cashSalesMinor)} />
+          <Line label="Cash Refunded" value={`-${money(payments.cashRefundsMinor)}`} />
           <Line label="Net Cash Sales" value={money(payments.cashSalesMinor - payments.cashRefundsMinor)} />
+          <Line label="Cash Paid for Old Gold" value={`-${money(payments.cashPaidForOldGoldMinor)}`} />
           <Line label="Expected Cash" value={money(report.expectedCashMinor)} />
           <div className="flex justify-between border-t border-line pt-2 text-[12.5px] font-bold">
             <span className="text-muted">Till Variance</span>
