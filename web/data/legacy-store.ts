@@ -3,7 +3,7 @@
 // and the keeper of the item-catalogue presets. Reads never fail: a missing or unreadable value
 // gives the default.
 
-import { DEFAULT_METAL_RATES, type MetalRates } from "../model/metal-rates";
+import { getDefaultRates, type MetalRates } from "../model/metal-rates";
 import { type BoutiqueProfile, DEFAULT_BOUTIQUE_PROFILE } from "../model/boutique-profile";
 import { type CatalogPreset, SAMPLE_CATALOG } from "./legacy-samples";
 
@@ -25,6 +25,33 @@ export const LEGACY_STORAGE_KEYS = {
   /** The plain text true or false. */
   initialized: "orvelline_initialized_v2",
 } as const;
+
+/**
+ * Local-storage key listing (as JSON) the earlier version's keys this program has written itself,
+ * as mirrors or as the catalogue's keeper: what they hold is this shop's own, not data left by
+ * the earlier version to be imported.
+ */
+export const KEYS_WRITTEN_HERE = "orvelline_keys_written_here";
+
+/** The earlier version's keys this program has written; none when the list is missing or unreadable. */
+export function keysWrittenHere(storage: Storage | null | undefined): Set<string> {
+  try {
+    const list: unknown = JSON.parse(storage?.getItem(KEYS_WRITTEN_HERE) ?? "[]");
+    return new Set(Array.isArray(list) ? list.filter((key) => typeof key === "string") : []);
+  } catch {
+    return new Set();
+  }
+}
+
+function noteWrittenHere(storage: Storage, key: string): void {
+  const written = keysWrittenHere(storage);
+  if (written.has(key)) return;
+  try {
+    storage.setItem(KEYS_WRITTEN_HERE, JSON.stringify([...written, key]));
+  } catch {
+    // The value itself is written; at worst the next start offers it as the earlier version's.
+  }
+}
 
 /** Nothing read: the key is missing, or storage cannot be read at all. */
 const MISSING = Symbol("missing");
@@ -58,8 +85,12 @@ export class LegacyStore {
     this.write(LEGACY_STORAGE_KEYS.profile, JSON.stringify(profile));
   }
 
-  getRates(): MetalRates {
-    return this.getStoredRates() ?? structuredClone(DEFAULT_METAL_RATES);
+  /**
+   * The stored table, else the built-in table of the shop's currency: a shop is never handed
+   * figures of another currency to show under its own symbol.
+   */
+  getRates(currencyCode: string): MetalRates {
+    return this.getStoredRates() ?? getDefaultRates(currencyCode);
   }
 
   /** The stored table, or null when none is stored or it cannot be read. */
@@ -134,5 +165,6 @@ export class LegacyStore {
   private write(key: string, value: string): void {
     if (!this.storage) throw new Error(`Local storage is not available to keep ${key}`);
     this.storage.setItem(key, value);
+    noteWrittenHere(this.storage, key);
   }
 }

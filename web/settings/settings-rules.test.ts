@@ -6,6 +6,7 @@ import { complianceSheet } from "./compliance-sheet";
 import { typedPadding } from "./series-padding";
 import {
   buildWizardProfile,
+  draftOf,
   initialWizardValues,
   isTaxIdValid,
   resumeDraft,
@@ -87,6 +88,36 @@ describe("the wizard's values", () => {
     });
     expect(resumeDraft(firstRun(), { ...draft, name: "" }).step).toBe(1);
   });
+
+  it("resumes everything entered before the draft was saved, the address included", () => {
+    const entered = firstRun({
+      name: "Maison Aurum",
+      phone: "98200 12345",
+      line1: "27, Linking Road",
+      line2: "Bandra West",
+      city: "Mumbai",
+      postalCode: "400050",
+      state: "27",
+      dialCode: "+91",
+      isRegisteredForTax: false,
+      secondaryTaxId: "AABCU9603R",
+      priceMode: "inclusive",
+      tradeInReducesTaxableBase: true,
+      logoUrl: "data:image/png;base64,AAAA",
+      billStyle: "heritage-traditional",
+      accentColor: "#8B1E1E",
+      paperSize: "Letter",
+      dateFormat: "DD/MM/YYYY",
+      invoicePrefix: "SJ-",
+      terms: "Goods once sold are not returned.",
+      bankName: "HDFC Bank",
+      accountNumber: "50100012345678",
+      ifscOrSwift: "HDFC0001234",
+      bankHolderName: "Maison Aurum LLP",
+    });
+    const stored = JSON.parse(JSON.stringify(draftOf(entered, 4)));
+    expect(resumeDraft(firstRun(), stored)).toEqual({ step: 4, values: entered });
+  });
 });
 
 describe("the settings screen's rules", () => {
@@ -124,11 +155,14 @@ describe("the settings screen's rules", () => {
       now: new Date("2026-12-17T08:00:00.000Z"),
     });
     const lines = sheet.split("\n");
-    expect(lines[0]).toBe("=".repeat(72));
+    expect(lines.slice(0, 2)).toEqual([
+      "=".repeat(72),
+      "ORVELINE POS COMPLIANCE & STATUTORY SPECIFICATION SHEET",
+    ]);
     expect(lines).toContain("Cash Transaction Alert Threshold: None / Disabled");
     expect(sheet).not.toContain("Secondary ID:");
     expect(lines[lines.indexOf("3. LOCAL JURISDICTIONS") + 1]).toBe("");
-    expect(lines.at(-1)).toBe("End of Compliance Reference");
+    expect(lines.at(-1)).toBe("End of Compliance Specification");
   });
 
   it("makes a preset with the fixed making rate, the profile's HSN when none is typed, and no empty tag", () => {
