@@ -157,3 +157,17 @@ test("offline with stale rates, the outdated prompt opens without a request and 
   await expect(prompt).toHaveCount(0);
   await expect(rateInput(page, "24K Fine Gold (999)")).toHaveValue("7000");
 });
+
+test("the dashboard shows rates saved on the board over it, without Refresh", async ({ page }) => {
+  await openSetUpShop(page);
+  const status = page.getByRole("region", { name: "System & Rates Status" });
+  await expect(status).toContainText("Rates Need Refresh", { timeout: 15_000 });
+
+  await status.getByRole("button", { name: "Update Rates" }).click();
+  await rateInput(page, "24K Fine Gold (999)").fill("7900");
+  await board(page).getByRole("button", { name: "Save rates" }).click();
+  await expect(board(page)).toHaveCount(0);
+
+  await expect(status).toContainText("₹7,900.00/g");
+  await expect(status).toContainText("Updated Today");
+});
