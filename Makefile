@@ -35,12 +35,12 @@ package: page
 	cd build-release && cpack -G DEB
 
 lint: deps
-	npx eslint web tests
-	npx prettier --check "web/**/*.{ts,tsx,css}" "tests/**/*.ts"
+	npx eslint web tests bench
+	npx prettier --check "web/**/*.{ts,tsx,css}" "tests/**/*.ts" "bench/**/*.ts"
 	@bash scripts/lint-cpp.sh
 
 format: deps
-	npx prettier --write "web/**/*.{ts,tsx,css}" "tests/**/*.ts"
+	npx prettier --write "web/**/*.{ts,tsx,css}" "tests/**/*.ts" "bench/**/*.ts"
 	find src bench -name '*.h' -o -name '*.cc' -o -name '*.cpp' | xargs clang-format -i
 
 clean:

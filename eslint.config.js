@@ -2,6 +2,7 @@ import js from "@eslint/js";
 import tseslint from "typescript-eslint";
 import reactHooks from "eslint-plugin-react-hooks";
 import globals from "globals";
+import { readdirSync } from "node:fs";
 
 // confirm() in the desktop host, the page's useConfirm and the dialog module's confirm and ask all
 // answer a Promise, which is truthy before the user has answered: `if (confirm("Void?"))` would
@@ -55,21 +56,48 @@ const awaitConfirm = {
 
 // The page's folders form layers, each importing only the layers before it:
 // engine → model → host → data, vault → shell (the kit) → features → app.
-// Every feature folder is named here; a new one joins FEATURES.
-const FEATURES = [
-  "sales",
-  "print",
-  "rates",
-  "access",
-  "settings",
-  "customers",
-  "inventory",
-  "oldgold",
-  "workshop",
-  "reports",
-  "designer",
-  "studio",
-];
+// Every other folder of web/ is a feature folder, read from disk so that a new one is held too.
+const LAYERS = ["engine", "model", "host", "data", "vault", "shell", "app"];
+const NOT_CODE = ["assets"];
+const FEATURES = readdirSync(new URL("./web", import.meta.url), { withFileTypes: true })
+  .filter((entry) => entry.isDirectory() && ![...LAYERS, ...NOT_CODE].includes(entry.name))
+  .map((entry) => entry.name)
+  .sort();
+
+const importsFrom = (specifier, folders) =>
+  specifier
+    .split("/")
+    .slice(0, -1)
+    .some((part) => folders.includes(part));
+const layerMessage = (folder, allowed) =>
+  `web/${folder} may import only ${allowed}: move the shared piece down a layer instead.`;
+
+// `import("../app/App")` is an import too: no-restricted-imports sees only static ones.
+const layerDynamicImport = {
+  meta: {
+    type: "problem",
+    docs: { description: "A dynamic import keeps to the same layers as a static one" },
+    schema: [{ type: "object", properties: { forbidden: { type: "array" }, message: { type: "string" } } }],
+  },
+  create(context) {
+    const { forbidden, message } = context.options[0];
+    return {
+      ImportExpression(node) {
+        const source = node.source;
+        const specifier =
+          source.type === "Literal"
+            ? source.value
+            : source.type === "TemplateLiteral"
+              ? source.quasis.map((part) => part.value.cooked).join("*")
+              : undefined;
+        if (typeof specifier === "string" && importsFrom(specifier, forbidden)) {
+          context.report({ node, message });
+        }
+      },
+    };
+  },
+};
+
 const layerZone = (folder, allowed, forbidden) => ({
   files: [`web/${folder}/**/*.{ts,tsx}`],
   rules: {
@@ -77,13 +105,11 @@ const layerZone = (folder, allowed, forbidden) => ({
       "error",
       {
         patterns: [
-          {
-            group: forbidden.map((name) => `**/${name}/**`),
-            message: `web/${folder} may import only ${allowed}: move the shared piece down a layer instead.`,
-          },
+          { group: forbidden.map((name) => `**/${name}/**`), message: layerMessage(folder, allowed) },
         ],
       },
     ],
+    "orvelline/layer-dynamic-import": ["error", { forbidden, message: layerMessage(folder, allowed) }],
   },
 });
 const layerZones = [
@@ -122,13 +148,25 @@ const sqlOnlyInData = {
 };
 
 export default tseslint.config(
-  { ignores: ["dist/**", "build/**", "node_modules/**", "test-results/**", "tests/artifacts/**"] },
+  {
+    ignores: [
+      "dist/**",
+      "build/**",
+      "build-release/**",
+      "node_modules/**",
+      "test-results/**",
+      "tests/artifacts/**",
+    ],
+  },
   js.configs.recommended,
   ...tseslint.configs.recommended,
   {
     files: ["**/*.{ts,tsx}"],
     languageOptions: { globals: { ...globals.browser, ...globals.node } },
-    plugins: { "react-hooks": reactHooks, orvelline: { rules: { "await-confirm": awaitConfirm } } },
+    plugins: {
+      "react-hooks": reactHooks,
+      orvelline: { rules: { "await-confirm": awaitConfirm, "layer-dynamic-import": layerDynamicImport } },
+    },
     rules: {
       ...reactHooks.configs.recommended.rules,
       "orvelline/await-confirm": "error",

@@ -1,5 +1,7 @@
-import { type Plugin, defineConfig } from "vite";
+import { type Plugin, defineConfig, runnerImport } from "vite";
 import react from "@vitejs/plugin-react";
+import { createElement } from "react";
+import { renderToStaticMarkup } from "react-dom/server";
 import tailwindcss from "@tailwindcss/vite";
 import { readFileSync } from "node:fs";
 import { createRequire } from "node:module";
@@ -26,12 +28,32 @@ function sqlWasmFile(): Plugin {
   };
 }
 
+// The window shows the loading card from its first paint, while the page's script still loads and
+// starts (seconds on a slow machine, a blank window without it): the card is drawn into the host
+// page's root, and the application's first render replaces it.
+function loadingCardInHostPage(): Plugin {
+  const root = '<div id="root"></div>';
+  return {
+    name: "orvelline-loading-card",
+    async transformIndexHtml(html) {
+      if (!html.includes(root))
+        throw new Error(`The host page has no empty ${root} to draw the loading card in`);
+      const { module } = await runnerImport<typeof import("./web/shell/feedback/LoadingCard")>(
+        here("./web/shell/feedback/LoadingCard.tsx"),
+        { configFile: false, logLevel: "warn" },
+      );
+      const card = renderToStaticMarkup(createElement(module.LoadingCard));
+      return html.replace(root, `<div id="root">${card}</div>`);
+    },
+  };
+}
+
 // The host page lives in web/assets; the built page goes to dist/, which the desktop build embeds.
 export default defineConfig({
   root: here("./web/assets"),
   publicDir: here("./web/assets/public"),
   base: "/",
-  plugins: [react(), tailwindcss(), sqlWasmFile()],
+  plugins: [react(), tailwindcss(), sqlWasmFile(), loadingCardInHostPage()],
   build: {
     outDir: here("./dist"),
     emptyOutDir: true,

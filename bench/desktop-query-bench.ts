@@ -10,7 +10,8 @@ import { mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { DesktopDriver, programEnvironment, type Session, waitFor } from "../tests/desktop/webdriver";
-import { median, QUERY_BENCH_CASES, QUERY_BENCH_TABLES } from "./query-bench-tables";
+import { median } from "./bench-kit";
+import { QUERY_BENCH_CASES, QUERY_BENCH_TABLES } from "./query-bench-tables";
 
 const RUNS = 5;
 

@@ -24,6 +24,7 @@ import { computeTotals } from "../web/engine/totals";
 import type { SalesDocument } from "../web/model/sales-document";
 import { issueDocument } from "../web/sales/issue-document";
 import { HostCore } from "../tests/harness/host-core";
+import { percentile } from "./bench-kit";
 
 const ISSUES = Number(process.argv[2] ?? 10_000);
 const EXISTING = Number(process.argv[3] ?? 100_000);
@@ -172,10 +173,6 @@ async function bareReplay(issues: readonly HostCall[][]): Promise<number[]> {
   } finally {
     rmSync(folder, { recursive: true, force: true });
   }
-}
-
-function percentile(sorted: readonly number[], p: number): number {
-  return sorted[Math.min(sorted.length - 1, Math.ceil((p / 100) * sorted.length) - 1)];
 }
 
 async function main(): Promise<void> {

@@ -10,6 +10,7 @@ import { HostDriver } from "../web/data/host-driver";
 import { NumberSeriesRepository } from "../web/data/number-series-repository";
 import { runMigrations } from "../web/data/schema/run-migrations";
 import { HostCore } from "../tests/harness/host-core";
+import { percentile } from "./bench-kit";
 
 const DOCUMENTS = Number(process.argv[2] ?? 100_000);
 const CUSTOMERS = Number(process.argv[3] ?? 10_000);
@@ -38,10 +39,6 @@ async function seed(driver: HostDriver): Promise<void> {
        '[]', '[]', ?, '2024-01-01T00:00:00.000Z', '2024-01-01T00:00:00.000Z' FROM n;`,
     [DOCUMENTS, CUSTOMERS, filler],
   );
-}
-
-function percentile(sorted: readonly number[], p: number): number {
-  return sorted[Math.min(sorted.length - 1, Math.ceil((p / 100) * sorted.length) - 1)];
 }
 
 async function measure(label: string, read: (run: number) => Promise<unknown>): Promise<void> {

@@ -24,6 +24,7 @@ import {
 import { issueJob } from "../web/workshop/job-operations";
 import { buildPipelineCards } from "../web/workshop/pipeline-cards";
 import { HostCore } from "../tests/harness/host-core";
+import { percentile } from "./bench-kit";
 
 const LOADS = Number(process.argv[2] ?? 20);
 const EXISTING = Number(process.argv[3] ?? 100_000);
@@ -86,10 +87,6 @@ async function seedJobs(driver: DbDriver): Promise<void> {
     }
     await issueJob(record, { driver });
   }
-}
-
-function percentile(sorted: readonly number[], p: number): number {
-  return sorted[Math.min(sorted.length - 1, Math.ceil((p / 100) * sorted.length) - 1)];
 }
 
 async function main(): Promise<void> {

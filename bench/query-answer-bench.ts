@@ -7,7 +7,8 @@
 // Needs build/db_harness: cmake --build build --target db_harness
 import { performance } from "node:perf_hooks";
 import { HostCore } from "../tests/harness/host-core";
-import { median, QUERY_BENCH_CASES, QUERY_BENCH_TABLES } from "./query-bench-tables";
+import { median } from "./bench-kit";
+import { QUERY_BENCH_CASES, QUERY_BENCH_TABLES } from "./query-bench-tables";
 
 const RUNS = 5;
 

@@ -18,8 +18,3 @@ export const QUERY_BENCH_CASES = [10_000, 100_000].flatMap((rows) => [
   { shape: "narrow", table: "narrow", rows },
   { shape: "2KB", table: "wide", rows },
 ]);
-
-export function median(values: number[]): number {
-  const sorted = [...values].sort((a, b) => a - b);
-  return sorted[Math.floor(sorted.length / 2)];
-}

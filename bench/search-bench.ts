@@ -18,6 +18,7 @@ import { runMigrations } from "../web/data/schema/run-migrations";
 import { StockRepository } from "../web/data/stock-repository";
 import { HostCore } from "../tests/harness/host-core";
 import { insertStockPieces } from "../tests/harness/stock-fixtures";
+import { percentile } from "./bench-kit";
 
 const DOCUMENTS = Number(process.argv[2] ?? 100_000);
 const RUNS = Number(process.argv[3] ?? 30);
@@ -53,10 +54,6 @@ async function seed(driver: HostDriver): Promise<void> {
     );
   }
   await insertStockPieces(driver, PIECES);
-}
-
-function percentile(sorted: readonly number[], p: number): number {
-  return sorted[Math.min(sorted.length - 1, Math.ceil((p / 100) * sorted.length) - 1)];
 }
 
 async function measure(label: string, read: (run: number) => Promise<unknown>): Promise<void> {

@@ -10,15 +10,12 @@ import { StockRepository } from "../web/data/stock-repository";
 import { ALL_FILTERS, stockListQuery } from "../web/inventory/stock-list-query";
 import { HostCore } from "../tests/harness/host-core";
 import { insertStockPieces } from "../tests/harness/stock-fixtures";
+import { percentile } from "./bench-kit";
 
 const PIECES = 20_000;
 const CATEGORIES = ["Rings", "Necklaces", "Bangles", "Earrings", "Chains"];
 const METALS = ["Gold", "gold", "Silver", "Platinum"];
 const STATUSES = ["in_stock", "in_stock", "in_stock", "sold", "reserved"];
-
-function percentile(sorted: readonly number[], p: number): number {
-  return sorted[Math.min(sorted.length - 1, Math.ceil((p / 100) * sorted.length) - 1)];
-}
 
 async function time(label: string, runs: number, read: (run: number) => Promise<unknown>): Promise<void> {
   const times: number[] = [];

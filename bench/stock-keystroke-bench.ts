@@ -11,15 +11,12 @@ import { runMigrations } from "../web/data/schema/run-migrations";
 import { SettingsRepository } from "../web/data/settings-repository";
 import { databaseImage, storePreviewImage } from "../tests/browser/shell-fixtures";
 import { insertStockPieces } from "../tests/harness/stock-fixtures";
+import { percentile } from "./bench-kit";
 
 const RUNS = Number(process.argv[2] ?? 40);
 const PIECES = 20_000;
 const TARGET_MS = 100;
 const CATEGORIES = ["Rings", "Necklaces", "Bangles", "Earrings", "Chains"];
-
-function percentile(sorted: readonly number[], p: number): number {
-  return sorted[Math.min(sorted.length - 1, Math.ceil((p / 100) * sorted.length) - 1)];
-}
 
 async function openStock(page: Page): Promise<void> {
   const started = performance.now();

@@ -23,6 +23,7 @@ import { type InvoiceDraftState, createInvoiceDraft, invoiceDraftReducer } from 
 import { studioTotals } from "../web/studio/studio-totals";
 import { storePreviewImage } from "../tests/browser/shell-fixtures";
 import { STUDIO_SHOP, studioShopImage } from "../tests/browser/studio-shop";
+import { median, percentile } from "./bench-kit";
 
 const KEYSTROKES = Number(process.argv[2] ?? 200);
 const LINES = 200;
@@ -51,14 +52,10 @@ function longDraft(lines = LINES): InvoiceDraftState {
   return { ...createInvoiceDraft(), items };
 }
 
-function percentile(sorted: readonly number[], share: number): number {
-  return sorted[Math.min(sorted.length - 1, Math.floor(sorted.length * share))];
-}
-
 function report(label: string, times: number[]): void {
   const sorted = [...times].sort((a, b) => a - b);
   console.log(
-    `${label}: median ${percentile(sorted, 0.5).toFixed(2)} ms, p95 ${percentile(sorted, 0.95).toFixed(2)} ms, ` +
+    `${label}: median ${percentile(sorted, 50).toFixed(2)} ms, p95 ${percentile(sorted, 95).toFixed(2)} ms, ` +
       `slowest ${sorted.at(-1)!.toFixed(2)} ms over ${sorted.length} keystrokes`,
   );
 }
@@ -185,11 +182,8 @@ async function main(): Promise<void> {
     // the long bill's figure is read.
     await typingOnBill(browser, 1);
     const times = await typingOnBill(browser, LINES);
-    const median = percentile(
-      [...times].sort((a, b) => a - b),
-      0.5,
-    );
-    console.log(`target: under ${TARGET_MS} ms per keystroke: ${median < TARGET_MS ? "met" : "NOT met"}`);
+    const typical = median(times);
+    console.log(`target: under ${TARGET_MS} ms per keystroke: ${typical < TARGET_MS ? "met" : "NOT met"}`);
   } finally {
     await browser.close();
     server.kill();

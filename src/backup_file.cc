@@ -10,6 +10,7 @@
 #include "crypto/openssl_support.h"
 #include "crypto/pbkdf2.h"
 #include "crypto/private_file.h"
+#include "fd_io.h"
 
 namespace orvelline {
 namespace {
@@ -19,19 +20,6 @@ constexpr std::size_t kSaltOffset = kBackupSignature.size();
 constexpr std::size_t kNonceOffset = kSaltOffset + kBackupSaltSize;
 // Pieces of this size pass through the cipher between the file and the image.
 constexpr std::size_t kPieceSize = std::size_t{1} << 20;
-
-Status write_whole(int fd, const std::uint8_t* data, std::size_t size) {
-  while (size > 0) {
-    const ssize_t written = ::write(fd, data, size);
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return Error{system_error_text()};
-    }
-    data += written;
-    size -= static_cast<std::size_t>(written);
-  }
-  return ok_status();
-}
 
 // Reads exactly `size` bytes; a file that ends early was cut short while it was read.
 Status read_whole(int fd, std::uint8_t* data, std::size_t size) {
@@ -128,7 +116,7 @@ Status write_backup(int fd, const std::uint8_t* image, std::size_t size,
     if (!status) return Error{write_failure + status.error()};
     return status;
   };
-  if (auto header_written = written(write_whole(fd, header, sizeof header)); !header_written) {
+  if (auto header_written = written(write_all(fd, header, sizeof header)); !header_written) {
     return header_written;
   }
   if (auto begun = cipher->begin(nonce); !begun) return begun;
@@ -140,12 +128,12 @@ Status write_backup(int fd, const std::uint8_t* image, std::size_t size,
       if (auto sealed = cipher->update(image + done, length, piece.data()); !sealed) return sealed;
     }
     BackupStopwatch watch(timings, &BackupTimings::file_io);
-    if (auto out = written(write_whole(fd, piece.data(), length)); !out) return out;
+    if (auto out = written(write_all(fd, piece.data(), length)); !out) return out;
     done += length;
   }
   std::uint8_t tag[kGcmTagSize];
   if (auto finished = cipher->finish_seal(tag); !finished) return finished;
-  return written(write_whole(fd, tag, sizeof tag));
+  return written(write_all(fd, tag, sizeof tag));
 }
 
 Result<ImageBuffer> read_backup(int fd, std::uint64_t file_size, std::string_view passphrase,

@@ -87,31 +87,83 @@ std::string bridge_user_script(const std::string& frame_key) {
         : String(error);
   const key = "@FRAME_KEY@";
   const maxDepth = @MAX_DEPTH@;
-  // Walks at most maxDepth + 1 levels: a value nested deeper is refused before it is posted.
-  const nestsTooDeep = (value) => {
-    let level = [value];
-    for (let depth = 0; level.length > 0; depth += 1) {
-      if (depth > maxDepth) return true;
-      const next = [];
-      for (const item of level) {
-        if (item !== null && typeof item === "object") {
-          for (const child of Object.values(item)) next.push(child);
+  // Only JSON values cross: anything else (a function, a Symbol, a Promise, a Map, a DOM node)
+  // cannot be sent as it is and would leave the call waiting for ever, so it is refused at once,
+  // naming where it sits. What is posted is a fresh copy of plain objects and arrays: a Proxy or a
+  // getter is read once, here, and cannot answer differently when the message is serialised.
+  const kindOf = (value) => {
+    if (typeof value === "function") return "a function";
+    if (typeof value === "symbol") return "a Symbol";
+    if (typeof value === "bigint") return "a BigInt";
+    if (typeof Node === "function" && value instanceof Node) return "a DOM node";
+    const tag = Object.prototype.toString.call(value).slice(8, -1);
+    if (tag === "Object") return "an object made by a class";
+    return (/^[AEIOU]/.test(tag) ? "an " : "a ") + tag;
+  };
+  const isPlain = (value) => {
+    if (Array.isArray(value)) return true;
+    if (Object.prototype.toString.call(value) !== "[object Object]") return false;
+    const prototype = Object.getPrototypeOf(value);
+    return prototype === null || Object.getPrototypeOf(prototype) === null;
+  };
+  const placeOf = (step) => {
+    let place = "";
+    for (let at = step; at.parent; at = at.parent) {
+      const key = at.key;
+      place = (typeof key === "number"
+        ? `[${key}]`
+        : /^[A-Za-z_$][\w$]*$/.test(key)
+          ? `.${key}`
+          : `[${JSON.stringify(key)}]`) + place;
+    }
+    return place.startsWith(".") ? place.slice(1) : place || "args";
+  };
+  class Refusal {
+    constructor(text) {
+      this.text = text;
+    }
+  }
+  // Depth first with a stack of its own: a hostile nesting cannot exhaust the script's stack.
+  const jsonCopyOf = (value) => {
+    const holder = {};
+    const pending = [{ value, parent: null, key: "", depth: 0, into: holder }];
+    while (pending.length > 0) {
+      const step = pending.pop();
+      if (step.depth > maxDepth) {
+        throw new Refusal(`Invalid command request: the arguments nest deeper than ${maxDepth} levels`);
+      }
+      const item = step.value;
+      let copy = item;
+      if (item !== null && typeof item !== "string" && typeof item !== "number" &&
+          typeof item !== "boolean" && item !== undefined) {
+        if (typeof item !== "object" || !isPlain(item)) {
+          throw new Refusal(`Argument at ${placeOf(step)} is ${kindOf(item)}; only JSON values can be sent`);
+        }
+        const list = Array.isArray(item);
+        copy = list ? [] : {};
+        const entries = list ? Array.from(item, (child, index) => [index, child]) : Object.entries(item);
+        for (let i = entries.length - 1; i >= 0; i -= 1) {
+          const [key, child] = entries[i];
+          pending.push({ value: child, parent: step, key, depth: step.depth + 1, into: copy });
         }
       }
-      level = next;
+      // Defined, not assigned: a key "__proto__" stays a key.
+      Object.defineProperty(step.into, step.key, {
+        value: copy,
+        enumerable: true,
+        writable: true,
+        configurable: true,
+      });
     }
-    return false;
+    return holder[""];
   };
   const invoke = (command, args) => {
     let sent;
     try {
-      const payload = args === undefined ? {} : args;
-      if (nestsTooDeep(payload)) {
-        return Promise.reject(`Invalid command request: the arguments nest deeper than ${maxDepth} levels`);
-      }
+      const payload = jsonCopyOf(args === undefined ? {} : args);
       sent = post({ command: String(command), args: payload, key });
     } catch (error) {
-      return Promise.reject(textOf(error));
+      return Promise.reject(error instanceof Refusal ? error.text : textOf(error));
     }
     return sent.then(
       (answer) => {

@@ -13,6 +13,7 @@
 #include "base64.h"
 #include "command_args.h"
 #include "crypto/private_file.h"
+#include "fd_io.h"
 #include "utf8.h"
 
 namespace orvelline {
@@ -20,24 +21,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
-
-// Owns one open descriptor.
-class Descriptor {
- public:
-  explicit Descriptor(int fd) : fd_(fd) {}
-  ~Descriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Descriptor(Descriptor&& other) noexcept : fd_(other.release()) {}
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  Descriptor& operator=(Descriptor&&) = delete;
-  int get() const { return fd_; }
-  int release() { return std::exchange(fd_, -1); }
-
- private:
-  int fd_;
-};
 
 const json& options_of(const json& args) {
   static const json kNone = json::object();
@@ -76,13 +59,10 @@ std::string failure(const char* what, const fs::path& path, const std::string& w
 
 // Opens a regular file; anything else (a folder, a pipe, a device, a link put in its place since
 // the check) is refused before a byte moves.
-Result<Descriptor> open_regular(const fs::path& path, int flags, const char* what) {
-  Descriptor file(::open(path.c_str(), flags | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644));
-  if (file.get() < 0) return Error{failure(what, path, system_error_text())};
-  struct stat info {};
-  if (::fstat(file.get(), &info) != 0) return Error{failure(what, path, system_error_text())};
-  if (!S_ISREG(info.st_mode)) return Error{failure(what, path, "not a regular file")};
-  return Result<Descriptor>(std::move(file));
+Result<FileDescriptor> open_regular(const fs::path& path, int flags, const char* what) {
+  auto file = open_regular_file(path, flags);
+  if (!file) return Error{failure(what, path, file.error())};
+  return file;
 }
 
 Result<std::string> read_all(const fs::path& path) {
@@ -107,17 +87,6 @@ Result<std::string> read_all(const fs::path& path) {
     }
   }
   return bytes;
-}
-
-Status write_all(int fd, const std::uint8_t* data, std::size_t size) {
-  std::size_t done = 0;
-  while (done < size) {
-    const ssize_t wrote = ::write(fd, data + done, size - done);
-    if (wrote < 0 && errno == EINTR) continue;
-    if (wrote < 0) return Error{system_error_text()};
-    done += static_cast<std::size_t>(wrote);
-  }
-  return ok_status();
 }
 
 Result<std::vector<std::uint8_t>> data_argument(const std::string& command, const json& args) {

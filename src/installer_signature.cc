@@ -1,17 +1,22 @@
 #include "installer_signature.h"
 
+#include <fcntl.h>
 #include <openssl/evp.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <array>
+#include <cerrno>
 #include <cstdint>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base64.h"
+#include "fd_io.h"
 
 namespace orvelline {
 namespace {
@@ -97,7 +102,8 @@ std::optional<Signature> parse_signature(std::string_view text) {
   return signature;
 }
 
-bool ed25519_verifies(const PublicKey& key, const Bytes& signature, const Bytes& message) {
+bool ed25519_verifies(const PublicKey& key, const Bytes& signature, const std::uint8_t* message,
+                      std::size_t size) {
   std::unique_ptr<EVP_PKEY, PkeyFree> pkey(
       EVP_PKEY_new_raw_public_key(EVP_PKEY_ED25519, nullptr, key.key.data(), key.key.size()));
   std::unique_ptr<EVP_MD_CTX, DigestContextFree> context(EVP_MD_CTX_new());
@@ -105,34 +111,59 @@ bool ed25519_verifies(const PublicKey& key, const Bytes& signature, const Bytes&
       EVP_DigestVerifyInit(context.get(), nullptr, nullptr, nullptr, pkey.get()) != 1) {
     return false;
   }
-  return EVP_DigestVerify(context.get(), signature.data(), signature.size(), message.data(),
-                          message.size()) == 1;
+  return EVP_DigestVerify(context.get(), signature.data(), signature.size(), message, size) == 1;
 }
 
-Result<Bytes> read_file(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return Error{path.string() + " cannot be read"};
-  Bytes bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-  if (file.bad()) return Error{path.string() + " cannot be read"};
-  return bytes;
-}
+// The whole-file form signs the bytes themselves, and Ed25519 verifies a message in one call: the
+// file is mapped read-only rather than read into memory, so the system pages it in and out as
+// the check goes through it, whatever the package's size.
+class MappedFile {
+ public:
+  static Result<MappedFile> map(int fd) {
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) return Error{system_error_text()};
+    const auto size = static_cast<std::size_t>(info.st_size);
+    if (size == 0) return MappedFile(nullptr, 0);
+    void* data = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+    if (data == MAP_FAILED) return Error{system_error_text()};
+    ::madvise(data, size, MADV_SEQUENTIAL);
+    return MappedFile(data, size);
+  }
+  MappedFile(MappedFile&& other) noexcept
+      : data_(std::exchange(other.data_, nullptr)), size_(other.size_) {}
+  MappedFile& operator=(MappedFile&&) = delete;
+  MappedFile(const MappedFile&) = delete;
+  MappedFile& operator=(const MappedFile&) = delete;
+  ~MappedFile() {
+    if (data_ != nullptr) ::munmap(data_, size_);
+  }
+  const std::uint8_t* data() const { return static_cast<const std::uint8_t*>(data_); }
+  std::size_t size() const { return size_; }
 
-Result<Bytes> blake2b512_of_file(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return Error{path.string() + " cannot be read"};
+ private:
+  MappedFile(void* data, std::size_t size) : data_(data), size_(size) {}
+  void* data_;
+  std::size_t size_;
+};
+
+Result<Bytes> blake2b512_of_file(int fd) {
   std::unique_ptr<EVP_MD_CTX, DigestContextFree> context(EVP_MD_CTX_new());
   if (!context || EVP_DigestInit_ex(context.get(), EVP_blake2b512(), nullptr) != 1) {
     return Error{"the BLAKE2b-512 digest could not be started"};
   }
-  std::array<char, 65536> buffer{};
-  while (file) {
-    file.read(buffer.data(), buffer.size());
-    const auto got = static_cast<std::size_t>(file.gcount());
-    if (got > 0 && EVP_DigestUpdate(context.get(), buffer.data(), got) != 1) {
+  std::array<std::uint8_t, 65536> buffer{};
+  for (off_t offset = 0;;) {
+    const ssize_t got = ::pread(fd, buffer.data(), buffer.size(), offset);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return Error{"the package cannot be read: " + system_error_text()};
+    }
+    if (got == 0) break;
+    if (EVP_DigestUpdate(context.get(), buffer.data(), static_cast<std::size_t>(got)) != 1) {
       return Error{"the BLAKE2b-512 digest failed"};
     }
+    offset += got;
   }
-  if (file.bad()) return Error{path.string() + " cannot be read"};
   Bytes digest(EVP_MAX_MD_SIZE);
   unsigned int length = 0;
   if (EVP_DigestFinal_ex(context.get(), digest.data(), &length) != 1) {
@@ -142,19 +173,29 @@ Result<Bytes> blake2b512_of_file(const fs::path& path) {
   return digest;
 }
 
+bool ed25519_verifies(const PublicKey& key, const Bytes& signature, const Bytes& message) {
+  return ed25519_verifies(key, signature, message.data(), message.size());
+}
+
 }  // namespace
 
-Status verify_installer_signature(const fs::path& file, std::string_view signature_text,
+Status verify_installer_signature(int fd, std::string_view signature_text,
                                   std::string_view public_key_text) {
   const auto key = parse_public_key(public_key_text);
   if (!key) return Error{"this build has no valid key to verify updates with"};
   const auto signature = parse_signature(signature_text);
   if (!signature || signature->key_id != key->key_id) return Error{kSignatureDoesNotVerify};
-  auto message = signature->algorithm == "ED" ? blake2b512_of_file(file) : read_file(file);
-  if (!message) return Error{message.error()};
-  if (!ed25519_verifies(*key, signature->signature, *message)) {
-    return Error{kSignatureDoesNotVerify};
+  bool verifies = false;
+  if (signature->algorithm == "ED") {
+    auto digest = blake2b512_of_file(fd);
+    if (!digest) return Error{digest.error()};
+    verifies = ed25519_verifies(*key, signature->signature, *digest);
+  } else {
+    auto mapped = MappedFile::map(fd);
+    if (!mapped) return Error{"the package cannot be read: " + mapped.error()};
+    verifies = ed25519_verifies(*key, signature->signature, mapped->data(), mapped->size());
   }
+  if (!verifies) return Error{kSignatureDoesNotVerify};
   Bytes signed_comment = signature->signature;
   signed_comment.insert(signed_comment.end(), signature->trusted_comment.begin(),
                         signature->trusted_comment.end());
@@ -162,6 +203,13 @@ Status verify_installer_signature(const fs::path& file, std::string_view signatu
     return Error{kSignatureDoesNotVerify};
   }
   return ok_status();
+}
+
+Status verify_installer_signature(const fs::path& file, std::string_view signature_text,
+                                  std::string_view public_key_text) {
+  auto opened = open_regular_file(file, O_RDONLY);
+  if (!opened) return Error{file.string() + " cannot be read: " + opened.error()};
+  return verify_installer_signature(opened->get(), signature_text, public_key_text);
 }
 
 }  // namespace orvelline

@@ -20,6 +20,8 @@ namespace orvelline {
 // Why a package is refused when its signature is wrong for any reason.
 inline constexpr char kSignatureDoesNotVerify[] = "the package's signature does not verify";
 
+// Verifies the signature of the open file's bytes, read from its start.
+Status verify_installer_signature(int fd, std::string_view signature, std::string_view public_key);
 Status verify_installer_signature(const std::filesystem::path& file, std::string_view signature,
                                   std::string_view public_key);
 

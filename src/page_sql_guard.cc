@@ -19,25 +19,51 @@ std::string lower(std::string_view text) {
   return folded;
 }
 
-struct SafeguardPragma {
+// The PRAGMA writes the page may make, with the values it may write; everything else may be read
+// but not set. Settings such as hard_heap_limit, max_page_count, locking_mode, mmap_size or
+// trusted_schema would hold for the rest of the run and can leave every later write failing or
+// switch off a protection, so a setting is writable only when the page's own code writes it.
+struct AllowedPragmaWrite {
   const char* name;
-  // The values that keep the safeguard on, lower case; empty: the page may not set it at all.
-  std::array<const char*, 4> keeps_on;
+  // The values it may be set to, lower case; empty: any value.
+  std::array<const char*, 4> values;
 };
 
-// The PRAGMAs that protect committed bills: the write-ahead log and full syncs (durability),
-// foreign keys and CHECK constraints (integrity), a read-only schema and a writable connection.
-// The last three name files or rewrite the schema's version behind SQLite's back.
-constexpr SafeguardPragma kSafeguards[] = {
+constexpr AllowedPragmaWrite kAllowedWrites[] = {
+    // The safeguards that protect committed bills, each only to the value that keeps it on: the
+    // write-ahead log and full syncs (durability), foreign keys and CHECK constraints
+    // (integrity), a read-only schema and a writable connection.
     {"journal_mode", {"wal"}},
     {"synchronous", {"full", "2", "extra", "3"}},
     {"foreign_keys", {"on", "1", "true", "yes"}},
     {"writable_schema", {"off", "0", "false", "no"}},
     {"query_only", {"off", "0", "false", "no"}},
     {"ignore_check_constraints", {"off", "0", "false", "no"}},
-    {"schema_version", {}},
-    {"temp_store_directory", {}},
-    {"data_store_directory", {}},
+    {"busy_timeout", {"5000"}},
+    // Writing the log back before an update hands the program over.
+    {"wal_checkpoint", {"full"}},
+    {"user_version", {}},
+};
+
+// PRAGMAs whose argument only names what to read (a table, an index, how many problems to list).
+constexpr const char* kReadsWithArgument[] = {
+    "table_info", "table_xinfo",      "table_list",        "index_info",      "index_xinfo",
+    "index_list", "foreign_key_list", "foreign_key_check", "integrity_check", "quick_check",
+};
+
+struct RefusedFunction {
+  const char* name;
+  const char* why;
+};
+
+// The built-in functions of this SQLite build that hand out or take an address in the program's
+// memory or load a file of native code: with an address and a function pointer of its choosing
+// (fts3_tokenizer's register form, even with the address bound as a parameter) a page could make
+// the program run any code. Every other built-in only computes on values.
+constexpr RefusedFunction kRefusedFunctions[] = {
+    {"fts3_tokenizer", "it reads and registers tokenizers by their address in memory"},
+    {"load_extension", "it loads native code from a file"},
+    {"fts5", "it hands out the address of the full-text engine"},
 };
 
 std::string transaction_refusal(const char* word) {
@@ -51,14 +77,28 @@ std::string transaction_refusal(const char* word) {
 std::optional<std::string> pragma_write_refusal(const std::string& name, const char* value) {
   if (value == nullptr) return std::nullopt;
   const std::string pragma = lower(name);
-  for (const auto& safeguard : kSafeguards) {
-    if (pragma != safeguard.name) continue;
-    const std::string wanted = lower(value);
-    for (const char* keeps_on : safeguard.keeps_on) {
-      if (keeps_on != nullptr && wanted == keeps_on) return std::nullopt;
+  for (const char* read : kReadsWithArgument) {
+    if (pragma == read) return std::nullopt;
+  }
+  const std::string wanted = lower(value);
+  for (const auto& allowed : kAllowedWrites) {
+    if (pragma != allowed.name) continue;
+    const bool any_value = allowed.values[0] == nullptr;
+    for (const char* one : allowed.values) {
+      if (one != nullptr && wanted == one) return std::nullopt;
     }
-    return "PRAGMA " + pragma + "=" + value +
-           " is refused: the page may read this setting but not change it";
+    if (any_value) return std::nullopt;
+  }
+  return "PRAGMA " + pragma + "=" + value +
+         " is refused: the page may read this setting but not change it";
+}
+
+std::optional<std::string> function_refusal(const char* name) {
+  const std::string function = lower(name != nullptr ? name : "");
+  for (const auto& refused : kRefusedFunctions) {
+    if (function == refused.name) {
+      return "The function " + function + "() is refused: " + refused.why;
+    }
   }
   return std::nullopt;
 }
@@ -90,6 +130,9 @@ std::optional<std::string> PageSqlGuard::refusal(int action, const char* first,
     case SQLITE_SAVEPOINT:
       if (preparing_) return transaction_refusal("SAVEPOINT");
       return std::nullopt;
+    case SQLITE_FUNCTION:
+      // The function's name comes second; the first is always null.
+      return function_refusal(second);
     default:
       return std::nullopt;
   }
@@ -127,7 +170,8 @@ int PageSqlGuard::progress(void* self) {
 
 std::optional<std::string> PageSqlGuard::explain(int sqlite_code) const {
   const int primary = sqlite_code & 0xff;
-  if (primary == SQLITE_AUTH && !refused_.empty()) return refused_;
+  // A refused function inside a trigger surfaces as a plain error of the statement that fires it.
+  if ((primary == SQLITE_AUTH || primary == SQLITE_ERROR) && !refused_.empty()) return refused_;
   if (primary == SQLITE_INTERRUPT && stopped_reason_) return stopped_reason_;
   return std::nullopt;
 }

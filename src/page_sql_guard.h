@@ -1,7 +1,9 @@
 // What the page's SQL may not do, enforced by SQLite itself on the live connection: an authorizer
 // that refuses statements which would reach files outside the page's scopes (ATTACH, DETACH,
-// VACUUM INTO), switch off the database's safeguards (writes of the safety PRAGMAs) or take the
-// transaction away from db_tx (BEGIN, COMMIT, ROLLBACK, SAVEPOINT, RELEASE); and a time budget
+// VACUUM INTO), change a setting of the connection (a PRAGMA write the page's own code does not
+// make), call a function that deals in memory addresses or native code (fts3_tokenizer,
+// load_extension) or take the transaction away from db_tx (BEGIN, COMMIT, ROLLBACK, SAVEPOINT,
+// RELEASE); and a time budget
 // that stops a statement that runs away, so no request can hold the one worker for ever.
 //
 // The host's own statements (db_tx's transaction, the path lookup, the backups) run while
@@ -79,8 +81,12 @@ class PageSqlGuard {
   std::atomic<bool> stopping_{false};
 };
 
-// The refusal for a PRAGMA `name` set to `value`, or nothing when the write keeps the safeguard
-// on (foreign_keys=ON, journal_mode=WAL, ...). Reading a PRAGMA (no value) is always allowed.
+// The refusal for a PRAGMA `name` set to `value`, or nothing when the write is one the page's own
+// code makes (foreign_keys=ON, journal_mode=WAL, ...). Reading a PRAGMA (no value, or a value
+// that names what to read, as table_info(t)) is always allowed.
 std::optional<std::string> pragma_write_refusal(const std::string& name, const char* value);
+
+// The refusal for calling the built-in function `name`, or nothing when the page may call it.
+std::optional<std::string> function_refusal(const char* name);
 
 }  // namespace orvelline

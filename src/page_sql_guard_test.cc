@@ -117,6 +117,166 @@ TEST_F(PageSqlGuardTest, AllowsReadsAndWritesThatKeepTheSafeguardsOn) {
   }
 }
 
+// The functions that deal in memory addresses or native code are refused however they are called:
+// a literal, a bound parameter, inside a view or a trigger; the connection goes on answering.
+TEST_F(PageSqlGuardTest, RefusesFunctionsThatReachMemoryOrNativeCode) {
+  const auto refused = [](const std::string& name, const std::string& why) {
+    return "The function " + name + "() is refused: " + why;
+  };
+  const std::string tokenizer =
+      refused("fts3_tokenizer", "it reads and registers tokenizers by their address in memory");
+  const std::string extension = refused("load_extension", "it loads native code from a file");
+  const std::string fts5 = refused("fts5", "it hands out the address of the full-text engine");
+  const struct {
+    std::string sql;
+    json params;
+    std::string expected;
+  } cases[] = {
+      {"SELECT hex(fts3_tokenizer('simple'))", json::array(), tokenizer},
+      {"SELECT FTS3_TOKENIZER('simple')", json::array(), tokenizer},
+      {"SELECT fts3_tokenizer(?1)", json::array({"porter"}), tokenizer},
+      {"SELECT fts3_tokenizer('evil', x'4141414141414141')", json::array(), tokenizer},
+      // The address bound as a parameter: SQLite itself lets that form through.
+      {"SELECT fts3_tokenizer('evil', ?)", json::array({"AAAAAAAA"}), tokenizer},
+      {"SELECT fts3_tokenizer(?1, ?2)", json::array({"evil", "AAAAAAAA"}), tokenizer},
+      {"SELECT load_extension('/tmp/evil.so')", json::array(), extension},
+      {"SELECT load_extension(?1, ?2)", json::array({"/tmp/evil.so", "init"}), extension},
+      {"SELECT fts5(NULL)", json::array(), fts5},
+      {"SELECT name FROM t WHERE name = fts3_tokenizer('simple')", json::array(), tokenizer},
+  };
+  for (const auto& c : cases) {
+    auto through_query = query_rows(state(), c.sql, c.params);
+    ASSERT_FALSE(through_query.ok()) << c.sql;
+    EXPECT_EQ(through_query.error(), "SQL preparation error: " + c.expected) << c.sql;
+    EXPECT_EQ(exec_error(c.sql, c.params), "Execution error: " + c.expected) << c.sql;
+  }
+  auto in_tx = db_tx(state(), {{"INSERT INTO t (name) VALUES ('kept out')", json::array()},
+                               {"SELECT fts3_tokenizer('evil', ?)", json::array({"AAAAAAAA"})}});
+  ASSERT_FALSE(in_tx.ok());
+  EXPECT_EQ(in_tx.error(), "Statement at index 1 failed: " + tokenizer +
+                               ". Query: SELECT fts3_tokenizer('evil', ?)");
+  EXPECT_EQ(rows(), 0);
+
+  // Hidden in a view (which SQLite itself refuses for this function) or a trigger: refused when
+  // the statement that uses them is prepared.
+  ASSERT_TRUE(db_exec(state(), "CREATE VIEW leak AS SELECT fts3_tokenizer('simple') AS address",
+                      json::array())
+                  .ok());
+  EXPECT_EQ(query_rows(state(), "SELECT * FROM leak", json::array()).error(),
+            "SQL preparation error: unsafe use of fts3_tokenizer()");
+  ASSERT_TRUE(db_exec(state(),
+                      "CREATE TRIGGER plant AFTER INSERT ON t BEGIN SELECT fts3_tokenizer('evil', "
+                      "x'4141414141414141'); END",
+                      json::array())
+                  .ok());
+  EXPECT_EQ(exec_error("INSERT INTO t (name) VALUES ('x')"), "Execution error: " + tokenizer);
+  EXPECT_EQ(rows(), 0);
+  ASSERT_TRUE(db_exec(state(), "DROP TRIGGER plant", json::array()).ok());
+
+  // Full-text tables with the built-in tokenizers, by name, stay open to the page; a tokenizer
+  // that nobody could register is unknown.
+  ASSERT_TRUE(db_exec(state(), "CREATE VIRTUAL TABLE notes USING fts4(body, tokenize=porter)",
+                      json::array())
+                  .ok());
+  ASSERT_TRUE(
+      db_exec(state(), "INSERT INTO notes (body) VALUES ('gold chains')", json::array()).ok());
+  EXPECT_EQ((*query_rows(state(), "SELECT snippet(notes) AS s FROM notes WHERE notes MATCH 'chain'",
+                         json::array()))[0]["s"],
+            "gold <b>chains</b>");
+  EXPECT_NE(exec_error("CREATE VIRTUAL TABLE t2 USING fts3(x, tokenize=evil)")
+                .find("unknown tokenizer: evil"),
+            std::string::npos);
+  EXPECT_EQ((*query_rows(state(), "SELECT hex('ok') AS h", json::array()))[0]["h"], "6F6B");
+}
+
+// Every PRAGMA write outside the page's own list is refused with a text naming it, and the
+// setting is as it was; each write on the list, and every read, still runs.
+TEST_F(PageSqlGuardTest, PragmaWritesComeFromOneList) {
+  const auto refusal = [](const std::string& pragma) {
+    return "Execution error: PRAGMA " + pragma +
+           " is refused: the page may read this setting but not change it";
+  };
+  const struct {
+    const char* sql;
+    const char* refused;
+  } refused[] = {
+      {"PRAGMA hard_heap_limit=1", "hard_heap_limit=1"},
+      {"PRAGMA soft_heap_limit=1", "soft_heap_limit=1"},
+      {"PRAGMA trusted_schema=1", "trusted_schema=1"},
+      {"PRAGMA trusted_schema=ON", "trusted_schema=ON"},
+      {"PRAGMA max_page_count=1", "max_page_count=1"},
+      {"PRAGMA locking_mode=EXCLUSIVE", "locking_mode=EXCLUSIVE"},
+      {"PRAGMA wal_autocheckpoint=0", "wal_autocheckpoint=0"},
+      {"PRAGMA mmap_size=2147418112", "mmap_size=2147418112"},
+      {"PRAGMA cache_size=1", "cache_size=1"},
+      {"PRAGMA journal_size_limit=0", "journal_size_limit=0"},
+      {"PRAGMA temp_store=MEMORY", "temp_store=MEMORY"},
+      {"PRAGMA secure_delete=OFF", "secure_delete=OFF"},
+      {"PRAGMA cell_size_check=ON", "cell_size_check=ON"},
+      {"PRAGMA recursive_triggers=OFF", "recursive_triggers=OFF"},
+      {"PRAGMA defer_foreign_keys=ON", "defer_foreign_keys=ON"},
+      {"PRAGMA case_sensitive_like=ON", "case_sensitive_like=ON"},
+      {"PRAGMA auto_vacuum=FULL", "auto_vacuum=FULL"},
+      {"PRAGMA page_size=512", "page_size=512"},
+      {"PRAGMA application_id=7", "application_id=7"},
+      {"PRAGMA threads=8", "threads=8"},
+      {"PRAGMA analysis_limit=1", "analysis_limit=1"},
+      {"PRAGMA automatic_index=OFF", "automatic_index=OFF"},
+      {"PRAGMA reverse_unordered_selects=ON", "reverse_unordered_selects=ON"},
+      {"PRAGMA busy_timeout=0", "busy_timeout=0"},
+      {"PRAGMA wal_checkpoint(TRUNCATE)", "wal_checkpoint=TRUNCATE"},
+      {"PRAGMA incremental_vacuum(1)", "incremental_vacuum=1"},
+      {"PRAGMA shrink_memory(1)", "shrink_memory=1"},
+      {"PRAGMA main.journal_mode=MEMORY", "journal_mode=MEMORY"},
+      {"PRAGMA schema_version=1", "schema_version=1"},
+      {"PRAGMA temp_store_directory='/tmp'", "temp_store_directory=/tmp"},
+      {"PRAGMA data_store_directory='/tmp'", "data_store_directory=/tmp"},
+      {"PRAGMA no_such_setting=1", "no_such_setting=1"},
+  };
+  const auto setting = [&](const std::string& pragma) {
+    return (*query_rows(state(), "PRAGMA " + pragma, json::array()))[0];
+  };
+  const json before = {setting("hard_heap_limit"), setting("trusted_schema"),
+                       setting("max_page_count"),  setting("cache_size"),
+                       setting("locking_mode"),    setting("wal_autocheckpoint")};
+  for (const auto& c : refused) EXPECT_EQ(exec_error(c.sql), refusal(c.refused)) << c.sql;
+  const json after = {setting("hard_heap_limit"), setting("trusted_schema"),
+                      setting("max_page_count"),  setting("cache_size"),
+                      setting("locking_mode"),    setting("wal_autocheckpoint")};
+  EXPECT_EQ(after, before);
+  // Writes still work after every refusal.
+  ASSERT_TRUE(db_tx(state(), {{"INSERT INTO t (name) VALUES ('after')", json::array()}}).ok());
+  EXPECT_EQ(rows(), 1);
+
+  // The writes the page's own code makes, and reads of any PRAGMA, with or without a name to read.
+  for (const char* sql : {"PRAGMA foreign_keys = ON",
+                          "PRAGMA journal_mode=WAL",
+                          "PRAGMA synchronous=FULL",
+                          "PRAGMA busy_timeout=5000",
+                          "PRAGMA wal_checkpoint(FULL)",
+                          "PRAGMA user_version = 4",
+                          "PRAGMA writable_schema=OFF",
+                          "PRAGMA query_only=OFF",
+                          "PRAGMA ignore_check_constraints=0",
+                          "PRAGMA hard_heap_limit",
+                          "PRAGMA trusted_schema",
+                          "PRAGMA mmap_size",
+                          "PRAGMA cache_size",
+                          "PRAGMA quick_check",
+                          "PRAGMA integrity_check(5)",
+                          "PRAGMA table_info(t)",
+                          "PRAGMA main.table_xinfo('t')",
+                          "PRAGMA index_list(t)",
+                          "PRAGMA foreign_key_list(t)",
+                          "PRAGMA foreign_key_check(t)",
+                          "PRAGMA table_list",
+                          "PRAGMA function_list",
+                          "SELECT name FROM pragma_table_info('t') ORDER BY cid"}) {
+    auto result = query_rows(state(), sql, json::array());
+    EXPECT_TRUE(result.ok()) << sql << ": " << result.error();
+  }
+}
+
 // db_tx owns its transaction: a COMMIT inside the list no longer keeps the statements before it.
 TEST_F(PageSqlGuardTest, TransactionControlInsideATransactionChangesNothing) {
   auto result = db_tx(state(), {{"INSERT INTO t (id, name) VALUES (1, 'a')", json::array()},

@@ -8,13 +8,10 @@
 #include <string>
 #include <string_view>
 
+#include "fd_io.h"
 #include "result.h"
 
 namespace orvelline {
-
-// The system's text for the current `errno`.
-std::string system_error_text();
-std::string system_error_text(int code);
 
 // Reads the whole file.
 Result<std::string> read_whole_file(const std::filesystem::path& path);
@@ -28,9 +25,6 @@ Status write_file_atomically(const std::filesystem::path& path, std::string_view
 
 // Creates `folder` (and its parents) when missing and makes it accessible to the owner only.
 Status ensure_private_folder(const std::filesystem::path& folder);
-
-// Flushes a folder's entries (a rename or removal inside it) to the disk.
-Status sync_folder(const std::filesystem::path& folder);
 
 // A file created exclusively (mode 0600) in a folder, removed when it goes out of scope unless
 // it was handed over with `keep()`.
@@ -49,16 +43,16 @@ class ExclusiveFile {
   // Writes all bytes, syncs them to the disk and closes the file.
   Status write_and_close(const std::uint8_t* data, std::size_t size);
   // For a writer of its own: the open file, then its end (synced to the disk, closed).
-  int descriptor() const { return fd_; }
+  int descriptor() const { return file_.get(); }
   Status sync_and_close();
   // The file stays on disk (it was renamed into place, or it is another owner's now).
   void keep() { kept_ = true; }
 
  private:
-  ExclusiveFile(std::filesystem::path path, int fd) : path_(std::move(path)), fd_(fd) {}
+  ExclusiveFile(std::filesystem::path path, int fd) : path_(std::move(path)), file_(fd) {}
 
   std::filesystem::path path_;
-  int fd_ = -1;
+  FileDescriptor file_;
   bool kept_ = false;
 };
 

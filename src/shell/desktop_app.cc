@@ -23,9 +23,12 @@
 #include "build_settings.h"
 #include "capabilities.h"
 #include "command_queue.h"
+#include "crypto/private_file.h"
+#include "data_folder_lock.h"
 #include "db_state.h"
 #include "dispatcher.h"
 #include "host_commands.h"
+#include "installer_file.h"
 #include "shell/command_bridge.h"
 #include "shell/context_thread.h"
 #include "shell/desktop_platform.h"
@@ -301,14 +304,32 @@ int run_desktop_app(int argc, char** argv) {
   auto cache_dir = app_cache_dir();
   const fs::path temporary_dir = cache_dir ? *cache_dir : *data_dir;
 
+  // One program per data folder, held by a lock on a file inside it for the whole run: a second
+  // program reaching the same folder by any path leaves the database alone.
+  if (auto made = ensure_private_folder(*data_dir); !made) {
+    return reporter.fail(
+        "Failed to setup app: error encountered during setup hook: Failed to "
+        "create app_data_dir at " +
+        data_dir->string() + ": " + made.error());
+  }
+  auto folder_lock = DataFolderLock::take(*data_dir);
+  if (!folder_lock) return reporter.fail("Failed to claim the data folder: " + folder_lock.error());
+  if (!folder_lock->has_value()) {
+    if (SingleInstance::hand_over_to_running(*data_dir)) {
+      std::cout << context.product_name << " is already running for " << data_dir->string()
+                << "; its window was brought to the front.\n";
+      return 0;
+    }
+    return reporter.fail(context.product_name + " is already running for " + data_dir->string() +
+                         " (the data folder is locked by another program); close it before "
+                         "starting again. The database was not opened.");
+  }
+  // Copies of packages an earlier run handed to the system's installer have been read by now.
+  clear_installer_copies(installer_copies_folder(*data_dir));
   std::unique_ptr<SingleInstance> instance;
   auto claimed = SingleInstance::claim(*data_dir);
   if (claimed) {
     instance = std::move(claimed.value());
-  } else if (SingleInstance::hand_over_to_running(*data_dir)) {
-    std::cout << context.product_name << " is already running for " << data_dir->string()
-              << "; its window was brought to the front.\n";
-    return 0;
   } else {
     std::cerr << claimed.error() << "; a second launch will not find this one\n";
   }
@@ -339,6 +360,7 @@ int run_desktop_app(int argc, char** argv) {
     ending = app.ending();
   }
   // The database and the data folder's claim are let go by now: the new run can take them.
+  folder_lock->reset();
   if (ending.restart) start_again(arguments);
   return ending.code;
 }

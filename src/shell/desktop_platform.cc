@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "build_settings.h"
+#include "installer_file.h"
 #include "path_commands.h"
 #include "shell/dialog_plugin.h"
 #include "shell/downloads.h"
@@ -69,7 +70,8 @@ void DesktopPlatform::register_commands(Dispatcher& dispatcher, const CommandBri
   register_window_commands(dispatcher, bridge);
   register_print_command(dispatcher, bridge, printer_, scope_);
   register_installer_command(
-      dispatcher, {&setup_.folders, build::kUpdaterPubkey, [this] { setup_.process.exit(0); }});
+      dispatcher, {&setup_.folders, installer_copies_folder(*setup_.folders.variable("APPDATA")),
+                   build::kUpdaterPubkey, [this] { setup_.process.exit(0); }});
 }
 
 void DesktopPlatform::prepare_view(WebKitWebView* view) const {

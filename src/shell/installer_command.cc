@@ -63,16 +63,20 @@ void register_installer_command(Dispatcher& dispatcher, const InstallerEnvironme
          if (!digest) return Error{digest.error()};
          auto signature = in.text("signature");
          if (!signature) return Error{signature.error()};
-         auto installer = verify_installer(*path, environment.folders->downloads(), *digest);
-         if (!installer) return Error{kFailed + installer.error()};
-         if (auto signed_by_us =
-                 verify_installer_signature(*installer, *signature, environment.updater_public_key);
+         // Everything from here on is checked on, and hands over, the private copy; a refused
+         // or failed hand-over removes it at once.
+         auto copy = copy_installer(*path, environment.folders->downloads(),
+                                    environment.private_folder, *digest);
+         if (!copy) return Error{kFailed + copy.error()};
+         if (auto signed_by_us = verify_installer_signature(copy->descriptor(), *signature,
+                                                            environment.updater_public_key);
              !signed_by_us) {
            return Error{kFailed + signed_by_us.error()};
          }
-         if (auto handed = hand_to_system(*installer); !handed) {
+         if (auto handed = hand_to_system(copy->path()); !handed) {
            return Error{kFailed + handed.error()};
          }
+         copy->keep();
          // The answer goes out first; the program ends a moment later on the main loop.
          auto* exit = new std::function<void()>(environment.exit);
          g_timeout_add_full(

@@ -1,7 +1,8 @@
-// One running program per data folder. The first launch listens on a Unix socket whose name
-// derives from the data folder; a second launch for the same folder connects to it, which asks
-// the first to bring its window to the front, and then ends. Launches with other data folders
-// (tests with a HOME of their own) run side by side.
+// Bringing the running program forward. The program that holds the data folder's lock
+// (data_folder_lock.h, which is what keeps a second program off the database) listens on a Unix
+// socket whose name derives from the folder's canonical path; a second launch for the same folder
+// connects to it, which asks the first to bring its window to the front, and then ends. Launches
+// with other data folders (tests with a HOME of their own) run side by side.
 #pragma once
 
 #include <gio/gio.h>

@@ -93,6 +93,7 @@ test("a scanned tag puts the piece on the bill, reserved for it; other tags say 
   await expect(page.getByText("Added piece from stock: TAG-00042 (Temple Necklace)")).toBeVisible({
     timeout: 20_000,
   });
+  await expect(page.getByText('Added piece "Temple Necklace" from inventory.')).toBeVisible();
   await expect(picker(page)).toBeHidden();
   await expect(pieces(page).getByText("Temple Necklace")).toHaveCount(1);
   await expect(page.getByRole("dialog", { name: "Issue this invoice?" })).toBeHidden();

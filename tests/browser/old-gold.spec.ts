@@ -229,7 +229,8 @@ test("the owner exports the loaded rows as CSV; a cashier is refused and gets no
   expect(download.suggestedFilename()).toMatch(/^scrap_register_\d{4}-\d{2}-\d{2}\.csv$/);
   const text = readFileSync(await download.path(), "utf8");
   expect(text.split("\n")).toHaveLength(2);
-  expect(text).toContain('"Asha Rao","+91 1","Old ""temple"" chain"');
+  // The phone's leading + would make a spreadsheet read it as a formula: it is kept as text.
+  expect(text).toContain('"Asha Rao","\'+91 1","Old ""temple"" chain"');
   await expect(toast(page, "Scrap register exported to CSV.")).toBeVisible();
 
   await page.keyboard.press("Control+l");

@@ -152,8 +152,12 @@ test.describe("the settings screen", () => {
     await openSettings(page);
     await expect(offer).toBeHidden();
     await tab(page, "About").click();
+    const [{ version }] = await storedRows(page, "SELECT MAX(version) AS version FROM schema_migrations;");
+    expect(version).toBeGreaterThan(5);
     await expect(
-      panel(page).getByText("Version 1.1.3 • Built October 2026 • SQLite Schema v005"),
+      panel(page).getByText(
+        `Version 1.1.3 • Built October 2026 • SQLite Schema v${String(version).padStart(3, "0")}`,
+      ),
     ).toBeVisible(WAIT);
     await panel(page).getByRole("button", { name: "Open Folder" }).click();
     await expect(

@@ -30,7 +30,37 @@ async function throughTaxStep(page: Page) {
   await expect(wizard(page).getByText("Valid format")).toBeVisible();
 }
 
+const rateBoard = (page: Page) => page.getByRole("dialog", { name: "Daily Metal Rate Board" });
+const rateInput = (page: Page, purity: string) =>
+  rateBoard(page).getByRole("textbox", { name: `${purity} rate per g` });
+
+/** The stored value of a setting, parsed; undefined while none is stored. */
+async function storedSetting(page: Page, key: string): Promise<unknown> {
+  const [row] = await storedRows(page, `SELECT value FROM settings WHERE key = '${key}';`);
+  return row ? JSON.parse(String(row.value)) : undefined;
+}
+
 test.describe("the set-up wizard", () => {
+  test("a new Indian shop ends the wizard on the rupee rate table", async ({ page }) => {
+    await page.goto("/");
+    await throughTaxStep(page);
+    for (const heading of ["Branding & Aesthetics", "Billing Preferences", "Security & Launch"]) {
+      await continueTo(page, heading);
+    }
+    await wizard(page).getByRole("button", { name: "Start Billing" }).click();
+
+    await expect(rateInput(page, "24K Fine Gold (999)")).toHaveValue("7850", WAIT);
+    await expect(rateInput(page, "22K Gold (916)")).toHaveValue("7195");
+    await rateBoard(page).getByRole("button", { name: "Close" }).click();
+    await expect(page.getByTitle("Daily Spot Rates — Click to edit")).toContainText("₹7,850.00 / g");
+    await expect
+      .poll(() => storedSetting(page, "metal_rates"), WAIT)
+      .toMatchObject({
+        currency: "INR",
+        rates: { "24K": 7850, "22K": 7195, "18K": 5888, "999_SILVER": 98, "925_SILVER": 90.65, PT950: 3200 },
+      });
+  });
+
   test("a first run goes through the six steps, sets the owner's PIN and opens billing", async ({ page }) => {
     await page.goto("/");
     await throughTaxStep(page);

@@ -34,6 +34,29 @@ test.describe("start-up", () => {
     ).toBeVisible();
     await expect(page.getByRole("heading", { level: 1, name: "Dashboard" })).toBeVisible();
     await expect(page.getByText("Orvelline POS v1.1.3")).toBeVisible();
+    // The card the host page drew before the script ran is replaced, not left under the shell.
+    await expect(page.getByText("Opening SQLite database & verifying schema...")).toHaveCount(0);
+  });
+
+  test.describe("before any script has run", () => {
+    test.use({ javaScriptEnabled: false });
+
+    test("the host page itself shows the loading card, styled, so the window is never blank", async ({
+      page,
+    }) => {
+      await page.goto("/");
+      const card = page.locator("section[aria-busy=true]");
+      await expect(card.getByRole("heading", { name: "Orvelline POS" })).toBeVisible();
+      await expect(card.getByText("Opening SQLite database & verifying schema...")).toBeVisible();
+      await expect(card.getByRole("img", { name: "Orvelline" })).toBeVisible();
+      await expect(card.getByRole("progressbar", { name: "Loading" })).toBeVisible();
+      // The stylesheet shapes it as it does under the running app: a 360 px card in the window's middle.
+      const box = await card.boundingBox();
+      const window = page.viewportSize();
+      expect(box?.width).toBe(360);
+      expect(Math.abs((box?.x ?? 0) + 180 - (window?.width ?? 0) / 2)).toBeLessThan(2);
+      expect(Math.abs((box?.y ?? 0) + (box?.height ?? 0) / 2 - (window?.height ?? 0) / 2)).toBeLessThan(2);
+    });
   });
 
   test("a store left by a newer version shows Database Failed to Start, and Retry Connection recovers once it is gone", async ({

@@ -1,8 +1,9 @@
 // The real program against a page script that tries to get around its limits: the backup
 // commands and the page's SQL write and read files only where the page may or the user picked,
-// the page cannot switch off the database's safeguards, a runaway statement or a pipe cannot hold
-// the program, restores keep a private safety copy each, and only the page's main frame is
-// answered.
+// the page's SQL reaches no memory address nor native code and changes no setting of the
+// connection beyond what the page's own code sets, a runaway statement or a pipe cannot hold the
+// program, restores keep a private safety copy each, only the page's main frame is answered, and
+// every call gets an answer, arguments that are not JSON values a refusal at once.
 import { afterAll, beforeAll, describe, expect, test } from "vitest";
 import { execFile } from "node:child_process";
 import {
@@ -203,6 +204,102 @@ describe("the host against a hostile page", () => {
     }
     expect(readdirSync(home).filter((name) => name.startsWith("file:"))).toEqual([]);
     expect(readdirSync(documents)).toEqual([]);
+  });
+
+  test("the page's SQL reaches no memory address and changes no setting of the connection", async () => {
+    const tokenizer =
+      "The function fts3_tokenizer() is refused: it reads and registers tokenizers by their address in memory";
+    const pragma = (text: string) =>
+      `Execution error: PRAGMA ${text} is refused: the page may read this setting but not change it`;
+    const cases: Array<[string, Json, string]> = [
+      [
+        "db_query",
+        { sql: "SELECT hex(fts3_tokenizer('simple')) AS address", params: [] },
+        `SQL preparation error: ${tokenizer}`,
+      ],
+      // The address bound as a parameter, which SQLite itself lets through.
+      [
+        "db_exec",
+        { sql: "SELECT fts3_tokenizer('evil', ?)", params: ["AAAAAAAA"] },
+        `Execution error: ${tokenizer}`,
+      ],
+      [
+        "db_exec",
+        { sql: "SELECT fts3_tokenizer('evil', x'4141414141414141')", params: [] },
+        `Execution error: ${tokenizer}`,
+      ],
+      [
+        "db_exec",
+        { sql: "SELECT load_extension('/tmp/evil.so')", params: [] },
+        "Execution error: The function load_extension() is refused: it loads native code from a file",
+      ],
+      ["db_exec", { sql: "PRAGMA hard_heap_limit=1", params: [] }, pragma("hard_heap_limit=1")],
+      ["db_exec", { sql: "PRAGMA trusted_schema=1", params: [] }, pragma("trusted_schema=1")],
+      ["db_exec", { sql: "PRAGMA max_page_count=1", params: [] }, pragma("max_page_count=1")],
+    ];
+    for (const [command, args, expected] of cases) {
+      expect(await invoke(command, args), `${command} ${JSON.stringify(args)}`).toEqual(refusal(expected));
+    }
+    // A full-text table over a tokenizer nobody could register is refused by SQLite, and the program
+    // still answers.
+    expect(
+      await invoke("db_exec", { sql: "CREATE VIRTUAL TABLE t USING fts3(x, tokenize=evil)", params: [] }),
+    ).toMatchObject({ thrown: expect.stringContaining("unknown tokenizer: evil") });
+
+    // Writes still work, and the settings are as they were.
+    const after = await page().value<Json>(`
+      const invoke = window.__ORVELLINE__.invoke;
+      const query = (sql) => invoke("db_query", { sql, params: [] });
+      await invoke("db_exec", { sql: "CREATE TABLE IF NOT EXISTS heap_probe (note TEXT)", params: [] });
+      await invoke("db_tx", { statements: [{ sql: "INSERT INTO heap_probe (note) VALUES (?)", params: ["x".repeat(100000)] }] });
+      return {
+        rows: (await query("SELECT COUNT(*) AS n, MAX(length(note)) AS longest FROM heap_probe"))[0],
+        heapLimit: (await query("PRAGMA hard_heap_limit"))[0].hard_heap_limit,
+        trustedSchema: (await query("PRAGMA trusted_schema"))[0].trusted_schema,
+      };
+    `);
+    expect(after).toEqual({ rows: { n: 1, longest: 100000 }, heapLimit: 0, trustedSchema: 1 });
+  });
+
+  test("arguments that are not JSON values are refused at once, naming where they sit", async () => {
+    const answers = await page().value<Json>(`
+      const invoke = window.__ORVELLINE__.invoke;
+      // Whatever is not answered within a second counts as never answered.
+      const answered = (call) =>
+        Promise.race([
+          call.then(() => "resolved", (error) => error),
+          new Promise((resolve) => setTimeout(() => resolve("unanswered"), 1000)),
+        ]);
+      const sql = "SELECT ? AS v";
+      const node = document.createElement("div");
+      return {
+        fn: await answered(invoke("db_query", { sql, params: [() => 1] })),
+        symbol: await answered(invoke("db_query", { sql, params: [Symbol("s")] })),
+        node: await answered(invoke("db_query", { sql, params: [{ shown: [1, node] }] })),
+        promise: await answered(invoke("db_tx", { statements: [{ sql, params: [Promise.resolve(1)] }] })),
+        map: await answered(invoke("db_query", { sql, params: [new Map()] })),
+        weakMap: await answered(invoke("db_query", { sql, params: [new WeakMap()] })),
+        set: await answered(invoke("db_query", { sql, params: [new Set([1])] })),
+        keyed: await answered(invoke("plugin:fs|exists", { path: "/tmp", "odd key": { run: () => 1 } })),
+        plain: await answered(invoke("db_query", { sql, params: [{ b: [1, "two", null, true] }] })),
+        // A Proxy is read once, as the plain values it shows, and sent as those.
+        proxy: await answered(invoke("db_query", { sql, params: [new Proxy({ a: 1 }, {})] })),
+      };
+    `);
+    const refused = (place: string, kind: string) =>
+      `Argument at ${place} is ${kind}; only JSON values can be sent`;
+    expect(answers).toEqual({
+      fn: refused("params[0]", "a function"),
+      symbol: refused("params[0]", "a Symbol"),
+      node: refused("params[0].shown[1]", "a DOM node"),
+      promise: refused("statements[0].params[0]", "a Promise"),
+      map: refused("params[0]", "a Map"),
+      weakMap: refused("params[0]", "a WeakMap"),
+      set: refused("params[0]", "a Set"),
+      keyed: refused('["odd key"].run', "a function"),
+      plain: "resolved",
+      proxy: "resolved",
+    });
   });
 
   test("a backup goes where the user picked it in the save dialog, and is verified there", async () => {

@@ -30,14 +30,18 @@ export function buildFixturePackage(folder: string, version: string): string {
   }
 }
 
+/** The program's private folder for the packages it hands over, closed to the page. */
+export const privateCopies = (home: string) => join(home, ".local/share/com.orvelline.pos/installer");
+
 export const sha256 = (file: string) => createHash("sha256").update(readFileSync(file)).digest("hex");
 /** The release signature of the file as it is now, made with the key the tests' build trusts. */
 export const signatureOf = (file: string) => signWithTestKey(readFileSync(file));
 
 /**
  * A home whose Downloads folder is set, whose program for packages records what it was given (the
- * file, its process id and its session id), and a wrapper that runs the program and keeps its
- * exit code.
+ * file, its process id, its session id and the SHA-256 digest of the bytes it read), and a wrapper
+ * that runs the program and keeps its exit code. While the file `hold` exists the program for
+ * packages waits for `release` before it reads the file, as a slow installer would.
  */
 export function makeInstallerHome(): {
   home: string;
@@ -45,6 +49,8 @@ export function makeInstallerHome(): {
   handed: string;
   exitCode: string;
   wrapper: string;
+  hold: string;
+  release: string;
 } {
   const home = mkdtempSync(join(tmpdir(), "orvelline-installer-"));
   const downloads = join(home, "Downloads");
@@ -58,10 +64,19 @@ export function makeInstallerHome(): {
   }
   writeFileSync(join(home, ".config/user-dirs.dirs"), 'XDG_DOWNLOAD_DIR="$HOME/Downloads"\n');
   const handed = join(home, "handed.txt");
+  const hold = join(home, "hold-installer");
+  const release = join(home, "release-installer");
   const recorder = join(home, "record-installer");
   writeFileSync(
     recorder,
-    `#!/bin/sh\nsession=$(awk '{print $6}' /proc/$$/stat)\nprintf '%s %s %s\\n' "$1" "$$" "$session" >> '${handed}'\n`,
+    [
+      "#!/bin/sh",
+      `if [ -e '${hold}' ]; then while [ ! -e '${release}' ]; do sleep 0.05; done; fi`,
+      "session=$(awk '{print $6}' /proc/$$/stat)",
+      `digest=$(sha256sum "$1" | cut -d ' ' -f 1)`,
+      `printf '%s %s %s %s\\n' "$1" "$$" "$session" "$digest" >> '${handed}'`,
+      "",
+    ].join("\n"),
   );
   chmodSync(recorder, 0o755);
   writeFileSync(
@@ -83,22 +98,24 @@ export function makeInstallerHome(): {
   const wrapper = join(home, "run-orvelline");
   writeFileSync(wrapper, `#!/bin/sh\n'${programPath}' "$@"\necho $? > '${exitCode}'\n`);
   chmodSync(wrapper, 0o755);
-  return { home, downloads, handed, exitCode, wrapper };
+  return { home, downloads, handed, exitCode, wrapper, hold, release };
 }
 
 /**
- * What the program for packages recorded: the file, its process id and its session id. It runs in
- * a session of its own, which ending the run does not wait for, and the program does not wait for
- * it either; so this waits until its line is written whole.
+ * What the program for packages recorded: the file, its process id, its session id and the digest
+ * of what it read. It runs in a session of its own, which ending the run does not wait for, and the
+ * program does not wait for it either; so this waits until its line is written whole.
  */
-export function handedOver(handed: string): Promise<{ file: string; pid: string; session: string }> {
+export function handedOver(
+  handed: string,
+): Promise<{ file: string; pid: string; session: string; digest: string }> {
   return waitFor(
     "the package handed to the program for packages",
     async () => {
       const record = existsSync(handed) ? readFileSync(handed, "utf8") : "";
       if (!record.endsWith("\n")) return undefined;
-      const [file, pid, session] = record.trim().split(" ");
-      return { file, pid, session };
+      const [file, pid, session, digest] = record.trim().split(" ");
+      return { file, pid, session, digest };
     },
     120_000,
   );

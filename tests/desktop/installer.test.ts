@@ -1,11 +1,27 @@
-// launch_installer in the real program: a package file that is not there, or whose digest is not
-// the verified one, is refused and the program keeps running; the verified package goes to the
-// system's program for packages, started in a session of its own, and the program then ends with
-// exit code 0. The page's own way out, the process plugin's exit, ends it with the code it gives.
+// launch_installer in the real program: a package file that is not there, is a link, or whose
+// digest is not the verified one, is refused and the program keeps running; a private copy of the
+// verified package goes to the system's program for packages, started in a session of its own, and
+// the program then ends with exit code 0, whatever the page writes over the package meanwhile. The
+// page's own way out, the process plugin's exit, ends it with the code it gives.
 import { afterEach, beforeEach, describe, expect, test } from "vitest";
-import { existsSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import {
+  existsSync,
+  mkdirSync,
+  readdirSync,
+  readFileSync,
+  rmSync,
+  symlinkSync,
+  writeFileSync,
+} from "node:fs";
 import { join } from "node:path";
-import { buildFixturePackage, handedOver, makeInstallerHome, sha256, signatureOf } from "./installer-home";
+import {
+  buildFixturePackage,
+  handedOver,
+  makeInstallerHome,
+  privateCopies,
+  sha256,
+  signatureOf,
+} from "./installer-home";
 import { DesktopDriver, type Json, programEnvironment, Session, waitFor } from "./webdriver";
 
 describe("launch_installer", () => {
@@ -21,8 +37,8 @@ describe("launch_installer", () => {
       signature,
     );
 
-  beforeEach(async () => {
-    folders = makeInstallerHome();
+  /** Starts the program in the home and opens its page. */
+  async function startProgram(): Promise<void> {
     driver = await DesktopDriver.start(
       programEnvironment(folders.home, { TMPDIR: join(folders.home, "tmp") }),
     );
@@ -31,6 +47,11 @@ describe("launch_installer", () => {
     await waitFor("the bridge", () =>
       page.value<boolean | undefined>("return window.__ORVELLINE__ ? true : undefined"),
     );
+  }
+
+  beforeEach(async () => {
+    folders = makeInstallerHome();
+    await startProgram();
   });
 
   afterEach(async () => {
@@ -70,6 +91,22 @@ describe("launch_installer", () => {
       thrown: `Failed to launch installer: ${elsewhere} is not directly in the Downloads folder ${folders.downloads}`,
       kind: "string",
     });
+    // A link in Downloads to a signed package elsewhere is not followed.
+    const linked = join(folders.downloads, "orvelline_1.2.4_amd64.deb");
+    symlinkSync(elsewhere, linked);
+    expect(await launch(linked, sha256(elsewhere), signatureOf(elsewhere))).toEqual({
+      thrown: `Failed to launch installer: ${linked} is not a regular file`,
+      kind: "string",
+    });
+    // The private folder of the copies is closed to the page, and no refused copy stays in it.
+    const planted = join(privateCopies(folders.home), "orvelline_1.2.5_amd64.deb");
+    expect(
+      await page.run<Json>(
+        'return window.__ORVELLINE__.invoke("plugin:fs|write_file", { path: args[0], data: btoa("x") });',
+        planted,
+      ),
+    ).toEqual({ thrown: `forbidden path: ${planted} (denied to the page)`, kind: "string" });
+    expect(readdirSync(privateCopies(folders.home))).toEqual([]);
 
     // The program still answers, and nothing was handed to the system.
     const path = await page.value<string>('return window.__ORVELLINE__.invoke("db_path", {});');
@@ -89,10 +126,47 @@ describe("launch_installer", () => {
       existsSync(folders.exitCode) ? readFileSync(folders.exitCode, "utf8").trim() : undefined,
     );
     expect(exitCode).toBe("0");
-    const { file, pid, session } = await handedOver(folders.handed);
-    expect(file).toBe(installer);
+    const { file, pid, session, digest } = await handedOver(folders.handed);
+    // The program's private copy, not the file in Downloads.
+    expect(file).toMatch(new RegExp(`^${privateCopies(folders.home)}/copy-[^/]+/orvelline_1.2.0_amd64.deb$`));
+    expect(digest).toBe(sha256(installer));
     // The installer leads a session of its own.
     expect(session).toBe(pid);
+  });
+
+  test("hands over the signed bytes though the page overwrites the package right after the call", async () => {
+    const installer = buildFixturePackage(folders.downloads, "1.2.0");
+    const signed = sha256(installer);
+    // The system's installer takes its time before it reads the file, as a real one does.
+    writeFileSync(folders.hold, "");
+    const outcome = await page.value<Json>(
+      `
+      const invoke = window.__ORVELLINE__.invoke;
+      const settled = (call) => call.then((value) => ({ value }), (thrown) => ({ thrown }));
+      const launched = settled(invoke("launch_installer", { path: args[0], sha256: args[1], signature: args[2] }));
+      const overwritten = settled(invoke("plugin:fs|write_file", { path: args[0], data: btoa("not the signed package") }));
+      return { launched: await launched, overwritten: await overwritten };
+    `,
+      installer,
+      signed,
+      signatureOf(installer),
+    );
+    expect(outcome).toEqual({ launched: { value: null }, overwritten: { value: null } });
+    expect(readFileSync(installer, "utf8")).toBe("not the signed package");
+    writeFileSync(folders.release, "");
+    const { file, digest } = await handedOver(folders.handed);
+    expect(file.startsWith(`${privateCopies(folders.home)}/`)).toBe(true);
+    expect(digest).toBe(signed);
+  });
+
+  test("copies an earlier run handed over are cleared at the next start", async () => {
+    const left = join(privateCopies(folders.home), "copy-earlier");
+    mkdirSync(left, { recursive: true });
+    writeFileSync(join(left, "orvelline_1.1.0_amd64.deb"), "read by the installer long ago");
+    await page.end().catch(() => undefined);
+    await driver.stop();
+    await startProgram();
+    expect(readdirSync(privateCopies(folders.home))).toEqual([]);
   });
 
   test("the process plugin's exit ends the program with the code the page gives", async () => {

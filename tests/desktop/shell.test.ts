@@ -10,12 +10,36 @@ import {
   readFileSync,
   rmSync,
   statSync,
+  symlinkSync,
   writeFileSync,
 } from "node:fs";
+import { execFile } from "node:child_process";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { dataFolder, setUpShopDatabase } from "./set-up-shop";
-import { DesktopDriver, type Json, programEnvironment, runProgram, Session, waitFor } from "./webdriver";
+import {
+  DesktopDriver,
+  type Json,
+  programEnvironment,
+  programPath,
+  runProgram,
+  Session,
+  waitFor,
+} from "./webdriver";
+
+/** Runs a command to its end within 30 s, with its exit code and what it printed. */
+function run(
+  file: string,
+  args: string[],
+  env: NodeJS.ProcessEnv,
+): Promise<{ code: number | null; stdout: string; stderr: string }> {
+  return new Promise((resolve) => {
+    execFile(file, args, { env, timeout: 30_000 }, (error, stdout, stderr) => {
+      const code = error ? (typeof error.code === "number" ? error.code : null) : 0;
+      resolve({ code, stdout, stderr });
+    });
+  });
+}
 
 /**
  * Makes a stand-in for the system's handler of web and mail links in `home`: a desktop entry,
@@ -373,6 +397,50 @@ describe("the desktop program", () => {
     await openHostPage();
     const path = await page().value<string>('return window.__ORVELLINE__.invoke("db_path", {});');
     expect(path).toBe(join(dataFolder(home), "orvelline.db"));
+  });
+
+  test("a second program on the data folder by another path never opens the database", async () => {
+    const other = mkdtempSync(join(tmpdir(), "orvelline-desktop-other-"));
+    try {
+      // A data folder that is a link to the running program's: handed over, as by its own path.
+      const linkedHome = join(other, "linked");
+      mkdirSync(join(linkedHome, ".local/share"), { recursive: true });
+      symlinkSync(dataFolder(home), dataFolder(linkedHome));
+      const linked = await runProgram(["--automation"], programEnvironment(linkedHome));
+      expect(linked.code).toBe(0);
+      expect(linked.stdout).toContain(`is already running for ${dataFolder(linkedHome)}`);
+
+      // The same folder bind-mounted elsewhere, in a mount namespace of the second program's own:
+      // no path leads back to the first, only the folder's lock does.
+      const mountedHome = join(other, "mounted");
+      mkdirSync(dataFolder(mountedHome), { recursive: true });
+      const mounted = await run(
+        "unshare",
+        [
+          "--mount",
+          "sh",
+          "-c",
+          'mount --bind "$1" "$2" && exec "$3" --automation',
+          "sh",
+          dataFolder(home),
+          dataFolder(mountedHome),
+          programPath,
+        ],
+        programEnvironment(mountedHome),
+      );
+      expect(mounted.code).toBe(1);
+      expect(mounted.stderr).toContain(
+        `is already running for ${dataFolder(mountedHome)} (the data folder is locked by another program); close it before starting again. The database was not opened.`,
+      );
+      // The first still answers, on a sound database.
+      await openHostPage();
+      const rows = await page().value<Json>(
+        'return window.__ORVELLINE__.invoke("db_query", { sql: "PRAGMA quick_check", params: [] });',
+      );
+      expect(rows).toEqual([{ quick_check: "ok" }]);
+    } finally {
+      rmSync(other, { recursive: true, force: true });
+    }
   });
 });
 

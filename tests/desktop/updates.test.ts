@@ -8,7 +8,14 @@ import { join } from "node:path";
 import { afterEach, beforeEach, describe, expect, test } from "vitest";
 import { APP_VERSION } from "../../web/model/app-version";
 import { startUpdateServer, type UpdateServer } from "../harness/update-server";
-import { buildFixturePackage, handedOver, makeInstallerHome, sha256, signatureOf } from "./installer-home";
+import {
+  buildFixturePackage,
+  handedOver,
+  makeInstallerHome,
+  privateCopies,
+  sha256,
+  signatureOf,
+} from "./installer-home";
 import { setUpShopDatabase } from "./set-up-shop";
 import { DesktopDriver, programEnvironment, Session, waitFor } from "./webdriver";
 
@@ -113,7 +120,10 @@ describe("updates in the desktop program", () => {
 
     expect(await exitCode()).toBe("0");
     const downloaded = join(folders.downloads, PACKAGE_NAME);
-    expect((await handedOver(folders.handed)).file).toBe(downloaded);
+    // The system's installer gets the program's private copy of the verified download.
+    const handed = await handedOver(folders.handed);
+    expect(handed.file).toMatch(new RegExp(`^${privateCopies(folders.home)}/copy-[^/]+/${PACKAGE_NAME}$`));
+    expect(handed.digest).toBe(sha256(downloaded));
     expect(readFileSync(downloaded)).toEqual(server.answers.get(`/${PACKAGE_NAME}`)?.body);
     expect(server.requests.map((request) => request.path)).toContain(`/${PACKAGE_NAME}`);
   });

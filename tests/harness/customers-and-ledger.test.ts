@@ -8,7 +8,7 @@ import { AuditRepository } from "../../web/data/audit-repository";
 import { CustomerRepository } from "../../web/data/customer-repository";
 import { DocumentRepository } from "../../web/data/document-repository";
 import { runMigrations } from "../../web/data/schema/run-migrations";
-import { insertDocument } from "../../web/data/test-fixtures";
+import { type DocumentRow, insertDocument } from "../../web/data/test-fixtures";
 import {
   anonymiseCustomer,
   exportCustomerDossier,
@@ -121,6 +121,66 @@ describe.each(DRIVER_KINDS)("customers and ledger figures on the %s driver", (ki
       "payment.added user_cashier",
       "payment.added user_cashier",
       "payment.refunded user_manager",
+    ]);
+  });
+
+  it("takes a payment only on an issued invoice, order, repair or layaway, whoever calls", async () => {
+    const { driver } = subject;
+    const only = "only invoices, orders, repairs and layaways take payments.";
+    const cases: { row: DocumentRow; refusal: string | null }[] = [
+      { row: { id: "inv", number: "INV/1", is_locked: 1 }, refusal: null },
+      { row: { id: "ord", type: "ORDER", number: "OR-1", is_locked: 1 }, refusal: null },
+      { row: { id: "rep", type: "REPAIR", number: "RP-1", is_locked: 1 }, refusal: null },
+      { row: { id: "lay", type: "LAYAWAY", number: "LY-1", is_locked: 1 }, refusal: null },
+      {
+        row: { id: "qt", type: "QUOTE", number: "QT-1", is_locked: 1 },
+        refusal: `No payment can be taken on quote QT-1: ${only}`,
+      },
+      {
+        row: { id: "cn", type: "CREDIT_NOTE", number: "CN-1", is_locked: 1 },
+        refusal: `No payment can be taken on credit note CN-1: ${only}`,
+      },
+      {
+        row: { id: "zr", type: "DAY_END", number: "ZR-1", is_locked: 1 },
+        refusal: `No payment can be taken on day end ZR-1: ${only}`,
+      },
+      {
+        row: { id: "bp", type: "PURCHASE_SLIP", number: "BP-1", is_locked: 1 },
+        refusal: `No payment can be taken on purchase slip BP-1: ${only}`,
+      },
+      {
+        row: { id: "draft" },
+        refusal: "Document draft is a draft; payments are taken once it is issued.",
+      },
+      {
+        row: { id: "void", number: "INV/2", is_locked: 1, status: "VOID" },
+        refusal: "Document INV/2 is void; it takes no payments.",
+      },
+    ];
+    for (const { row } of cases) await insertDocument(driver, { ...row, total_minor: 10_000 });
+    for (const { row, refusal } of cases) {
+      const paying = recordDocumentPayment(
+        row.id,
+        [{ amount_minor: 2_500, method: "CASH" }],
+        { date: "2026-05-05" },
+        { actor: staff("owner"), driver },
+      );
+      if (refusal) await expect(paying, row.id).rejects.toThrow(refusal);
+      else await paying;
+    }
+    expect(await driver.query("SELECT document_id FROM payments ORDER BY document_id;")).toEqual([
+      { document_id: "inv" },
+      { document_id: "lay" },
+      { document_id: "ord" },
+      { document_id: "rep" },
+    ]);
+    expect(
+      await driver.query("SELECT id, paid_minor FROM documents WHERE paid_minor > 0 ORDER BY id;"),
+    ).toEqual([
+      { id: "inv", paid_minor: 2_500 },
+      { id: "lay", paid_minor: 2_500 },
+      { id: "ord", paid_minor: 2_500 },
+      { id: "rep", paid_minor: 2_500 },
     ]);
   });
 });

@@ -6,6 +6,7 @@
 
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import type { DbDriver } from "../../web/data/driver";
+import { insertDocument } from "../../web/data/test-fixtures";
 import { LIVE } from "../../web/data/report-repository";
 import { ReportSumsRepository } from "../../web/data/report-sums-repository";
 import { MIGRATIONS } from "../../web/data/schema/migrations";
@@ -39,24 +40,18 @@ async function insertBill(db: DbDriver, bill: Bill): Promise<void> {
       [bill.customerId, bill.name ?? bill.customerId],
     );
   }
-  await db.exec(
-    `INSERT INTO documents (id, number, type, date, customer_id, customer_snapshot, currency, subtotal_minor,
-       discount_minor, tax_minor, total_minor, balance_due_minor, status, is_locked, items_json, taxes_json,
-       created_at, updated_at)
-     VALUES (?, ?, ?, ?, ?, ?, 'INR', ?, 0, 0, ?, ?, ?, 0, '[]', '[]', '2026-04-01T00:00:00Z', '2026-04-01T00:00:00Z');`,
-    [
-      bill.id,
-      bill.number === undefined ? `INV-${bill.id}` : bill.number,
-      bill.type ?? "INVOICE",
-      bill.date ?? "2026-04-10",
-      bill.customerId ?? null,
-      bill.name === undefined ? null : JSON.stringify({ name: bill.name }),
-      total,
-      total,
-      bill.balanceMinor ?? 0,
-      bill.status ?? "ISSUED",
-    ],
-  );
+  await insertDocument(db, {
+    id: bill.id,
+    number: bill.number === undefined ? `INV-${bill.id}` : bill.number,
+    type: bill.type ?? "INVOICE",
+    date: bill.date ?? "2026-04-10",
+    customer_id: bill.customerId ?? null,
+    customer_snapshot: bill.name === undefined ? null : JSON.stringify({ name: bill.name }),
+    total_minor: total,
+    balance_due_minor: bill.balanceMinor ?? 0,
+    status: bill.status ?? "ISSUED",
+    created_at: "2026-04-01T00:00:00Z",
+  });
 }
 
 /** The customer sums read straight from the documents, in the order the reports list them. */

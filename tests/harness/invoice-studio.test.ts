@@ -4,7 +4,8 @@
 
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import { DocumentRepository } from "../../web/data/document-repository";
-import type { DbDriver } from "../../web/data/driver";
+import type { DbDriver, StatementInput } from "../../web/data/driver";
+import { NumberSeriesRepository } from "../../web/data/number-series-repository";
 import { runMigrations } from "../../web/data/schema/run-migrations";
 import { StockRepository } from "../../web/data/stock-repository";
 import { priceLine } from "../../web/engine/pricing";
@@ -214,6 +215,54 @@ describe.each(["memory", "host"] as const)("the studio on the %s driver", (kind)
       [draft.draftId],
     );
     expect(payments).toEqual([{ method: "CARD", reference: "AUTH1" }]);
+  });
+
+  describe("a piece still in stock at issue", () => {
+    const eventsOf = async (tag: string) =>
+      (
+        await db.query<{ type: string }>(
+          "SELECT e.type FROM stock_events e JOIN stock_items s ON s.id = e.stock_id WHERE s.tag = ? ORDER BY e.rowid;",
+          [tag],
+        )
+      ).map((event) => event.type);
+
+    it("is reserved and sold by the issue's one transaction", async () => {
+      const draft = { ...createInvoiceDraft(), items: [stockLine("TAG-2")] };
+      const issued = await issueStudioDocument(build(draft), {}, db);
+      expect(await pieceStatus("TAG-2")).toEqual({ status: "sold", status_ref: issued.number });
+      expect(await eventsOf("TAG-2")).toEqual(["created", "reserved", "sold"]);
+    });
+
+    it("stays in stock when the issue is refused for its number", async () => {
+      await new NumberSeriesRepository(db).updateSeries("INVOICE", { prefix: "MAISON-AURUM-INV" });
+      const draft = { ...createInvoiceDraft(), items: [stockLine("TAG-1"), stockLine("TAG-2")] };
+      await stock.reserve("TAG-1", draft.draftId);
+      const seriesBefore = await db.query("SELECT * FROM number_series;");
+      await expect(issueStudioDocument(build(draft), {}, db)).rejects.toMatchObject({
+        code: "INVALID_INVOICE_NUMBER",
+      });
+      expect(await pieceStatus("TAG-2")).toEqual({ status: "in_stock", status_ref: null });
+      expect(await eventsOf("TAG-2")).toEqual(["created"]);
+      expect(await pieceStatus("TAG-1")).toEqual({ status: "reserved", status_ref: draft.draftId });
+      expect(await db.query("SELECT * FROM number_series;")).toEqual(seriesBefore);
+    });
+
+    it("is never taken from a bill that reserved it while the issue was under way", async () => {
+      const draft = { ...createInvoiceDraft(), items: [stockLine("TAG-2")] };
+      // Another bill takes the piece between the issue's check and its transaction.
+      const racing: DbDriver = Object.assign(Object.create(db) as DbDriver, {
+        tx: async (statements: StatementInput[]) => {
+          if (statements.some((statement) => /INSERT INTO documents/.test(statement.sql)))
+            await stock.reserve("TAG-2", "draft_other");
+          return db.tx(statements);
+        },
+      });
+      await expect(issueStudioDocument(build(draft), {}, racing)).rejects.toThrow(
+        "Item TAG-2 is not available for billing (current status: reserved).",
+      );
+      expect(await pieceStatus("TAG-2")).toEqual({ status: "reserved", status_ref: "draft_other" });
+      expect(await rowOf(draft.draftId)).toBeUndefined();
+    });
   });
 
   it("puts a quotation's pieces back in stock once it is issued", async () => {

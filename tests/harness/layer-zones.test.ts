@@ -1,10 +1,15 @@
 // The page's layers, held by eslint.config.js: each folder imports only the layers before it, and
 // only the data layer writes SQL. Each case lints a line or two as if they sat in the named file.
-import { describe, expect, test } from "vitest";
+import { afterAll, beforeAll, describe, expect, test } from "vitest";
 import { ESLint } from "eslint";
+import { mkdirSync, rmSync } from "node:fs";
 
 const repoRoot = new URL("../..", import.meta.url).pathname;
 const eslint = new ESLint({ cwd: repoRoot });
+
+const NEW_FEATURE = "zz-new-feature";
+beforeAll(() => mkdirSync(`${repoRoot}web/${NEW_FEATURE}`, { recursive: true }));
+afterAll(() => rmSync(`${repoRoot}web/${NEW_FEATURE}`, { recursive: true, force: true }));
 
 async function findings(file: string, code: string, ruleId: string): Promise<string[]> {
   const [result] = await eslint.lintText(code, { filePath: `${repoRoot}${file}` });
@@ -45,6 +50,22 @@ describe("the layer zones", () => {
     expect(await layerFindings(file, specifier)).toEqual([]);
   });
 
+  test.each([
+    ["web/engine/sample.ts", "../app/App"],
+    ["web/model/sample.ts", "../data/document-repository"],
+    ["web/data/schema/sample.ts", "../../print/builtin-templates"],
+    ["web/sales/sample.ts", "../app/routes"],
+  ])("refuses %s loading %s, a layer above it, with a dynamic import", async (file, specifier) => {
+    const code = `export const load = () => import("${specifier}");\n`;
+    const [message] = await findings(file, code, "orvelline/layer-dynamic-import");
+    expect(message).toContain("move the shared piece down a layer instead");
+  });
+
+  test("lets the app load a feature's screen with a dynamic import", async () => {
+    const code = 'export const load = () => import("../sales/SalesLedgerScreen");\n';
+    expect(await findings("web/app/routes.tsx", code, "orvelline/layer-dynamic-import")).toEqual([]);
+  });
+
   const sqlFindings = (file: string, code: string) => findings(file, code, "no-restricted-syntax");
 
   test.each([
@@ -64,5 +85,18 @@ describe("the layer zones", () => {
     ["web/inventory/sample.ts", 'export const title = "DELETE this piece?";'],
   ])("lets %s hold %s", async (file, code) => {
     expect(await sqlFindings(file, code)).toEqual([]);
+  });
+});
+
+// A feature folder made after the lint was written is held like the others: the lint reads the
+// folders from disk when it loads, so this one is made before the first case and removed after all.
+describe("a new feature folder", () => {
+  test.each([
+    [`web/${NEW_FEATURE}/sample.ts`, "../app/routes"],
+    ["web/engine/sample.ts", `../${NEW_FEATURE}/rules`],
+    ["web/shell/ui/sample.tsx", `../../${NEW_FEATURE}/Panel`],
+  ])("refuses %s importing %s", async (file, specifier) => {
+    const [message] = await layerFindings(file, specifier);
+    expect(message).toContain("move the shared piece down a layer instead");
   });
 });

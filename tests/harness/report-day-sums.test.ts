@@ -6,6 +6,7 @@
 
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import type { DbDriver } from "../../web/data/driver";
+import { insertDocument } from "../../web/data/test-fixtures";
 import { ReportLinesRepository } from "../../web/data/report-lines-repository";
 import { LIVE } from "../../web/data/report-repository";
 import { ReportSumsRepository } from "../../web/data/report-sums-repository";
@@ -43,22 +44,21 @@ const taxes = (...amounts: unknown[]) =>
 
 async function insertBill(db: DbDriver, bill: Bill): Promise<void> {
   const total = bill.totalMinor ?? 1000;
-  await db.exec(
-    `INSERT INTO documents (id, number, type, date, currency, subtotal_minor, discount_minor, tax_minor, total_minor,
-       balance_due_minor, status, is_locked, items_json, taxes_json, created_at, updated_at)
-     VALUES (?, ?, ?, ?, 'INR', ?, 5, 30, ?, 0, ?, 0, ?, ?, '2026-04-02T05:00:00Z', '2026-04-02T05:00:00Z');`,
-    [
-      bill.id,
-      bill.number === undefined ? `N-${bill.id}` : bill.number,
-      bill.type ?? "INVOICE",
-      bill.date ?? DAY,
-      total - 30,
-      total,
-      bill.status ?? "ISSUED",
-      bill.items ?? line({ lineBase: 10 }),
-      bill.taxes ?? taxes(0.15),
-    ],
-  );
+  await insertDocument(db, {
+    id: bill.id,
+    number: bill.number === undefined ? `N-${bill.id}` : bill.number,
+    type: bill.type ?? "INVOICE",
+    date: bill.date ?? DAY,
+    subtotal_minor: total - 30,
+    discount_minor: 5,
+    tax_minor: 30,
+    total_minor: total,
+    balance_due_minor: 0,
+    status: bill.status ?? "ISSUED",
+    items_json: bill.items ?? line({ lineBase: 10 }),
+    taxes_json: bill.taxes ?? taxes(0.15),
+    created_at: "2026-04-02T05:00:00Z",
+  });
 }
 
 // Each kept table beside the fresh sum of its rows, in key order.

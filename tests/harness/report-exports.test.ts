@@ -230,8 +230,8 @@ describe("the accountant pack", () => {
 });
 
 describe("report files", () => {
-  it("writes the day-end CSV as twelve metrics", async () => {
-    const csv = reportCsv("day_end", await computeDayEnd(db, DAY, 10000, 55000));
+  it("writes the day-end CSV as fifteen metrics", async () => {
+    const csv = reportCsv("day_end", await computeDayEnd(db, DAY, 10000, 40000));
     expect(parse(csv)).toEqual([
       ["Metric", "Amount"],
       ["Date", DAY],
@@ -243,8 +243,11 @@ describe("report files", () => {
       ["Credit Notes", "103.00"],
       ["Total Net Revenue", "504.70"],
       ["Opening Float", "100.00"],
-      ["Cash Counted", "550.00"],
-      ["Expected Cash", "550.00"],
+      ["Cash Received", "450.00"],
+      ["Cash Refunded", "0.00"],
+      ["Cash Paid for Old Gold", "150.00"],
+      ["Expected Cash", "400.00"],
+      ["Cash Counted", "400.00"],
       ["Variance", "0.00"],
     ]);
   });

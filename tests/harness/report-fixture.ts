@@ -149,7 +149,15 @@ const shopDocuments = (): Row[] => [
     tax_minor: 150,
     total_minor: 5150,
   }),
-  document({ id: "slip1", number: "BP-0001", type: "PURCHASE_SLIP", total_minor: 15000 }),
+  // Old gold bought over the counter: the seller is paid the whole payout in cash at once.
+  document({
+    id: "slip1",
+    number: "BP-0001",
+    type: "PURCHASE_SLIP",
+    total_minor: 15000,
+    paid_minor: 15000,
+    balance_due_minor: 0,
+  }),
   document({
     id: "order1",
     number: "OR-0001",

@@ -4,6 +4,7 @@
 
 import { afterAll, beforeAll, beforeEach, describe, expect, it } from "vitest";
 import type { DbDriver } from "../../web/data/driver";
+import { insertDocument } from "../../web/data/test-fixtures";
 import { ReportSumsRepository } from "../../web/data/report-sums-repository";
 import { runMigrations } from "../../web/data/schema/run-migrations";
 import { DEFAULT_OWNER_USER, setCurrentUser } from "../../web/model/permissions";
@@ -36,26 +37,21 @@ async function insertBill(db: DbDriver, bill: Bill): Promise<void> {
       [bill.customerId, bill.name ?? bill.customerId],
     );
   }
-  await db.exec(
-    `INSERT INTO documents (id, number, type, date, due_date, customer_id, customer_snapshot, currency, subtotal_minor,
-       discount_minor, tax_minor, total_minor, paid_minor, balance_due_minor, status, is_locked, items_json, taxes_json,
-       created_at, updated_at)
-     VALUES (?, ?, 'INVOICE', ?, ?, ?, ?, 'INR', ?, 0, 0, ?, ?, ?, ?, 1, '[]', '[]', '2026-05-01T00:00:00Z',
-       '2026-05-01T00:00:00Z');`,
-    [
-      bill.id,
-      `INV-${bill.id}`,
-      bill.date ?? "2026-05-10",
-      bill.dueDate ?? null,
-      bill.customerId ?? null,
+  await insertDocument(db, {
+    id: bill.id,
+    number: `INV-${bill.id}`,
+    date: bill.date ?? "2026-05-10",
+    due_date: bill.dueDate ?? null,
+    customer_id: bill.customerId ?? null,
+    customer_snapshot:
       bill.name === undefined ? null : JSON.stringify({ name: bill.name, phone: `ph-${bill.id}` }),
-      total,
-      total,
-      total - balance,
-      balance,
-      balance > 0 ? "ISSUED" : "PAID",
-    ],
-  );
+    total_minor: total,
+    paid_minor: total - balance,
+    balance_due_minor: balance,
+    status: balance > 0 ? "ISSUED" : "PAID",
+    is_locked: 1,
+    created_at: "2026-05-01T00:00:00Z",
+  });
 }
 
 // Days overdue at each edge of the lateness buckets; each bill its own customer, owing a

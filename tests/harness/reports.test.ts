@@ -13,10 +13,18 @@ import { getDashboardMetrics } from "../../web/reports/dashboard-metrics";
 import { getPaymentsLedger, getReceivablesAgeing } from "../../web/reports/money-reports";
 import { getSalesSummary, getSoldItemsMargin, getTaxSummary } from "../../web/reports/sales-reports";
 import { getScrapRegisterReport, getStockValuation } from "../../web/reports/stock-reports";
+import { PaymentRepository } from "../../web/data/payment-repository";
+import { issuePurchaseSlip } from "../../web/oldgold/issue-purchase-slip";
+import { newSlipItem } from "../../web/oldgold/purchase-slip-rules";
+import { reportCsv } from "../../web/reports/report-exports";
+import { issueDocument } from "../../web/sales/issue-document";
+import { fixedLine, pricedDraft } from "../../web/sales/test-documents";
+import Papa from "papaparse";
 import { type OpenedDriver, openDriver } from "./drivers";
 import { DAY, EARLIER, readingTime, seedReportShop } from "./report-fixture";
 
 const WEEK = { from: "2026-03-01", to: DAY };
+const SLIP_RATES = { unit: "g" as const, currency: "₹", lastUpdated: "", rates: { "22K": 600 } };
 const manager: StaffUser = { ...DEFAULT_OWNER_USER, id: "usr_mgr", name: "Mina", role: "manager" };
 const cashier: StaffUser = { ...DEFAULT_OWNER_USER, id: "usr_cash", name: "Carl", role: "cashier" };
 
@@ -48,13 +56,13 @@ describe.each([
   });
 
   it("writes out the day-end report of the busy day", async () => {
-    const report = await computeDayEnd(db, DAY, 10000, 55000);
+    const report = await computeDayEnd(db, DAY, 10000, 40000);
     expect(report).toEqual({
       date: DAY,
       isClosed: false,
       openingFloatMinor: 10000,
-      cashCountedMinor: 55000,
-      expectedCashMinor: 55000,
+      cashCountedMinor: 40000,
+      expectedCashMinor: 40000,
       varianceMinor: 0,
       varianceStatus: "matched",
       sales: {
@@ -82,6 +90,7 @@ describe.each([
         totalNetPaymentsMinor: 45900,
         cashSalesMinor: 45000,
         cashRefundsMinor: 0,
+        cashPaidForOldGoldMinor: 15000,
       },
       voidedInvoices: { count: 1, totalMinor: 8000 },
       tradeIns: { count: 2, totalScrapValueMinor: 35000 },
@@ -99,12 +108,95 @@ describe.each([
     expect((await computeDayEnd(db, "2026-03-08", 500, 600)).varianceStatus).toBe("over");
   });
 
+  it("expects in the till the float, cash taken, less cash refunded and cash paid for old gold", async () => {
+    // A quiet day: one cash sale, a cash and a card refund on it, and old gold bought for cash.
+    const day = "2026-03-09";
+    const noon = new Date(2026, 2, 9, 12, 0, 0);
+    const sale = await issueDocument(
+      pricedDraft({ id: "inv_cash", issueDate: day, lines: [fixedLine("a", 8000)] }),
+      { now: noon, paymentAtIssue: { amountMinor: 824000, method: "CASH" } },
+      db,
+    );
+    expect(sale.number).not.toBeNull();
+    const payments = new PaymentRepository(db);
+    await payments.add({
+      document_id: "inv_cash",
+      date: day,
+      amount_minor: 50000,
+      method: "CASH",
+      kind: "refund",
+    });
+    await payments.add({
+      document_id: "inv_cash",
+      date: day,
+      amount_minor: 7000,
+      method: "CARD",
+      kind: "refund",
+    });
+    // The shop's rows were written straight in: BP-0001 is taken.
+    await db.exec("UPDATE number_series SET next_number = 2 WHERE id = 'PURCHASE_SLIP';");
+    const slip = await issuePurchaseSlip(
+      {
+        seller: {
+          name: "Ravi Kumar",
+          phone: "",
+          address: "Pune",
+          idType: "PAN Card",
+          idNumber: "ABCDE1234F",
+        },
+        items: [
+          {
+            ...newSlipItem(SLIP_RATES, { nowMs: noon.getTime() }),
+            grossGrams: 10.5,
+            impurityDeductionGrams: 0.75,
+            ratePerGram: 600,
+          },
+        ],
+        declared: true,
+      },
+      { currency: "INR", requireId: true, holdDays: 0, now: noon },
+      db,
+    );
+    expect(slip.payoutMinor).toBe(585000);
+
+    // 2,000.00 float + 8,240.00 taken - 500.00 refunded - 5,850.00 paid out = 3,890.00 in the till.
+    const report = await computeDayEnd(db, day, 200000, 389000);
+    expect(report.payments).toMatchObject({
+      cashSalesMinor: 824000,
+      cashRefundsMinor: 50000,
+      cashPaidForOldGoldMinor: 585000,
+    });
+    expect(report).toMatchObject({ expectedCashMinor: 389000, varianceMinor: 0, varianceStatus: "matched" });
+    // The busy day's slip (BP-0001) is that day's cash, not this one's.
+    expect((await computeDayEnd(db, DAY)).payments.cashPaidForOldGoldMinor).toBe(15000);
+
+    const csv = Papa.parse<string[]>(reportCsv("day_end", report)).data;
+    expect(csv.slice(csv.findIndex(([metric]) => metric === "Opening Float"))).toEqual([
+      ["Opening Float", "2000.00"],
+      ["Cash Received", "8240.00"],
+      ["Cash Refunded", "500.00"],
+      ["Cash Paid for Old Gold", "5850.00"],
+      ["Expected Cash", "3890.00"],
+      ["Cash Counted", "3890.00"],
+      ["Variance", "0.00"],
+    ]);
+
+    // Closed, the day keeps its payout; a later look at the closed day shows it unchanged.
+    const closed = await closeDay(db, day, 200000, 389000, "", undefined, new Date(2026, 2, 9, 20));
+    expect(closed).toMatchObject({ varianceStatus: "matched", isClosed: true });
+    expect(await computeDayEnd(db, day)).toMatchObject({
+      expectedCashMinor: 389000,
+      figuresChangedSinceClosing: false,
+      payments: { cashPaidForOldGoldMinor: 585000 },
+    });
+  });
+
   it("closes a day once, keeps what was entered, and reopens it with the acting user", async () => {
     setCurrentUser(manager);
     // Two presses at once give one number and one refusal.
     const [closing, second] = await Promise.allSettled([
-      closeDay(db, DAY, 10000, 55000, "Float rolled over", undefined, NOW),
-      closeDay(db, DAY, 10000, 55000, "", undefined, NOW),
+      closeDay(db, DAY, 10000, 40000, "Float rolled over", undefined, NOW),
+      closeDay(db, DAY, 10000, 40000, "", undefined, NOW),
     ]);
     expect(closing).toMatchObject({
       status: "fulfilled",
@@ -121,7 +213,7 @@ describe.each([
       isClosed: true,
       closedNumber: "ZR-2026-0001",
       openingFloatMinor: 10000,
-      cashCountedMinor: 55000,
+      cashCountedMinor: 40000,
       varianceStatus: "matched",
       figuresChangedSinceClosing: false,
     });
@@ -142,7 +234,7 @@ describe.each([
     );
     expect(await computeDayEnd(db, DAY)).toMatchObject({
       figuresChangedSinceClosing: true,
-      cashCountedMinor: 55000,
+      cashCountedMinor: 40000,
     });
 
     await expect(reopenDay(db, DAY, "   ")).rejects.toThrow(
@@ -153,7 +245,7 @@ describe.each([
     );
     await reopenDay(db, DAY, "Envelope found in safe", undefined, NOW);
     expect((await computeDayEnd(db, DAY)).isClosed).toBe(false);
-    const reclosed = await closeDay(db, DAY, 10000, 54900, "", undefined, NOW);
+    const reclosed = await closeDay(db, DAY, 10000, 39900, "", undefined, NOW);
     expect(reclosed.closedNumber).toBe("ZR-2026-0002");
 
     const dayEnds = await db.query("SELECT id, number FROM documents WHERE type = 'DAY_END';");

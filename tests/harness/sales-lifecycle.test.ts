@@ -18,6 +18,15 @@ import { issueDocument } from "../../web/sales/issue-document";
 import { reprintDocument, reprintWithCurrentTemplate } from "../../web/sales/reprint";
 import { fixedLine, pricedDraft } from "../../web/sales/test-documents";
 import { voidDocument } from "../../web/sales/void-document";
+import { runStartUp } from "../../web/app/startup";
+import { reservationHolders } from "../../web/data/stock-reservation-repository";
+import {
+  DRAFT_DELETED_NOTE,
+  DRAFT_GONE_NOTE,
+  releaseOrphanedReservations,
+  releaseReservation,
+} from "../../web/sales/draft-reservations";
+import { issueStudioDocument } from "../../web/studio/issue-studio-document";
 import { type OpenedDriver, openDriver } from "./drivers";
 
 const NOW = "2026-05-05T10:00:00.000Z";
@@ -332,6 +341,109 @@ describe.each(["memory", "host"] as const)("the lifecycle on the %s driver", (ki
     ])("refuses $case", async ({ setup, error }) => {
       await setup();
       await expect(deleteDraft("d1", { driver: db })).rejects.toMatchObject(error);
+    });
+  });
+
+  describe("the pieces a draft reserved", () => {
+    const manager: StaffUser = { ...DEFAULT_OWNER_USER, id: "user_manager", name: "Mira", role: "manager" };
+    const pieceOf = async (tag: string) => (await stock.getByTag(tag))!;
+    const lastEvent = async (tag: string) => (await stock.getById((await pieceOf(tag)).id))!.events[0];
+    const saveDraftHolding = async (id: string, tag: string) => {
+      await new DocumentRepository(db).saveDraft(
+        pricedDraft({ id, lines: [fixedLine("l1", 100, { stockItemId: tag })], customerName: "Meera Iyer" }),
+      );
+      await stock.reserve(tag, id);
+    };
+
+    beforeEach(async () => {
+      for (const tag of ["R-1", "R-2", "R-3"]) await stock.create({ name: `Piece ${tag}`, tag });
+    });
+
+    it("go back to stock with the draft's deletion, and can then be sold", async () => {
+      await saveDraftHolding("d1", "R-1");
+      await saveDraftHolding("d2", "R-2");
+      await deleteDraft("d1", { driver: db });
+      expect(await row("d1")).toBeUndefined();
+      expect(await pieceOf("R-1")).toMatchObject({ status: "in_stock", status_ref: null });
+      expect(await lastEvent("R-1")).toMatchObject({ type: "released", note: DRAFT_DELETED_NOTE });
+      expect(await pieceOf("R-2")).toMatchObject({ status: "reserved", status_ref: "d2" });
+      const sale = await issueStudioDocument(
+        pricedDraft({ id: "inv", lines: [fixedLine("l1", 100, { stockItemId: "R-1" })] }),
+        {},
+        db,
+      );
+      expect(await pieceOf("R-1")).toMatchObject({ status: "sold", status_ref: sale.number });
+    });
+
+    it("stay with the draft when its deletion fails", async () => {
+      await saveDraftHolding("d1", "R-1");
+      const failing: DbDriver = Object.assign(Object.create(db) as DbDriver, {
+        tx: async () => {
+          throw new Error("disk I/O error");
+        },
+      });
+      await expect(deleteDraft("d1", { driver: failing })).rejects.toThrow("disk I/O error");
+      expect(await row("d1")).toMatchObject({ status: "DRAFT" });
+      expect(await pieceOf("R-1")).toMatchObject({ status: "reserved", status_ref: "d1" });
+    });
+
+    it("go back to stock at start-up when their draft is gone, and never block a sale", async () => {
+      await stock.reserve("R-1", "draft_never_saved");
+      await saveDraftHolding("d2", "R-2");
+      await issue(pricedDraft({ id: "q1", docType: "quote", lines: [fixedLine("l1", 100)] }));
+      await stock.reserve("R-3", "q1");
+      const offers = await runStartUp({
+        driver: db,
+        loadData: async () => {},
+        legacyDataPresent: () => false,
+      });
+      expect(offers.draftToResume?.id).toBe("d2");
+      expect(await pieceOf("R-1")).toMatchObject({ status: "in_stock", status_ref: null });
+      expect(await pieceOf("R-3")).toMatchObject({ status: "in_stock", status_ref: null });
+      expect(await lastEvent("R-1")).toMatchObject({
+        type: "released",
+        note: DRAFT_GONE_NOTE,
+        actor: "system",
+      });
+      expect(await pieceOf("R-2")).toMatchObject({ status: "reserved", status_ref: "d2" });
+      const sale = await issueStudioDocument(
+        pricedDraft({ id: "inv", lines: [fixedLine("l1", 100, { stockItemId: "R-1" })] }),
+        {},
+        db,
+      );
+      expect(await pieceOf("R-1")).toMatchObject({ status: "sold", status_ref: sale.number });
+      expect(await releaseOrphanedReservations(db)).toEqual([]);
+    });
+
+    it("show their holder, and a manager may release one, logged; a cashier may not", async () => {
+      await saveDraftHolding("d2", "R-2");
+      await stock.reserve("R-1", "draft_gone");
+      const [r1, r2] = [await pieceOf("R-1"), await pieceOf("R-2"), await pieceOf("R-3")];
+      expect(await reservationHolders(db, [r1.id, r2.id, (await pieceOf("R-3")).id])).toEqual([
+        expect.objectContaining({
+          piece_id: r1.id,
+          draft_id: "draft_gone",
+          draft_live: 0,
+          customer_name: null,
+        }),
+        expect.objectContaining({
+          piece_id: r2.id,
+          draft_id: "d2",
+          draft_live: 1,
+          customer_name: "Meera Iyer",
+        }),
+      ]);
+      await expect(releaseReservation(r2.id, { actor: cashier, driver: db })).rejects.toThrow("Not allowed");
+      expect(await pieceOf("R-2")).toMatchObject({ status: "reserved", status_ref: "d2" });
+      await releaseReservation(r2.id, { actor: manager, driver: db });
+      expect(await pieceOf("R-2")).toMatchObject({ status: "in_stock", status_ref: null });
+      expect(await lastEvent("R-2")).toMatchObject({ type: "released", actor: "user_manager" });
+      const [entry] = await actions("stock.reservation_released");
+      expect(entry).toMatchObject({ entity_id: r2.id, user_id: "user_manager" });
+      expect(JSON.parse(entry.payload_json)).toEqual({ tag: "R-2", draftId: "d2", draftExists: true });
+      await expect(releaseReservation(r2.id, { actor: manager, driver: db })).rejects.toThrow(
+        "Item R-2 is not reserved (current status: in_stock).",
+      );
     });
   });
 

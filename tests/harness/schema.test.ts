@@ -5,7 +5,7 @@ import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it } from
 import type { DbDriver } from "../../web/data/driver";
 import { errorText } from "../../web/model/error-text";
 import { MIGRATIONS } from "../../web/data/schema/migrations";
-import { runMigrations } from "../../web/data/schema/run-migrations";
+import { currentSchemaVersion, runMigrations } from "../../web/data/schema/run-migrations";
 import { splitSqlStatements } from "../../web/data/schema/split-sql";
 import { DRIVER_KINDS, type OpenedDriver, openDriver } from "./drivers";
 
@@ -259,6 +259,14 @@ describe.each(DRIVER_KINDS)("migrations on the %s driver", (kind) => {
     const before = await snapshot(driver);
     await runMigrations(driver);
     expect(await snapshot(driver)).toEqual(before);
+  });
+
+  it("tell the version the database has reached from its own records", async () => {
+    await runMigrations(driver, MIGRATIONS.slice(0, 2));
+    expect(await currentSchemaVersion(driver)).toBe(2);
+    await runMigrations(driver);
+    expect(await currentSchemaVersion(driver)).toBe(MIGRATIONS.at(-1)?.version);
+    expect(await currentSchemaVersion(driver)).toBeGreaterThan(5);
   });
 
   it("refuse a version recorded under another name, and change nothing", async () => {

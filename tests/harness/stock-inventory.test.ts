@@ -67,6 +67,77 @@ describe.each(DRIVER_KINDS)("stock inventory on the %s driver", (kind) => {
     });
   });
 
+  describe("tags unique ignoring case", () => {
+    /** The import as the wizard runs it: the preview's valid rows, then the import itself. */
+    async function importFile(text: string) {
+      const { valid, invalid } = await preview(text);
+      if (invalid.length > 0) throw new Error(invalid[0].message);
+      return stock.importCsv(valid);
+    }
+
+    it.each([
+      {
+        case: "the editor's new piece",
+        held: ["TAG-00001"],
+        act: () => stock.create({ name: "New", tag: "tag-00001" }),
+        refusal: 'Stock item with tag "tag-00001" already exists.',
+      },
+      {
+        case: "the editor's edit of another piece",
+        held: ["TAG-00001", "B-1"],
+        act: async () => stock.update((await stock.getByTag("B-1"))!.id, { tag: "Tag-00001" }),
+        refusal: 'Tag "Tag-00001" is already in use by another item.',
+      },
+      {
+        case: "an imported row against stock",
+        held: ["tag-00007"],
+        act: () => importFile("tag,name\nTAG-00007,Ring"),
+        refusal: "Row 1: Tag 'TAG-00007' is already in stock",
+      },
+      {
+        case: "two rows of one file",
+        held: [],
+        act: () => importFile("tag,name\nA-1,Ring\na-1,Band"),
+        refusal: "Row 2: Tag 'a-1' is also used in row 1",
+      },
+      {
+        case: "the import itself, past the preview",
+        held: ["tag-00007"],
+        act: () => stock.importCsv([{ name: "Ring", tag: "TAG-00007" }]),
+        refusal: 'Tag "tag-00007" is already in stock.',
+      },
+      {
+        case: "an untagged piece from the editor",
+        held: ["TAG-00001", "tag-00002"],
+        act: () => stock.create({ name: "New" }),
+        newTag: "TAG-00003",
+      },
+      {
+        case: "an untagged imported row",
+        held: ["tag-00001"],
+        act: () => importFile("tag,name\n,Ring"),
+        newTag: "TAG-00002",
+      },
+    ])("$case never makes a tag's case twin", async ({ held, act, refusal, newTag }) => {
+      // Held tags typed by hand or imported, so the stock series has not counted them.
+      if (held.length > 0) await stock.importCsv(held.map((tag) => ({ name: `Held ${tag}`, tag })));
+      const before = (await stock.list({ limit: 100 })).items.map((item) => item.tag).sort();
+      if (refusal) {
+        await expect(act()).rejects.toThrow(refusal);
+        expect((await stock.list({ limit: 100 })).items.map((item) => item.tag).sort()).toEqual(before);
+      } else {
+        await act();
+        const tags = (await stock.list({ limit: 100 })).items.map((item) => item.tag);
+        expect(tags.filter((tag) => !before.includes(tag))).toEqual([newTag]);
+      }
+      expect(
+        await subject.driver.query(
+          "SELECT upper(tag) AS tag FROM stock_items GROUP BY upper(tag) HAVING COUNT(*) > 1;",
+        ),
+      ).toEqual([]);
+    });
+  });
+
   it("keeps the stored photos when an edit is saved before they loaded", async () => {
     const piece = await stock.create({
       name: "Ring",

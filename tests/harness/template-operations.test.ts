@@ -99,6 +99,16 @@ describe.each(DRIVER_KINDS)("template operations on the %s driver", (kind) => {
     expect(await operations.listUserTemplates()).toHaveLength(2);
   });
 
+  it("refuses a name of blanks in a save and a rename, and keeps the stored name", async () => {
+    const mine = await operations.createFrom(getBuiltinTemplate("modern-minimal"));
+    await expect(operations.save({ ...mine, name: "  " }, mine.id)).rejects.toThrow(
+      "Template name is required.",
+    );
+    await expect(operations.rename(mine.id, "")).rejects.toThrow("Template name is required.");
+    const stored = await new TemplateRepository(subject.driver).get(mine.id);
+    expect(stored).toMatchObject({ name: "My Modern Minimal", def: { name: "My Modern Minimal" } });
+  });
+
   it("refuses a cashier before anything is written", async () => {
     setCurrentUser({ ...DEFAULT_OWNER_USER, id: "user_cashier", name: "Meera", role: "cashier" });
     await expect(operations.createFrom(null)).rejects.toThrow(

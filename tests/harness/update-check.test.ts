@@ -11,6 +11,7 @@ import {
   MANIFEST_PATH,
   readUpdateManifest,
   runDailyUpdateCheck,
+  setDailyUpdateCheck,
   UPDATE_SOURCES,
   type UpdateSources,
 } from "../../web/settings/update-check";
@@ -183,6 +184,29 @@ describe("checkForUpdate against an update host on 127.0.0.1", () => {
       now: at("2026-12-30T00:00:00.000Z"),
     });
     expect(server.requests).toHaveLength(1);
+  });
+});
+
+describe("the daily check's switch", () => {
+  let driver: MemoryDriver;
+  beforeEach(async () => {
+    driver = await migratedMemoryDriver();
+  });
+  afterEach(() => driver.close());
+
+  it("is stored when the database takes it, and a refused write is raised with its reason", async () => {
+    const settings = new SettingsRepository(driver);
+    await setDailyUpdateCheck(driver, false);
+    expect(await settings.get("auto_check_updates_daily")).toBe(false);
+
+    await driver.exec(
+      "CREATE TEMP TRIGGER refuse BEFORE UPDATE ON settings BEGIN SELECT RAISE(ABORT, 'disk is full'); END;",
+    );
+    vi.spyOn(console, "error").mockImplementation(() => undefined);
+    await expect(setDailyUpdateCheck(driver, true)).rejects.toThrow(
+      "Failed to save the daily update check setting: disk is full",
+    );
+    expect(await settings.get("auto_check_updates_daily")).toBe(false);
   });
 });
 

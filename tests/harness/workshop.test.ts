@@ -2,7 +2,7 @@
 // that reach the invoice exactly once, held pieces that stay with their own customer, refunds
 // that never exceed what was paid, and a layaway completion that survives a failure midway.
 
-import { afterEach, beforeEach, describe, expect, it } from "vitest";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { DocumentRepository } from "../../web/data/document-repository";
 import type { DbDriver, StatementInput } from "../../web/data/driver";
 import { PaymentRepository } from "../../web/data/payment-repository";
@@ -14,7 +14,11 @@ import { DEFAULT_OWNER_USER } from "../../web/model/permissions";
 import type { SalesDocument } from "../../web/model/sales-document";
 import type { StaffUser } from "../../web/model/staff-user";
 import { issueDocument } from "../../web/sales/issue-document";
-import { addScheduleInterval, buildInstalmentSchedule } from "../../web/workshop/instalments";
+import {
+  addScheduleInterval,
+  allocateInstalmentPayments,
+  buildInstalmentSchedule,
+} from "../../web/workshop/instalments";
 import {
   type HeldPiece,
   buildCustomOrder,
@@ -291,6 +295,27 @@ describe.each(["memory", "host"] as const)("the workshop on the %s driver", (kin
       expect(await row(layaway.id)).toMatchObject({ status: "COMPLETED", pipeline_status: "completed" });
       await expect(completeLayaway(layaway.id, db)).rejects.toThrow(/is not active/);
       expect(await db.query("SELECT id FROM documents WHERE type = 'INVOICE';")).toHaveLength(1);
+    });
+
+    it("finds an unpaid instalment overdue by the shop's own day when no day is given", async () => {
+      const layaway = await newLayaway([await piece("TAG-7", 300_000)]);
+      const stored = await new DocumentRepository(db).getInvoiceDoc(layaway.id);
+      const schedule = stored?.instalmentPlan?.schedule ?? [];
+      expect(schedule[0]?.dueDate).toBe("2026-06-04");
+      const zone = process.env.TZ;
+      process.env.TZ = "Pacific/Auckland";
+      // 01:00 on 5 June in the shop, still 4 June in UTC.
+      vi.useFakeTimers({ toFake: ["Date"], now: new Date("2026-06-04T13:00:00.000Z") });
+      try {
+        expect(allocateInstalmentPayments(schedule, 0).map((row) => row.status)).toEqual([
+          "overdue",
+          "due",
+          "due",
+        ]);
+      } finally {
+        vi.useRealTimers();
+        process.env.TZ = zone;
+      }
     });
 
     it.each(["America/Los_Angeles", "Pacific/Auckland"])("dates its schedule alike in %s", (zone) => {

@@ -107,6 +107,7 @@ export function App() {
   const reloadData = useCallback(() => loadData(false), [loadData]);
   const saveProfile = useProfilePersistence(setProfile);
   const setupWizard = useSetupWizard({
+    currentRates: rates,
     saveProfile,
     setRates,
     reloadData,

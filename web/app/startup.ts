@@ -7,6 +7,7 @@ import { DocumentRepository } from "../data/document-repository";
 import type { LegacyImportResult } from "../data/legacy-import-repository";
 import { runMigrations } from "../data/schema/run-migrations";
 import type { SalesDocument } from "../model/sales-document";
+import { releaseOrphanedReservations } from "../sales/draft-reservations";
 
 /** What the start-up offers once the shell's data is loaded. */
 export interface StartupOffers {
@@ -46,6 +47,19 @@ export async function findStartupOffers(
   return { offerPreviousData, draftToResume };
 }
 
+/**
+ * Pieces held by drafts that are gone go back to stock before any bill opens. A failure here
+ * must not keep the shop from starting: the pieces stay reserved and the stock screen can
+ * release them.
+ */
+async function releaseStaleReservations(driver: DbDriver): Promise<void> {
+  try {
+    await releaseOrphanedReservations(driver);
+  } catch (error) {
+    console.warn("Failed to release reservations of drafts that no longer exist:", error);
+  }
+}
+
 /** Migrations, the data load and the offers; the driver and migration failures reach the caller. */
 export async function runStartUp({
   driver,
@@ -53,6 +67,7 @@ export async function runStartUp({
   legacyDataPresent,
 }: StartupSteps): Promise<StartupOffers> {
   await runMigrations(driver);
+  await releaseStaleReservations(driver);
   await loadData();
   return findStartupOffers(driver, legacyDataPresent());
 }

@@ -1,11 +1,11 @@
-import { useCallback, useState } from "react";
+import { useCallback, useLayoutEffect, useRef, useState } from "react";
 import { seedDemoData } from "../data/demo-data-repository";
 import { getDriver } from "../data/get-driver";
 import { LegacyStore } from "../data/legacy-store";
 import { SETTING_KEYS } from "../data/setting-keys";
 import { SettingsRepository } from "../data/settings-repository";
 import type { MetalRates } from "../model/metal-rates";
-import { storeShopRates } from "../rates/shop-rates";
+import { setUpShopRates, storeShopRates } from "../rates/shop-rates";
 import type { BoutiqueProfile } from "../model/boutique-profile";
 import { isOnboardingCompleted } from "../settings/shop-settings";
 import { useToast } from "../shell/feedback/ToastProvider";
@@ -17,24 +17,27 @@ export interface SetupWizardState {
 }
 
 export interface SetupWizardOptions {
+  /** The table the shop holds now, kept by the finish when it is in the shop's currency. */
+  currentRates: MetalRates;
   saveProfile: (profile: BoutiqueProfile) => Promise<boolean>;
   setRates: (rates: MetalRates) => void;
   reloadData: () => Promise<void>;
   onDemoLoaded: () => void;
 }
 
-/** The rate table a new shop starts with: the stored one in the shop's currency and weight unit. */
-function openingRates(legacy: LegacyStore, profile: BoutiqueProfile): MetalRates {
-  return {
-    ...legacy.getRates(),
-    currency: profile.currency || profile.currencySymbol || "USD",
-    unit: profile.defaultWeightUnit ?? "g",
-  } as MetalRates;
-}
-
 /** The root's side of the set-up wizard: when it opens, and what follows its finish. */
-export function useSetupWizard({ saveProfile, setRates, reloadData, onDemoLoaded }: SetupWizardOptions) {
+export function useSetupWizard({
+  currentRates,
+  saveProfile,
+  setRates,
+  reloadData,
+  onDemoLoaded,
+}: SetupWizardOptions) {
   const toast = useToast();
+  const heldRates = useRef(currentRates);
+  useLayoutEffect(() => {
+    heldRates.current = currentRates;
+  });
   const [state, setState] = useState<SetupWizardState>({ open: false, dismissible: true });
 
   /** At start the wizard opens unless the shop was set up here or by the earlier version. */
@@ -54,7 +57,7 @@ export function useSetupWizard({ saveProfile, setRates, reloadData, onDemoLoaded
     async (profile: BoutiqueProfile, loadSampleData: boolean) => {
       const legacy = new LegacyStore();
       await saveProfile(profile);
-      const rates = openingRates(legacy, profile);
+      const rates = setUpShopRates(heldRates.current, profile);
       setRates(rates);
       const driver = await getDriver();
       await storeShopRates(driver, rates, legacy);

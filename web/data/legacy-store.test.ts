@@ -37,7 +37,11 @@ describe("LegacyStore", () => {
       localStorage.setItem(LEGACY_STORAGE_KEYS.rates, text);
     }
     expect(store.getProfile()).toEqual(DEFAULT_BOUTIQUE_PROFILE);
-    expect(store.getRates()).toEqual(DEFAULT_METAL_RATES);
+    expect(store.getRates("USD")).toMatchObject({
+      currency: DEFAULT_METAL_RATES.currency,
+      rates: DEFAULT_METAL_RATES.rates,
+    });
+    expect(store.getRates("INR")).toMatchObject({ currency: "₹", rates: { "24K": 7850, "22K": 7195 } });
   });
 
   it("hands out copies of the defaults, never the defaults themselves", () => {
@@ -50,7 +54,7 @@ describe("LegacyStore", () => {
     const rates = { ...DEFAULT_METAL_RATES, currency: "₹", rates: { "22K": 7195 } };
     store.saveRates(rates);
     store.saveProfile({ name: "Kanak" });
-    expect(store.getRates()).toEqual(rates);
+    expect(store.getRates("INR")).toEqual(rates);
     expect(JSON.parse(localStorage.getItem(LEGACY_STORAGE_KEYS.profile) ?? "")).toEqual({ name: "Kanak" });
   });
 

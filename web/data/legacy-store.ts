@@ -3,7 +3,7 @@
 // and the keeper of the item-catalogue presets. Reads never fail: a missing or unreadable value
 // gives the default.
 
-import { DEFAULT_METAL_RATES, type MetalRates } from "../model/metal-rates";
+import { getDefaultRates, type MetalRates } from "../model/metal-rates";
 import { type BoutiqueProfile, DEFAULT_BOUTIQUE_PROFILE } from "../model/boutique-profile";
 import { type CatalogPreset, SAMPLE_CATALOG } from "./legacy-samples";
 
@@ -58,8 +58,12 @@ export class LegacyStore {
     this.write(LEGACY_STORAGE_KEYS.profile, JSON.stringify(profile));
   }
 
-  getRates(): MetalRates {
-    return this.getStoredRates() ?? structuredClone(DEFAULT_METAL_RATES);
+  /**
+   * The stored table, else the built-in table of the shop's currency: a shop is never handed
+   * figures of another currency to show under its own symbol.
+   */
+  getRates(currencyCode: string): MetalRates {
+    return this.getStoredRates() ?? getDefaultRates(currencyCode);
   }
 
   /** The stored table, or null when none is stored or it cannot be read. */

@@ -218,19 +218,15 @@ export class NumberSeriesRepository {
         if (batch.length > 1 && batch[0].number === batch[1].number) {
           throw new Error(`Number series ${seriesId} has no number in its pattern.`);
         }
-        const used = new Set(
-          (
-            await this.usedNumbers(
-              driver,
-              seriesId,
-              batch.map((c) => c.number),
-            )
-          ).map(String),
+        const used = await this.usedNumbers(
+          driver,
+          seriesId,
+          batch.map((c) => c.number),
         );
         for (const candidate of batch) {
           if (numbers.length === count) break;
           sequence = candidate.sequence + 1;
-          if (!used.has(candidate.number) && !isTaken(candidate.number)) numbers.push(candidate.number);
+          if (!used(candidate.number) && !isTaken(candidate.number)) numbers.push(candidate.number);
         }
       }
       const period = restart ? resetPeriod(series.reset_frequency, date) : series.last_reset_year;
@@ -307,7 +303,7 @@ export class NumberSeriesRepository {
   ): Promise<Omit<NumberAllocation, "release">> {
     const series = await this.readOrCreate(driver, seriesId);
     const restart = restartsOn(series, date);
-    const sequence = restart ? await this.firstFreeNumber(driver, series, date) : series.next_number;
+    const sequence = await this.firstFreeNumber(driver, series, date, restart ? 1 : series.next_number);
     const period = restart ? resetPeriod(series.reset_frequency, date) : series.last_reset_year;
     return {
       number: this.format(series, sequence, date),
@@ -326,34 +322,49 @@ export class NumberSeriesRepository {
   }
 
   /**
-   * The first number from 1 whose text nobody holds yet: a restarted series can meet numbers it
-   * handed out before (a financial-year series with {YYYY} after 1 April, a pattern edited back).
+   * The first number from `from` whose text nobody holds yet. A restarted series can meet numbers
+   * it handed out before (a financial-year series with {YYYY} after 1 April, a pattern edited
+   * back), and a stock tag can be typed by hand (in the editor or an import) ahead of the series.
    */
-  private async firstFreeNumber(driver: DbDriver, series: NumberSeries, date: Date): Promise<number> {
-    for (let start = 1; ; start += CANDIDATE_BATCH) {
+  private async firstFreeNumber(
+    driver: DbDriver,
+    series: NumberSeries,
+    date: Date,
+    from: number,
+  ): Promise<number> {
+    for (let start = from; ; start += CANDIDATE_BATCH) {
       const candidates = Array.from({ length: CANDIDATE_BATCH }, (_, i) =>
         this.format(series, start + i, date),
       );
       // A pattern without a number cannot move on; the documents' UNIQUE number then speaks.
       if (candidates[0] === candidates[1]) return start;
-      const used = new Set((await this.usedNumbers(driver, series.id, candidates)).map(String));
-      const free = candidates.findIndex((candidate) => !used.has(candidate));
+      const used = await this.usedNumbers(driver, series.id, candidates);
+      const free = candidates.findIndex((candidate) => !used(candidate));
       if (free >= 0) return start + free;
     }
   }
 
-  private async usedNumbers(driver: DbDriver, seriesId: string, candidates: string[]): Promise<unknown[]> {
+  /**
+   * Which of `candidates` a record already holds. Tags are unique ignoring case (stock take reads
+   * them in capitals), so a tag held in any case holds the number.
+   */
+  private async usedNumbers(
+    driver: DbDriver,
+    seriesId: string,
+    candidates: string[],
+  ): Promise<(candidate: string) => boolean> {
     const list = candidates.map(() => "?").join(", ");
     const sources = [
       `SELECT number AS used FROM documents WHERE number IN (${list})`,
-      `SELECT tag AS used FROM stock_items WHERE tag IN (${list})`,
+      `SELECT upper(tag) AS used FROM stock_items WHERE upper(tag) IN (${list})`,
     ];
-    if (seriesId === "RECEIPT")
+    const params: string[][] = [candidates, candidates.map((candidate) => candidate.toUpperCase())];
+    if (seriesId === "RECEIPT") {
       sources.push(`SELECT receipt_number AS used FROM payments WHERE receipt_number IN (${list})`);
-    const rows = await driver.query<{ used: unknown }>(
-      `${sources.join(" UNION ")};`,
-      sources.flatMap(() => candidates),
-    );
-    return rows.map((row) => row.used);
+      params.push(candidates);
+    }
+    const rows = await driver.query<{ used: unknown }>(`${sources.join(" UNION ")};`, params.flat());
+    const used = new Set(rows.map((row) => String(row.used)));
+    return (candidate) => used.has(candidate) || used.has(candidate.toUpperCase());
   }
 }

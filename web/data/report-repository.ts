@@ -298,6 +298,19 @@ export class ReportRepository {
   }
 
   /**
+   * The cash handed to sellers on the day's standing purchase slips: a slip pays its seller in
+   * cash at the counter and writes no payment row, so the till's count has to read it here.
+   */
+  async cashPaidForOldGold(date: string): Promise<number> {
+    const [row] = await this.driver.query<{ paid: number }>(
+      `SELECT COALESCE(SUM(paid_minor), 0) AS paid FROM documents
+       WHERE date = ? AND type = 'PURCHASE_SLIP' AND ${LIVE};`,
+      [date],
+    );
+    return Number(row?.paid ?? 0);
+  }
+
+  /**
    * Payment rows dated within the bounds with their document's number and buyer, newest first
    * (only what the ledger shows); only the window's slice when given. The slice is picked by row
    * id first, so only its own rows are joined to their documents.

@@ -20,6 +20,9 @@ export interface DocumentRow {
   customer_id?: string | null;
   customer_snapshot?: string | null;
   currency?: string;
+  subtotal_minor?: number;
+  discount_minor?: number;
+  tax_minor?: number;
   total_minor?: number;
   paid_minor?: number;
   balance_due_minor?: number;
@@ -28,6 +31,8 @@ export interface DocumentRow {
   is_demo?: number;
   data?: string | null;
   pipeline_status?: string | null;
+  items_json?: string;
+  taxes_json?: string;
   created_at?: string;
   updated_at?: string;
 }
@@ -40,7 +45,7 @@ export async function insertDocument(driver: DbDriver, row: DocumentRow): Promis
     `INSERT INTO documents (id, number, series_id, type, date, due_date, customer_id, customer_snapshot, currency,
        subtotal_minor, discount_minor, tax_minor, total_minor, paid_minor, balance_due_minor, status, is_locked,
        items_json, taxes_json, is_demo, data, pipeline_status, created_at, updated_at)
-     VALUES (?, ?, NULL, ?, ?, ?, ?, ?, ?, ?, 0, 0, ?, ?, ?, ?, ?, '[]', '[]', ?, ?, ?, ?, ?);`,
+     VALUES (?, ?, NULL, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?);`,
     [
       row.id,
       row.number ?? null,
@@ -50,12 +55,16 @@ export async function insertDocument(driver: DbDriver, row: DocumentRow): Promis
       row.customer_id ?? null,
       row.customer_snapshot ?? null,
       row.currency ?? "INR",
-      total,
+      row.subtotal_minor ?? total,
+      row.discount_minor ?? 0,
+      row.tax_minor ?? 0,
       total,
       row.paid_minor ?? 0,
       row.balance_due_minor ?? total - (row.paid_minor ?? 0),
       row.status ?? (row.is_locked ? "ISSUED" : "DRAFT"),
       row.is_locked ?? 0,
+      row.items_json ?? "[]",
+      row.taxes_json ?? "[]",
       row.is_demo ?? 0,
       row.data ?? null,
       row.pipeline_status ?? null,

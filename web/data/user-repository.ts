@@ -116,6 +116,14 @@ const USER_ORDER = " ORDER BY CASE WHEN role = 'owner' THEN 0 ELSE 1 END, name A
 const SET_PIN =
   "UPDATE users SET pin_hash = ?, pin_salt = ?, pin_iterations = ?, failed_attempts = 0, locked_until = NULL WHERE id = ?;";
 
+/** Takes the account's PIN away, with its failed attempts and lock, for writes inside a larger transaction. */
+export function pinRemovalStatement(userId: string): StatementInput {
+  return {
+    sql: "UPDATE users SET pin_hash = NULL, pin_salt = NULL, failed_attempts = 0, locked_until = NULL WHERE id = ?;",
+    params: [userId],
+  };
+}
+
 export class UserRepository {
   constructor(private readonly driver?: DbDriver) {}
 
@@ -336,10 +344,7 @@ export class UserRepository {
     const owner = await this.getOwner();
     if (!owner) return false;
     await this.transaction([
-      {
-        sql: "UPDATE users SET pin_hash = NULL, pin_salt = NULL, failed_attempts = 0, locked_until = NULL WHERE id = ?;",
-        params: [owner.id],
-      },
+      pinRemovalStatement(owner.id),
       this.audit(
         owner.id,
         "user.recovery_code_used",

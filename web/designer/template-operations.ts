@@ -21,6 +21,12 @@ import {
 } from "./default-templates";
 
 export const BLANK_TEMPLATE_NAME = "New Custom Template";
+/** A template must be named: its own export is refused on import without a name. */
+export const TEMPLATE_NAME_REQUIRED = "Template name is required.";
+
+function requireName(name: string): void {
+  if (name.trim() === "") throw new Error(TEMPLATE_NAME_REQUIRED);
+}
 
 export interface SavedTemplate {
   def: TemplateDefinition;
@@ -76,6 +82,7 @@ export class TemplateOperations {
   /** Renames the row and its definition together; answers the renamed definition. */
   async rename(id: string, name: string): Promise<TemplateDefinition> {
     requirePermission("manageTemplates");
+    requireName(name);
     await this.templates.update(id, { name });
     return this.storedDef(id);
   }
@@ -95,6 +102,7 @@ export class TemplateOperations {
    */
   async save(def: TemplateDefinition, editorKey: string): Promise<SavedTemplate> {
     requirePermission("manageTemplates");
+    requireName(def.name);
     const existing = await this.templates.get(def.id);
     let saved: SavedTemplate;
     if (existing && existing.archived === 0) {

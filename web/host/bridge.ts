@@ -2,6 +2,9 @@
 //
 // The host defines `window.__ORVELLINE__` before any page script runs. `invoke` resolves with the
 // command's JSON answer or rejects with the host's plain error text (a string, not an Error).
+// Arguments must be JSON values: one holding a function, a Symbol, a Promise, a Map or a DOM node
+// anywhere is refused at once ("Argument at params[0] is a function; only JSON values can be
+// sent"), so a forgotten `await` in an argument fails loudly instead of waiting for ever.
 
 export interface HostBridge {
   invoke<T = unknown>(command: string, args?: Record<string, unknown>): Promise<T>;

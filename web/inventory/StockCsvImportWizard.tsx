@@ -4,7 +4,8 @@ import type { DbDriver } from "../data/driver";
 import { StockRepository } from "../data/stock-repository";
 import { Modal } from "../shell/feedback/Modal";
 import { useToast } from "../shell/feedback/ToastProvider";
-import { CSV_MIME, downloadFile } from "../shell/files/download-file";
+import { CSV_MIME } from "../engine/csv";
+import { downloadFile } from "../shell/files/download-file";
 import { Button } from "../shell/ui/Button";
 import { SelectField } from "./form-fields";
 import {

@@ -1,6 +1,7 @@
 // What the stock list asks the repository for, from the screen's filters and page.
 
 import type { StockListFilter } from "../data/stock-repository";
+import { codeLabel } from "../model/code-labels";
 
 export const STOCK_PAGE_SIZE = 25;
 export const ALL_CATEGORIES = "All Categories";
@@ -51,5 +52,5 @@ export function pricingText(
 ): string {
   if (item.pricing_mode === "fixed" && item.fixed_price_minor)
     return `${formatPrice(item.fixed_price_minor)} (Fixed)`;
-  return `Formula (${item.making_method || "per_unit"})`;
+  return `Formula (${codeLabel("makingMethod", item.making_method || "per_unit")})`;
 }

@@ -4,6 +4,7 @@
 import { type AuditEntryInput, auditEntryStatement } from "../data/audit-repository";
 import type { DbDriver } from "../data/driver";
 import type { StockItem } from "../data/stock-repository";
+import { QUOTED_CSV, writeCsv } from "../engine/csv";
 
 export interface StockTakeResult {
   tag: string;
@@ -95,27 +96,28 @@ export function reconcileStockTake(
 
 export const stockTakeReportFileName = (utcDate: string) => `stock_take_${utcDate}.csv`;
 
-const quoted = (value: unknown) => `"${String(value ?? "").replace(/"/g, '""')}"`;
-const csvLine = (values: readonly unknown[]) => values.map(quoted).join(",");
 const grossText = (grams: number | null | undefined) => (grams ? String(grams) : "");
 
-/** The session's report: counts, then every scan newest first, then every piece not scanned. */
+/**
+ * The session's report: counts, then every scan newest first, then every piece not scanned.
+ * Every cell quoted, LF between lines.
+ */
 export function buildStockTakeCsv(
   sessionDate: string,
   results: readonly StockTakeResult[],
   missingPieces: readonly StockItem[],
 ): string {
   const verified = results.filter((result) => result.isExpected).length;
-  const lines = [
-    csvLine(["Session Date", sessionDate]),
-    csvLine(["Expected Count", verified + missingPieces.length]),
-    csvLine(["Verified Count", verified]),
-    csvLine(["Missing Count", missingPieces.length]),
-    csvLine(["Unknown Count", results.length - verified]),
-    "",
-    csvLine(["Tag", "Name", "Category", "Purity", "Gross Grams", "Location", "Audit Status", "Scanned Time"]),
-    ...results.map((result) =>
-      csvLine([
+  return writeCsv(
+    [
+      ["Session Date", sessionDate],
+      ["Expected Count", verified + missingPieces.length],
+      ["Verified Count", verified],
+      ["Missing Count", missingPieces.length],
+      ["Unknown Count", results.length - verified],
+      [],
+      ["Tag", "Name", "Category", "Purity", "Gross Grams", "Location", "Audit Status", "Scanned Time"],
+      ...results.map((result) => [
         result.tag,
         result.name,
         result.piece?.category,
@@ -125,9 +127,7 @@ export function buildStockTakeCsv(
         result.isExpected ? "VERIFIED" : "UNKNOWN_TAG",
         result.scannedAt,
       ]),
-    ),
-    ...missingPieces.map((piece) =>
-      csvLine([
+      ...missingPieces.map((piece) => [
         piece.tag,
         piece.name,
         piece.category,
@@ -137,9 +137,9 @@ export function buildStockTakeCsv(
         "MISSING",
         "NOT_SCANNED",
       ]),
-    ),
-  ];
-  return lines.join("\n");
+    ],
+    QUOTED_CSV,
+  );
 }
 
 /** Records the finished session in the activity log and answers the entry written. */

@@ -2,6 +2,7 @@
 
 import type { WeightUnit } from "../engine/weights";
 import type { PurityCode } from "../engine/purities";
+import { codeLabel } from "../model/code-labels";
 
 export const STOCK_CATEGORIES = [
   "Rings",
@@ -74,7 +75,7 @@ export const STOCK_STATUS_FILTERS = [
 
 export type BadgeTone = "green" | "amber" | "blue" | "grey" | "neutral";
 
-/** The status chip of a piece; a status without a word of its own shows as stored. */
+/** The status chip of a piece. */
 export function stockStatusBadge(status: string): { text: string; tone: BadgeTone } {
   switch (status) {
     case "in_stock":
@@ -86,6 +87,6 @@ export function stockStatusBadge(status: string): { text: string; tone: BadgeTon
     case "sold":
       return { text: "Sold", tone: "grey" };
     default:
-      return { text: status, tone: "neutral" };
+      return { text: codeLabel("stockStatus", status), tone: "neutral" };
   }
 }

@@ -5,7 +5,8 @@ import { today } from "../engine/dates";
 import { type ScrapEntry, ScrapRegisterRepository } from "../data/scrap-register-repository";
 import { useToast } from "../shell/feedback/ToastProvider";
 import { Button } from "../shell/ui/Button";
-import { CSV_MIME, downloadFile } from "../shell/files/download-file";
+import { CSV_MIME } from "../engine/csv";
+import { downloadFile } from "../shell/files/download-file";
 import { RegisterCards } from "./RegisterCards";
 import { ScrapRegisterTable } from "./ScrapRegisterTable";
 import {

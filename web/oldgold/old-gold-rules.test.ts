@@ -166,7 +166,7 @@ describe("register view", () => {
     });
   });
 
-  it("exports quoted cells, no ID, and the day on the shop's calendar", () => {
+  it("exports quoted cells, a phone starting with + kept from running as a formula, no ID, and the day on the shop's calendar", () => {
     process.env.TZ = "America/New_York";
     const csv = scrapRegisterCsv(
       [
@@ -183,7 +183,7 @@ describe("register view", () => {
     );
     expect(csv.split("\n")).toEqual([
       '"Date","Customer/Seller","Phone","Description","Metal","Purity","Gross (g)","Net (g)","Rate/g","Valuation (INR)","Test Method","Hold Until","Source","Doc ID"',
-      '"2026-03-10","Ravi Kumar","+91 1","Old ""temple"" chain","Gold","22K","10.5","9.75","6000","58500.00","XRF","2026-03-17","Direct Scrap Purchase","slip_1"',
+      '"2026-03-10","Ravi Kumar","\'+91 1","Old ""temple"" chain","Gold","22K","10.5","9.75","6000","58500.00","XRF","2026-03-17","Direct Scrap Purchase","slip_1"',
       '"2026-03-10","Walk-in Seller","","Old ""temple"" chain","Gold","22K","","9.75","6000","58500.00","XRF","None","Invoice Trade-In",""',
     ]);
     expect(csv).not.toContain("ABCDE1234F");

@@ -1,7 +1,7 @@
 // What the scrap register shows and exports of its rows: the seller, the police hold on the
 // shop's own calendar, the summary cards and the CSV file.
 
-import Papa from "papaparse";
+import { QUOTED_CSV, writeCsv } from "../engine/csv";
 import { businessDateOf } from "../engine/dates";
 import type { ScrapEntry, SellerSnapshot } from "../data/scrap-register-repository";
 import { fromMinor } from "../engine/money";
@@ -115,7 +115,7 @@ export function scrapRegisterCsv(rows: readonly ScrapEntry[], currency: string):
       row.document_id ?? "",
     ];
   });
-  return Papa.unparse([CSV_HEADER(currency), ...lines], { quotes: true, newline: "\n" });
+  return writeCsv([CSV_HEADER(currency), ...lines], QUOTED_CSV);
 }
 
 export const scrapRegisterFileName = (today: string): string => `scrap_register_${today}.csv`;

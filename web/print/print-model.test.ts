@@ -649,7 +649,7 @@ describe("buildPrintModel, older documents", () => {
   });
 });
 
-describe("buildPrintModel, the Part's edge cases", () => {
+describe("buildPrintModel: void, buyer's state, ship-to and signature", () => {
   const base = () => salesDocument();
 
   it("prints VOID for a void document even when it is fully paid", () => {

@@ -3,11 +3,12 @@ import { LEGACY_STORAGE_KEYS, LegacyStore } from "../data/legacy-store";
 import { MemoryDriver } from "../data/memory-driver";
 import { runMigrations } from "../data/schema/run-migrations";
 import { SettingsRepository } from "../data/settings-repository";
-import { getDefaultRates, type MetalRates } from "../model/metal-rates";
+import { DEFAULT_METAL_RATES, getDefaultRates, type MetalRates } from "../model/metal-rates";
 import {
   boardCurrency,
   liveRatesCurrency,
   loadShopRates,
+  setUpShopRates,
   startUpRateAction,
   storeShopRates,
 } from "./shop-rates";
@@ -77,6 +78,56 @@ describe("loadShopRates", () => {
     const stored = { ...MANUAL_TABLE, unit: "g", rates: { "24K": 1 } };
     await new SettingsRepository(driver).set("metal_rates", stored);
     expect(await loadShopRates(new SettingsRepository(driver), legacy, "INR", NOW)).toEqual(stored);
+  });
+});
+
+describe("setUpShopRates", () => {
+  const TYPED_INR: MetalRates = { ...MANUAL_TABLE, currency: "INR", unit: "g" };
+  const india = { currency: "INR", currencySymbol: "₹", defaultWeightUnit: "g" } as const;
+  it.each([
+    [
+      "a new Indian shop on the dollar fallback",
+      DEFAULT_METAL_RATES,
+      india,
+      "INR",
+      getDefaultRates("INR").rates,
+    ],
+    [
+      "a new Indian shop on the rupee table it started with",
+      getDefaultRates("INR"),
+      india,
+      "INR",
+      getDefaultRates("INR").rates,
+    ],
+    ["a re-run keeping the rupee rates typed since", TYPED_INR, india, "INR", TYPED_INR.rates],
+    [
+      "a live table labelled with the shop's symbol",
+      MANUAL_TABLE,
+      { ...india, defaultWeightUnit: "tola" },
+      "INR",
+      MANUAL_TABLE.rates,
+    ],
+    [
+      "a shop moved from rupees to dirhams",
+      TYPED_INR,
+      { currency: "AED", currencySymbol: "AED" },
+      "AED",
+      getDefaultRates("AED").rates,
+    ],
+    [
+      "a dollar shop on the dollar table",
+      DEFAULT_METAL_RATES,
+      { currency: "USD", currencySymbol: "$" },
+      "USD",
+      DEFAULT_METAL_RATES.rates,
+    ],
+  ] as const)("%s", (_case, current, profile, currency, figures) => {
+    const rates = setUpShopRates(current, profile, NOW);
+    expect(rates).toMatchObject({
+      currency,
+      unit: "defaultWeightUnit" in profile ? profile.defaultWeightUnit : "g",
+    });
+    expect(rates.rates).toEqual(figures);
   });
 });
 

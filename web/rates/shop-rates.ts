@@ -48,6 +48,32 @@ export async function loadShopRates(
   );
 }
 
+/** Whether a table is labelled with the shop's currency, by its code or by its symbol. */
+export function isInShopCurrency(
+  rates: Pick<MetalRates, "currency">,
+  profile: Pick<BoutiqueProfile, "currency" | "currencySymbol">,
+): boolean {
+  const label = (rates.currency ?? "").trim();
+  const code = (profile.currency ?? "").trim().toUpperCase();
+  return label !== "" && (label.toUpperCase() === code || label === profile.currencySymbol);
+}
+
+/**
+ * The table a finished set-up wizard records: the current one while it is in the shop's
+ * currency (a re-run keeps the rates typed since), else the built-in table of that currency,
+ * labelled with the shop's currency code and shown in its weight unit. Figures are never
+ * relabelled from one currency to another: dollar rates under the rupee sign bill at a ninetieth.
+ */
+export function setUpShopRates(
+  current: MetalRates,
+  profile: Pick<BoutiqueProfile, "currency" | "currencySymbol" | "defaultWeightUnit">,
+  now: Date = new Date(),
+): MetalRates {
+  const code = profile.currency || profile.currencySymbol || "USD";
+  const table = isInShopCurrency(current, profile) ? current : getDefaultRates(code, now);
+  return { ...table, currency: code, unit: profile.defaultWeightUnit ?? "g" };
+}
+
 /** What start-up does with the loaded table: keep it, fetch live rates, or ask the user. */
 export type StartUpRateAction = "keep" | "fetch" | "ask";
 

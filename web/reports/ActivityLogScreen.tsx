@@ -15,10 +15,10 @@ import {
   listFilters,
   pageCount,
   shownTime,
-  shownUser,
 } from "./activity-log";
-import { CSV_TYPE } from "./csv";
+import { CSV_MIME } from "../engine/csv";
 import { saveExport } from "./save-export";
+import { codeLabel, staffLabel } from "../model/code-labels";
 
 const fieldClasses =
   "h-9 rounded-lg border border-line-strong bg-white px-3 text-[13px] text-ink outline-none focus:border-gold";
@@ -61,7 +61,7 @@ export function ActivityLogScreen() {
   const pages = pageCount(total);
 
   const exportCsv = async () => {
-    const report = await saveExport(activityCsvFileName(), activityCsv(entries), CSV_TYPE);
+    const report = await saveExport(activityCsvFileName(), activityCsv(entries), CSV_MIME);
     if (report) toast(report.message);
   };
 
@@ -109,7 +109,7 @@ export function ActivityLogScreen() {
             <option value="">All Staff &amp; System</option>
             {staff.map((user) => (
               <option key={user.id} value={user.id}>
-                {user.name} ({user.role})
+                {user.name} ({codeLabel("staffRole", user.role)})
               </option>
             ))}
           </select>
@@ -138,7 +138,7 @@ export function ActivityLogScreen() {
           </Button>
         )}
       </div>
-      <ActivityTable entries={entries} loading={loading} />
+      <ActivityTable entries={entries} loading={loading} staff={staff} />
       <footer className="flex items-center justify-between text-[12.5px] text-muted">
         <span>{footerText(entries.length, total, filters.page)}</span>
         <div className="flex gap-2">
@@ -166,7 +166,15 @@ export function ActivityLogScreen() {
   );
 }
 
-function ActivityTable({ entries, loading }: { entries: AuditEntry[]; loading: boolean }) {
+function ActivityTable({
+  entries,
+  loading,
+  staff,
+}: {
+  entries: AuditEntry[];
+  loading: boolean;
+  staff: readonly StaffUser[];
+}) {
   const cell = "px-3 py-2 text-start align-top";
   return (
     <div className="overflow-x-auto rounded-xl border border-line bg-white">
@@ -203,7 +211,7 @@ function ActivityTable({ entries, loading }: { entries: AuditEntry[]; loading: b
                 <td className={`${cell} font-mono text-[11.5px] text-ink-soft`}>
                   {shownTime(entry.timestamp)}
                 </td>
-                <td className={cell}>{shownUser(entry)}</td>
+                <td className={cell}>{staffLabel(entry.user_id, staff)}</td>
                 <td className={cell}>
                   <span className="rounded-full bg-gold-wash px-2 py-0.5 text-[10.5px] font-bold uppercase text-gold-dark">
                     {entry.action}

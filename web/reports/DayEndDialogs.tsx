@@ -3,7 +3,7 @@ import type { DbDriver } from "../data/driver";
 import { Modal } from "../shell/feedback/Modal";
 import { Button } from "../shell/ui/Button";
 import { errorBoxClasses, inputClasses, labelClasses } from "../shell/ui/form-look";
-import { type DayEndReport, REOPEN_REASON_REQUIRED, closeDay, reopenDay } from "./day-end";
+import { type DayEndReport, REOPEN_REASON_REQUIRED, cashDrawer, closeDay, reopenDay } from "./day-end";
 import { moneyText } from "./views/report-parts";
 import { errorText } from "../model/error-text";
 
@@ -33,8 +33,11 @@ export function CloseDayDialog({
   const [notes, setNotes] = useState("");
   const [working, setWorking] = useState(false);
   const [error, setError] = useState<string | null>(null);
-  const expected = typedMinor(float) + report.payments.cashSalesMinor - report.payments.cashRefundsMinor;
-  const variance = typedMinor(counted) - expected;
+  const { expectedCashMinor: expected, varianceMinor: variance } = cashDrawer(
+    typedMinor(float),
+    typedMinor(counted),
+    report.payments,
+  );
 
   const confirm = async () => {
     setWorking(true);

@@ -3,7 +3,7 @@
 import type { DbDriver } from "../data/driver";
 import { ReportRepository } from "../data/report-repository";
 import { requirePermission } from "../model/permissions";
-import { buildCsv, csvGrams, csvMoney } from "./csv";
+import { buildCsv, csvGrams, csvMoney } from "../engine/csv";
 import { getCustomerInsights } from "./customer-insights";
 import { getPaymentsLedger } from "./money-reports";
 import type { DateRange } from "./periods";

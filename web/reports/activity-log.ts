@@ -1,7 +1,7 @@
 // The activity log viewer's rules: paging, the footer, the table's cells and the CSV of a page.
 
 import type { AuditEntry } from "../data/audit-repository";
-import { buildPlainCsv } from "./csv";
+import { buildPlainCsv } from "../engine/csv";
 
 export const ACTIVITY_PAGE_SIZE = 25;
 const NO_USER = "owner";

@@ -41,7 +41,15 @@ export interface DayEndPayments {
   totalNetPaymentsMinor: number;
   cashSalesMinor: number;
   cashRefundsMinor: number;
+  /** Cash handed to sellers for old gold on the day's purchase slips, which have no payment rows. */
+  cashPaidForOldGoldMinor: number;
 }
+
+/** The cash that went into or out of the till during the day. */
+export type CashMovements = Pick<
+  DayEndPayments,
+  "cashSalesMinor" | "cashRefundsMinor" | "cashPaidForOldGoldMinor"
+>;
 
 export interface DayEndReport {
   date: string;
@@ -72,13 +80,17 @@ export function varianceStatusOf(varianceMinor: number): VarianceStatus {
   return "matched";
 }
 
-/** The drawer's expected cash and the count's variance. */
+/**
+ * The drawer's expected cash and the count's variance: the float, plus cash taken, less cash
+ * refunded and cash paid out for old gold.
+ */
 export function cashDrawer(
   openingFloatMinor: number,
   cashCountedMinor: number,
-  payments: Pick<DayEndPayments, "cashSalesMinor" | "cashRefundsMinor">,
+  cash: CashMovements,
 ): Pick<DayEndReport, "expectedCashMinor" | "varianceMinor" | "varianceStatus"> {
-  const expectedCashMinor = openingFloatMinor + payments.cashSalesMinor - payments.cashRefundsMinor;
+  const expectedCashMinor =
+    openingFloatMinor + cash.cashSalesMinor - cash.cashRefundsMinor - cash.cashPaidForOldGoldMinor;
   const varianceMinor = cashCountedMinor - expectedCashMinor;
   return { expectedCashMinor, varianceMinor, varianceStatus: varianceStatusOf(varianceMinor) };
 }
@@ -129,6 +141,7 @@ async function daySales(
 
 async function dayPayments(reports: ReportRepository, date: string): Promise<DayEndPayments> {
   const rows = [...(await reports.payments({ from: date, to: date }))].reverse();
+  const cashPaidForOldGoldMinor = await reports.cashPaidForOldGold(date);
   const methods = new Map<string, MethodTotals>();
   const totals: DayEndPayments = {
     byMethod: [],
@@ -137,6 +150,7 @@ async function dayPayments(reports: ReportRepository, date: string): Promise<Day
     totalNetPaymentsMinor: 0,
     cashSalesMinor: 0,
     cashRefundsMinor: 0,
+    cashPaidForOldGoldMinor,
   };
   for (const row of rows) {
     const method = (row.method || "cash").toLowerCase();
@@ -202,6 +216,9 @@ function storedSnapshot(row: DayEndRow): DayEndReport | null {
   const snapshot = parseObject(row.notes);
   if (!snapshot || typeof snapshot.sales !== "object" || typeof snapshot.payments !== "object") return null;
   const report = { ...(snapshot as unknown as DayEndReport) };
+  // A day closed before old-gold payouts were counted stored none.
+  const paidOut = (report.payments as Partial<DayEndPayments>).cashPaidForOldGoldMinor ?? 0;
+  report.payments = { ...report.payments, cashPaidForOldGoldMinor: paidOut };
   delete (report as Partial<Record<"notes" | "closedBy", unknown>>).notes;
   delete (report as Partial<Record<"notes" | "closedBy", unknown>>).closedBy;
   return report;

@@ -2,7 +2,7 @@
 // CSV amounts are hundredths written with two decimals; workbook amounts are numbers in currency
 // units, and percentages are fractions under a percent format.
 
-import { buildCsv, csvGrams, csvMoney } from "./csv";
+import { buildCsv, csvGrams, csvMoney } from "../engine/csv";
 import type { DayEndReport } from "./day-end";
 import type { PaymentsLedgerReport, ReceivablesAgeingReport } from "./money-reports";
 import type { CustomerInsightsReport } from "./customer-insights";
@@ -211,8 +211,11 @@ const CSV_TABLES: { [K in ReportId]: (report: ReportResults[K]) => Table } = {
       ["Credit Notes", csvMoney(report.sales.creditNotesTotalMinor)],
       ["Total Net Revenue", csvMoney(report.sales.totalNetRevenueMinor)],
       ["Opening Float", csvMoney(report.openingFloatMinor)],
-      ["Cash Counted", csvMoney(report.cashCountedMinor)],
+      ["Cash Received", csvMoney(report.payments.cashSalesMinor)],
+      ["Cash Refunded", csvMoney(report.payments.cashRefundsMinor)],
+      ["Cash Paid for Old Gold", csvMoney(report.payments.cashPaidForOldGoldMinor)],
       ["Expected Cash", csvMoney(report.expectedCashMinor)],
+      ["Cash Counted", csvMoney(report.cashCountedMinor)],
       ["Variance", csvMoney(report.varianceMinor)],
     ],
   }),

@@ -11,7 +11,7 @@ import {
   buildAccountantZip,
   ZIP_TYPE,
 } from "./accountant-pack";
-import { CSV_TYPE } from "./csv";
+import { CSV_MIME } from "../engine/csv";
 import type { DateRange } from "./periods";
 import type { ReportId } from "./report-catalog";
 import { type ReportResults, reportCsv, reportFileName, reportSheets } from "./report-exports";
@@ -34,7 +34,7 @@ export function useReportExports(shopName: string) {
   };
 
   const saveCsv = <K extends ReportId>(id: K, result: ReportResults[K], range: DateRange) =>
-    saveExport(reportFileName(id, range, "csv"), reportCsv(id, result), CSV_TYPE);
+    saveExport(reportFileName(id, range, "csv"), reportCsv(id, result), CSV_MIME);
 
   const readWhole = async <K extends ReportId>(read: WholeReport<K>) => {
     try {

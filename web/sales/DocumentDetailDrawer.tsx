@@ -144,7 +144,7 @@ function OpenDrawer(props: DocumentDetailDrawerProps & { documentId: string }) {
                   }
                 />
               )}
-              <AuditLog entries={detail.audit} />
+              <AuditLog entries={detail.audit} staff={detail.staff} />
             </>
           )}
         </div>

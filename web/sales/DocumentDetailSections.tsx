@@ -6,6 +6,8 @@ import { Button } from "../shell/ui/Button";
 import { cardClasses, cardTitleClasses, mutedTextClasses } from "../shell/ui/form-look";
 import type { SalesDocument } from "../model/sales-document";
 import type { DocumentDetail } from "./load-document-detail";
+import { codeLabel, staffLabel } from "../model/code-labels";
+import type { StaffUser } from "../model/staff-user";
 
 function Line({ label, value }: { label: string; value: string }) {
   return (
@@ -113,7 +115,9 @@ export function PaymentsTimeline({
                 className="flex items-center justify-between gap-3 border-t border-line pt-2"
               >
                 <div>
-                  <p className="font-semibold">{refund ? "Refund" : payment.method}</p>
+                  <p className="font-semibold">
+                    {refund ? "Refund" : codeLabel("paymentMethod", payment.method)}
+                  </p>
                   <p className={mutedTextClasses}>
                     {[payment.date, payment.reference && `Ref: ${payment.reference}`, payment.receipt_number]
                       .filter(Boolean)
@@ -141,7 +145,13 @@ export function PaymentsTimeline({
   );
 }
 
-export function AuditLog({ entries }: { entries: readonly AuditEntry[] }) {
+export function AuditLog({
+  entries,
+  staff,
+}: {
+  entries: readonly AuditEntry[];
+  staff: readonly StaffUser[];
+}) {
   return (
     <section className={cardClasses}>
       <h3 className={cardTitleClasses}>Audit Log ({entries.length})</h3>
@@ -155,7 +165,7 @@ export function AuditLog({ entries }: { entries: readonly AuditEntry[] }) {
                 <span className="font-semibold">{entry.action}</span>{" "}
                 {entry.timestamp.replace("T", " ").slice(0, 19)}
                 {" · User: "}
-                {entry.user_id || "owner"}
+                {staffLabel(entry.user_id, staff)}
               </p>
               {entry.payload_json && <p className="truncate text-muted-3">{entry.payload_json}</p>}
             </li>

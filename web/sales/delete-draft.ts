@@ -1,5 +1,7 @@
 // Deleting a draft. Only an unlocked draft goes; an issued document is voided instead. A draft
-// with payment rows is kept too: deleting it would take its payment history with it.
+// with payment rows is kept too: deleting it would take its payment history with it. The pieces
+// the draft reserved go back to stock in the same transaction: a reservation must never outlive
+// its bill.
 
 import { getCurrentUser, requirePermission } from "../model/permissions";
 import type { StaffUser } from "../model/staff-user";
@@ -13,6 +15,8 @@ import { type SalesDocument, lifecycleErrors } from "../model/sales-document";
 import { settlePendingAutosave } from "./draft-autosave";
 import { paymentsOfDocument } from "../data/payment-repository";
 import { storedRecord } from "./lifecycle-reads";
+import { draftReleaseStatements } from "./draft-reservations";
+import { IdBatch } from "./statement-ids";
 
 export interface LifecycleOptions {
   /** The acting user; default the terminal's current user. */
@@ -37,9 +41,16 @@ export async function deleteDraft(id: string, options: LifecycleOptions = {}): P
     const payments = await paymentsOfDocument(driver, id);
     if (payments.count > 0) throw lifecycleErrors.draftPaymentsExistBlocked(payments.netPaidMinor);
     if ((row.status ?? "").toUpperCase() !== "DRAFT") throw lifecycleErrors.deleteLockedBlocked();
-    const now = timestamp(options.now === undefined ? new Date() : new Date(options.now));
+    const nowDate = options.now === undefined ? new Date() : new Date(options.now);
+    const now = timestamp(nowDate);
+    const releases = await draftReleaseStatements(driver, id, {
+      actor: actor.id,
+      at: now,
+      ids: new IdBatch(nowDate.getTime()),
+    });
     await driver.tx([
       draftDeleteStatement(id),
+      ...releases,
       auditEntryStatement(
         {
           entityType: "document",

@@ -12,7 +12,7 @@ import { customerExists } from "../data/customer-repository";
 import { readLifecycleRow } from "../data/document-lifecycle-repository";
 import { customerFromSnapshotStatement } from "../data/document-repository";
 import { businessDate, timestamp } from "../engine/dates";
-import type { DbDriver } from "../data/driver";
+import type { DbDriver, StatementInput } from "../data/driver";
 import { getActiveDriver } from "../data/get-driver";
 import { NumberSeriesRepository, validateInvoiceNumber } from "../data/number-series-repository";
 import { paymentsOfDocument } from "../data/payment-repository";
@@ -29,7 +29,7 @@ import { settlePendingAutosave } from "./draft-autosave";
 import { type IssuePlan, issueStatements, takesMoneyAtIssue } from "./issue-statements";
 import { type IssueSettlement, type PaymentAtIssue, settleAtIssue } from "./issue-settlement";
 import { IdBatch } from "./statement-ids";
-import { type PieceState, readPieces } from "../data/stock-move-repository";
+import { type PieceState, readPieces, stockMoveStatements } from "../data/stock-move-repository";
 import {
   type StockEffect,
   issueStockEffects,
@@ -49,6 +49,12 @@ export interface IssueOptions {
   templateSnapshot?: TemplateSnapshot;
   /** The acting user of the log entries and stock events; default the terminal's current user. */
   userId?: string;
+  /**
+   * Pieces (by id) to reserve for the document inside the issue's transaction, before its own
+   * stock moves. Each must still be in stock when the transaction runs, or nothing is written:
+   * a piece another bill reserved meanwhile is never taken, and a refused issue reserves nothing.
+   */
+  reserveInStock?: readonly string[];
 }
 
 const DEFAULT_PIPELINE: Readonly<Record<string, string>> = {
@@ -151,6 +157,29 @@ async function frozenExtras(
   return extras;
 }
 
+/** The strict reservations of `pieceIds` for the document, in the issue's own transaction. */
+function reservationStatements(
+  pieceIds: readonly string[],
+  documentId: string,
+  context: { actor: string; at: string; ids: IdBatch },
+): StatementInput[] {
+  return [...new Set(pieceIds)].flatMap((pieceId) =>
+    stockMoveStatements(
+      "reserve",
+      {
+        pieceId,
+        statusRef: documentId,
+        note: "Reserved in draft bill",
+        documentId,
+        actor: context.actor,
+        at: context.at,
+        eventId: context.ids.next("ev_", 4),
+      },
+      "strict",
+    ),
+  );
+}
+
 /**
  * When a strict sale failed, a piece was sold by someone else since it was read: say which.
  * Otherwise the driver's own error stands.
@@ -235,7 +264,14 @@ export async function issueDocument(
           payment: options.paymentAtIssue,
           paymentDate: document.issueDate || businessDate(nowDate),
           seriesUpdate: allocation.updateStatement,
-          stockStatements: stockEffectStatements(effects, pieces, { actor: userId, at: now, ids }),
+          stockStatements: [
+            ...reservationStatements(options.reserveInStock ?? [], issued.id, {
+              actor: userId,
+              at: now,
+              ids,
+            }),
+            ...stockEffectStatements(effects, pieces, { actor: userId, at: now, ids }),
+          ],
           registersTradeIns: document.docType !== "quote",
           userId,
           now,

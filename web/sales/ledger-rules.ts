@@ -163,6 +163,23 @@ export function ledgerRowChip(row: ChipRow): LedgerChip {
 /** Row types money is taken on: invoices and the work a customer pays for as it goes. */
 export const PAYABLE_TYPES: ReadonlySet<string> = new Set(["INVOICE", "ORDER", "REPAIR", "LAYAWAY"]);
 
+/**
+ * Why money may not be taken on a document, or null when it may: only an issued invoice, order,
+ * repair or layaway that is not void takes payments.
+ */
+export function paymentNotTakenReason(
+  row: Pick<ChipRow, "type" | "status" | "is_locked"> & { id: string; number: string | null },
+): string | null {
+  const name = row.number || row.id;
+  if (isVoidRow(row)) return `Document ${name} is void; it takes no payments.`;
+  if (isDraftRow(row)) return `Document ${name} is a draft; payments are taken once it is issued.`;
+  if (!PAYABLE_TYPES.has(row.type)) {
+    const kind = row.type.toLowerCase().replace(/_/g, " ");
+    return `No payment can be taken on ${kind} ${name}: only invoices, orders, repairs and layaways take payments.`;
+  }
+  return null;
+}
+
 export type DocumentAction =
   | "deleteDraft"
   | "openInEditor"
@@ -208,7 +225,8 @@ export function documentActions(input: ActionInput): DocumentAction[] {
   }
   if (isVoidRow(input)) return ["printVoid", "duplicateToDraft"];
   const actions: DocumentAction[] = [];
-  if (PAYABLE_TYPES.has(input.type) && input.allowed("recordPayment")) actions.push("recordPayment");
+  if (paymentNotTakenReason({ ...input, id: "", number: null }) === null && input.allowed("recordPayment"))
+    actions.push("recordPayment");
   actions.push("print", "reprintCurrent");
   if (input.type === "INVOICE" && input.allowed("issueCreditNote")) actions.push("creditNote");
   if (input.allowed("voidInvoice")) actions.push("void");

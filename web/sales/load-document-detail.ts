@@ -6,8 +6,10 @@ import { DocumentRepository, type DocumentRecord } from "../data/document-reposi
 import type { DbDriver } from "../data/driver";
 import { netPaidMinor, type Payment, PaymentRepository } from "../data/payment-repository";
 import { SettingsRepository } from "../data/settings-repository";
+import { UserRepository } from "../data/user-repository";
 import type { MetalRates } from "../model/metal-rates";
 import type { SalesDocument } from "../model/sales-document";
+import type { StaffUser } from "../model/staff-user";
 import { isDraftRow, isVoidRow } from "./ledger-rules";
 
 export interface DocumentDetail {
@@ -15,6 +17,8 @@ export interface DocumentDetail {
   record: SalesDocument | null;
   payments: Payment[];
   audit: AuditEntry[];
+  /** Every staff account, former ones included, so the audit entries read as names. */
+  staff: StaffUser[];
   rates: MetalRates | null;
   customerName: string;
   netPaidMinor: number;
@@ -35,11 +39,12 @@ function snapshotName(text: string | null): string | null {
 
 export async function loadDocumentDetail(id: string, driver?: DbDriver): Promise<DocumentDetail> {
   const documents = new DocumentRepository(driver);
-  const [rates, record, payments, audit] = await Promise.all([
+  const [rates, record, payments, audit, staff] = await Promise.all([
     new SettingsRepository(driver).get<MetalRates>("metal_rates").catch(() => null),
     documents.getInvoiceDoc(id),
     new PaymentRepository(driver).listByDocument(id),
     new AuditRepository(driver).list({ entityId: id, limit: 20 }),
+    new UserRepository(driver).list(true).catch(() => []),
   ]);
   const row = await documents.getById(id);
   if (!row) throw new Error(`Document not found: ${id}`);
@@ -48,6 +53,7 @@ export async function loadDocumentDetail(id: string, driver?: DbDriver): Promise
     record,
     payments,
     audit: audit.items,
+    staff,
     rates: rates && typeof rates === "object" && "rates" in rates ? rates : null,
     customerName: snapshotName(row.customer_snapshot) ?? "Walk-in Client",
     netPaidMinor: netPaidMinor(payments),

@@ -5,12 +5,15 @@
 import { getCurrentUser, requirePermission } from "../model/permissions";
 import type { StaffUser } from "../model/staff-user";
 import type { DbDriver } from "../data/driver";
+import { readLifecycleRow } from "../data/document-lifecycle-repository";
+import { getActiveDriver } from "../data/get-driver";
 import {
   type Payment,
   PaymentRepository,
   type PaymentTender,
   type SplitPaymentOptions,
 } from "../data/payment-repository";
+import { paymentNotTakenReason } from "./ledger-rules";
 
 export interface MoneyOperationContext {
   /** The acting user; default the terminal's current user. */
@@ -18,7 +21,11 @@ export interface MoneyOperationContext {
   driver?: DbDriver;
 }
 
-/** The tenders of one payment under one receipt number; refunds are not taken here. */
+/**
+ * The tenders of one payment under one receipt number; refunds are not taken here. Only a
+ * document the ledger offers a payment on takes one: never a quotation, credit note, day-end
+ * report, draft or void document, whoever calls.
+ */
 export async function recordDocumentPayment(
   documentId: string,
   tenders: readonly PaymentTender[],
@@ -28,8 +35,13 @@ export async function recordDocumentPayment(
   const actor = ctx.actor ?? getCurrentUser();
   requirePermission("recordPayment", actor);
   if (tenders.length === 0) throw new Error("Payment amount must be greater than zero.");
+  const driver = await getActiveDriver(ctx.driver);
+  const row = await readLifecycleRow(driver, documentId);
+  if (!row) throw new Error(`Document not found: ${documentId}`);
+  const refusal = paymentNotTakenReason(row);
+  if (refusal) throw new Error(refusal);
   const payments = tenders.map((tender) => ({ ...tender, kind: "payment" as const }));
-  return new PaymentRepository(ctx.driver).addSplitPayment(documentId, payments, options, actor.id);
+  return new PaymentRepository(driver).addSplitPayment(documentId, payments, options, actor.id);
 }
 
 export interface RefundInput {

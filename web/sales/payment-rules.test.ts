@@ -106,11 +106,8 @@ describe("receipt texts", () => {
     expect(receiptNumberOf({ id: "pay_1715000000000_ab12c", receipt_number: null })).toBe(
       "RCT-pay_1715000000000_ab12c",
     );
-    expect(["CASH", "CARD", "BANK_TRANSFER", "CHEQUE"].map(receiptMethodText)).toEqual([
-      "Cash Payment",
-      "Card Tender",
-      "Bank Wire / SWIFT",
-      "CHEQUE",
-    ]);
+    expect(
+      ["CASH", "CARD", "BANK_TRANSFER", "CHEQUE", "DIGITAL_WALLET", "trade_in"].map(receiptMethodText),
+    ).toEqual(["Cash Payment", "Card Tender", "Bank Wire / SWIFT", "Cheque", "Digital Wallet", "Old gold"]);
   });
 });

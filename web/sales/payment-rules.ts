@@ -5,6 +5,7 @@ import { formatMinor, toMinor } from "../engine/money";
 import { getPack } from "../engine/packs";
 import type { Payment, PaymentTender } from "../data/payment-repository";
 import type { BoutiqueProfile } from "../model/boutique-profile";
+import { codeLabel } from "../model/code-labels";
 
 export const PAYMENT_METHODS = [
   { value: "CASH", label: "Cash" },
@@ -157,5 +158,5 @@ const RECEIPT_METHODS: Readonly<Record<string, string>> = {
 };
 
 export function receiptMethodText(method: string): string {
-  return RECEIPT_METHODS[method] ?? method;
+  return RECEIPT_METHODS[method] ?? codeLabel("paymentMethod", method);
 }

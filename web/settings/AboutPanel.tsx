@@ -1,6 +1,7 @@
 import { FolderOpen, Loader2, RefreshCw, ShieldCheck } from "lucide-react";
 import { useEffect, useState } from "react";
 import { getDriver } from "../data/get-driver";
+import { currentSchemaVersion } from "../data/schema/run-migrations";
 import { SettingsRepository } from "../data/settings-repository";
 import { isDesktopHost } from "../host/bridge";
 import { errorText } from "../model/error-text";
@@ -16,7 +17,6 @@ import { checkForUpdate, setDailyUpdateCheck, type UpdateCheckResult } from "./u
 import { useUpdateInstall } from "./useUpdateInstall";
 
 const BUILD_DATE = "October 2026";
-const SCHEMA_VERSION = "005";
 const PLACEHOLDER_DATA_FOLDER = "~/.orvelline-pos";
 
 /** The folder of the database file: its path up to the last separator, when it names the file. */
@@ -42,10 +42,27 @@ function useDatabasePath(): string {
   return path;
 }
 
+/** The migration the open database has reached, as "015"; a dash until it is read. */
+function useSchemaVersion(): string {
+  const [version, setVersion] = useState("—");
+  useEffect(() => {
+    let live = true;
+    void getDriver()
+      .then(currentSchemaVersion)
+      .then((found) => live && setVersion(String(found).padStart(3, "0")))
+      .catch((error: unknown) => console.error("Failed to read the schema version:", error));
+    return () => {
+      live = false;
+    };
+  }, []);
+  return version;
+}
+
 /** The build, where the data lives, and the program's updates. */
 export function AboutPanel() {
   const toast = useToast();
   const dbPath = useDatabasePath();
+  const schemaVersion = useSchemaVersion();
   const [checking, setChecking] = useState(false);
   const [result, setResult] = useState<UpdateCheckResult | null>(null);
   const [daily, setDaily] = useState(true);
@@ -86,8 +103,14 @@ export function AboutPanel() {
 
   const changeDaily = async (on: boolean) => {
     setDaily(on);
-    await setDailyUpdateCheck(await getDriver(), on);
-    toast(on ? "Daily update checks enabled." : "Daily update checks disabled.");
+    try {
+      await setDailyUpdateCheck(await getDriver(), on);
+      toast(on ? "Daily update checks enabled." : "Daily update checks disabled.");
+    } catch (error) {
+      // The switch goes back to what is stored.
+      setDaily(!on);
+      toast(errorText(error));
+    }
   };
 
   const installAndRestart = () => {
@@ -119,7 +142,7 @@ export function AboutPanel() {
         <div>
           <p className="text-[14px] font-semibold text-ink">Orvelline POS — Specialised Jewellery Billing</p>
           <p className="text-[12px] text-muted">
-            Version {APP_VERSION} • Built {BUILD_DATE} • SQLite Schema v{SCHEMA_VERSION}
+            Version {APP_VERSION} • Built {BUILD_DATE} • SQLite Schema v{schemaVersion}
           </p>
         </div>
       </div>

@@ -80,7 +80,7 @@ export function RegionTaxTab({
           <Button
             variant="secondary"
             onClick={exportSheet}
-            title="Download statutory tax and compliance reference sheet"
+            title="Download statutory tax and compliance specification sheet"
           >
             <Download size={14} aria-hidden /> Export Compliance Notes
           </Button>

@@ -147,6 +147,19 @@ describe("completeSetupWizard", () => {
     expect(again.recoveryCode).toBeUndefined();
   });
 
+  it("removes a stored owner PIN when a first run is finished without one", async () => {
+    await finish({ pin: "4826", pinConfirm: "4826" });
+    expect((await ownerPin()).pin_hash).not.toBeNull();
+
+    const again = await finish();
+
+    expect(await ownerPin()).toMatchObject({ pin_hash: null, pin_salt: null });
+    expect(again.profile.isPinLockEnabled).toBe(false);
+    expect(await new SettingsRepository(driver).get("boutique_profile")).toMatchObject({
+      isPinLockEnabled: false,
+    });
+  });
+
   const refusals: { case: string; pin: string; pinConfirm: string; message: string }[] = [
     { case: "three digits", pin: "123", pinConfirm: "123", message: "PIN must be 4 to 6 digits." },
     { case: "seven digits", pin: "1234567", pinConfirm: "1234567", message: "PIN must be 4 to 6 digits." },

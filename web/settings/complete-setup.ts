@@ -3,7 +3,7 @@
 
 import { getCurrentUser, requirePermission } from "../model/permissions";
 import { generateRecoveryCode } from "../vault/recovery-code";
-import { UserRepository } from "../data/user-repository";
+import { pinRemovalStatement, UserRepository } from "../data/user-repository";
 import type { DbDriver, StatementInput } from "../data/driver";
 import { LegacyStore } from "../data/legacy-store";
 import { NumberSeriesRepository } from "../data/number-series-repository";
@@ -63,9 +63,20 @@ async function invoiceTemplateDefaults(
 }
 
 /**
+ * A first run finished without a PIN leaves the terminal unlocked, so a PIN already held by the
+ * owner (from an earlier attempt or a restored database) goes with it; a re-run keeps it.
+ */
+async function ownerPinRemoval(driver: DbDriver, finish: SetupFinish): Promise<StatementInput[]> {
+  if (finish.rerun || finish.pin.trim() !== "") return [];
+  const owner = await new UserRepository(driver).getOwner();
+  return owner ? [pinRemovalStatement(owner.id)] : [];
+}
+
+/**
  * Stores what the wizard set up. A first PIN (or a new one) goes in with a new recovery code; in
- * a re-run empty PIN fields keep the owner's PIN and the lock as they are. The profile and the
- * wizard's settings are written together, with the opening rate snapshot while none exists.
+ * a re-run empty PIN fields keep the owner's PIN and the lock as they are, while a first run
+ * without a PIN removes the owner's. The profile and the wizard's settings are written together,
+ * with the opening rate snapshot while none exists.
  */
 export async function completeSetupWizard(
   finish: SetupFinish,
@@ -85,6 +96,7 @@ export async function completeSetupWizard(
   const settings = new SettingsRepository(driver);
   const at = now.toISOString();
   const statements: StatementInput[] = [
+    ...(await ownerPinRemoval(driver, finish)),
     settingUpsertStatement(SETTING_KEYS.boutiqueProfile, profile, at),
     settingUpsertStatement(SETTING_KEYS.onboardingCompleted, true, at),
     settingUpsertStatement(SETTING_KEYS.onboardingDraft, null, at),

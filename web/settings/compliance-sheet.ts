@@ -35,7 +35,7 @@ export function complianceSheet({
   const { tax } = pack;
   const lines: (string | null)[] = [
     RULE,
-    "ORVELINE POS COMPLIANCE & STATUTORY REFERENCE SHEET",
+    "ORVELINE POS COMPLIANCE & STATUTORY SPECIFICATION SHEET",
     `Country Pack: [${pack.code}] ${pack.name}`,
     `Generated On: ${now.toISOString()}`,
     RULE,
@@ -63,7 +63,7 @@ export function complianceSheet({
     pack.terms || null,
     "",
     RULE,
-    "End of Compliance Reference",
+    "End of Compliance Specification",
   ];
   return lines.filter((line): line is string => line !== null).join("\n");
 }

@@ -124,11 +124,14 @@ describe("the settings screen's rules", () => {
       now: new Date("2026-12-17T08:00:00.000Z"),
     });
     const lines = sheet.split("\n");
-    expect(lines[0]).toBe("=".repeat(72));
+    expect(lines.slice(0, 2)).toEqual([
+      "=".repeat(72),
+      "ORVELINE POS COMPLIANCE & STATUTORY SPECIFICATION SHEET",
+    ]);
     expect(lines).toContain("Cash Transaction Alert Threshold: None / Disabled");
     expect(sheet).not.toContain("Secondary ID:");
     expect(lines[lines.indexOf("3. LOCAL JURISDICTIONS") + 1]).toBe("");
-    expect(lines.at(-1)).toBe("End of Compliance Reference");
+    expect(lines.at(-1)).toBe("End of Compliance Specification");
   });
 
   it("makes a preset with the fixed making rate, the profile's HSN when none is typed, and no empty tag", () => {

@@ -276,10 +276,12 @@ export async function runDailyUpdateCheck(
   }
 }
 
+/** Stores the daily check's switch; a failed write is raised, so the switch is not shown as saved. */
 export async function setDailyUpdateCheck(driver: DbDriver, on: boolean): Promise<void> {
   try {
     await new SettingsRepository(driver).set(SETTING_KEYS.autoCheckUpdatesDaily, on);
   } catch (error) {
     console.error("Failed to save auto update check setting:", error);
+    throw new Error(`Failed to save the daily update check setting: ${errorText(error)}`, { cause: error });
   }
 }

@@ -576,7 +576,10 @@ export function InvoiceStudio(props: InvoiceStudioProps) {
         rates={rates}
         currency={currency}
         lines={state.items}
-        onSelectStockItem={(line) => dispatch({ type: "ADD_ITEM", payload: line })}
+        onSelectStockItem={(line) => {
+          dispatch({ type: "ADD_ITEM", payload: line });
+          toast(`Added piece "${line.name}" from inventory.`);
+        }}
       />
       <CustomerEditorDialog
         isOpen={editorFor !== null}

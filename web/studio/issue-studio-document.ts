@@ -1,7 +1,8 @@
 // Issuing the studio's bill. Before anything is numbered, every stock piece the bill names is
 // read again: the draft's reservation may have lapsed (a release, another bill, a piece put on
-// memo), and a piece must never be sold from under another bill. Only then is the bill issued;
-// a quotation gives its pieces back to stock, since a quote sells nothing.
+// memo), and a piece must never be sold from under another bill. A piece still in stock is
+// reserved by the issue's own transaction, so an issue refused or failed leaves it in stock.
+// A quotation gives its pieces back to stock, since a quote sells nothing.
 
 import { requirePermission } from "../model/permissions";
 import type { DbDriver } from "../data/driver";
@@ -51,10 +52,13 @@ export function discountPercentOf(document: Pick<SalesDocument, "engineResult">)
   return subtotal > 0 && discount > 0 ? (discount / subtotal) * 100 : 0;
 }
 
-/** Refuses the issue, writing nothing, when a piece is not free for this bill; reserves the rest. */
-async function securePieces(db: DbDriver, document: SalesDocument): Promise<void> {
+/**
+ * Refuses the issue, writing nothing, when a piece is not free for this bill. Answers the pieces
+ * still in stock, which the issue reserves in its own transaction (a quotation reserves none).
+ */
+async function checkPieces(db: DbDriver, document: SalesDocument): Promise<string[]> {
   const references = linkedPieces(document);
-  if (references.length === 0) return;
+  if (references.length === 0) return [];
   const pieces = await readPieces(db, references);
   const toReserve: string[] = [];
   for (const reference of references) {
@@ -65,8 +69,7 @@ async function securePieces(db: DbDriver, document: SalesDocument): Promise<void
     if (verdict === "refuse") throw new Error(unavailableMessage(piece));
     if (verdict === "reserveNow" && document.docType !== "quote") toReserve.push(piece.id);
   }
-  const stock = new StockRepository(db);
-  for (const id of toReserve) await stock.reserve(id, document.id);
+  return toReserve;
 }
 
 /** Gives back the pieces still reserved for the document; answers their references. */
@@ -93,15 +96,23 @@ export async function issueStudioDocument(
 ): Promise<SalesDocument> {
   requirePermission("applyDiscount", undefined, { discountPercent: discountPercentOf(document) });
   const db = await getActiveDriver(driver);
-  await securePieces(db, document);
-  const issued = await issueDocument(
-    document,
-    {
-      ...(options.paymentAtIssue ? { paymentAtIssue: options.paymentAtIssue } : {}),
-      ...(options.templateSnapshot ? { templateSnapshot: options.templateSnapshot } : {}),
-    },
-    db,
-  );
+  const reserveInStock = await checkPieces(db, document);
+  let issued: SalesDocument;
+  try {
+    issued = await issueDocument(
+      document,
+      {
+        ...(options.paymentAtIssue ? { paymentAtIssue: options.paymentAtIssue } : {}),
+        ...(options.templateSnapshot ? { templateSnapshot: options.templateSnapshot } : {}),
+        reserveInStock,
+      },
+      db,
+    );
+  } catch (error) {
+    // A piece another bill took while the issue was under way: say which, not the SQL's words.
+    if (reserveInStock.length > 0) await checkPieces(db, document);
+    throw error;
+  }
   if (issued.docType === "quote") await releaseDraftPieces(document, db);
   return issued;
 }

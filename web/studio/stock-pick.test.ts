@@ -67,9 +67,9 @@ describe("a stock piece as a line", () => {
 
   it.each<[Partial<StockItem>, string]>([
     [{}, "In Stock"],
-    [{ status: "memo_out", status_ref: "Ravi Traders" }, "memo out (Ravi Traders)"],
-    [{ status: "sold", status_ref: "INV/2026/0001" }, "sold (INV/2026/0001)"],
-    [{ status: "on_hold", status_ref: null }, "on hold"],
+    [{ status: "memo_out", status_ref: "Ravi Traders" }, "On Memo (Ravi Traders)"],
+    [{ status: "sold", status_ref: "INV/2026/0001" }, "Sold (INV/2026/0001)"],
+    [{ status: "on_hold", status_ref: null }, "On Hold"],
   ])("status %j reads %s", (change, text) => {
     expect(stockStatusText(piece(change))).toBe(text);
   });

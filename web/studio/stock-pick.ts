@@ -5,6 +5,7 @@ import { formatMoney } from "../engine/money";
 import { type Certificate, type PricedLine, priceLine } from "../engine/pricing";
 import type { StockItem } from "../data/stock-repository";
 import type { MetalRates } from "../model/metal-rates";
+import { codeLabel } from "../model/code-labels";
 
 function parsedJson(text: string | null): unknown {
   if (!text) return undefined;
@@ -63,10 +64,10 @@ export function stockLineOf(
   );
 }
 
-/** "In Stock", else the status with its first underscore as a blank and its reference. */
+/** The status in words, with its reference when it has one ("On Memo (Asha Rao)"). */
 export function stockStatusText(item: Pick<StockItem, "status" | "status_ref">): string {
   if (item.status === "in_stock") return "In Stock";
-  const status = item.status.replace("_", " ");
+  const status = codeLabel("stockStatus", item.status);
   return item.status_ref ? `${status} (${item.status_ref})` : status;
 }
 

@@ -1,8 +1,7 @@
 import { rowClasses, tableHeadClasses } from "../shell/ui/form-look";
 import { money } from "./JobParts";
 import type { PipelineCard } from "./pipeline-cards";
-
-const capitalised = (text: string) => text.charAt(0).toUpperCase() + text.slice(1);
+import { codeLabel } from "../model/code-labels";
 
 export function PipelineList({
   cards,
@@ -45,7 +44,7 @@ export function PipelineList({
         {cards.map((card) => (
           <tr key={card.id} className={`${rowClasses} cursor-pointer`} onClick={() => onOpen(card)}>
             <td className="px-3 py-2 font-mono">{card.number || card.id}</td>
-            <td className="px-3 py-2">{capitalised(card.docType)}</td>
+            <td className="px-3 py-2">{codeLabel("docType", card.docType)}</td>
             <td className="px-3 py-2">{card.customerName}</td>
             <td className="px-3 py-2">{card.itemDescription}</td>
             <td className="px-3 py-2">{card.promisedDate || "—"}</td>

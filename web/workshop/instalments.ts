@@ -2,6 +2,7 @@
 // in every time zone), the amounts (whole hundredths, the remainder on the last instalment) and
 // how the money received so far covers the instalments in order.
 
+import { today as shopToday } from "../engine/dates";
 import { toMinor } from "../engine/money";
 import type { Instalment, InstalmentPlan } from "../model/sales-document";
 
@@ -62,12 +63,13 @@ export function buildInstalmentSchedule(
 
 /**
  * The schedule with what was paid set against each instalment in order. An instalment not fully
- * covered is overdue once its due date has passed (the due day itself is still "due").
+ * covered is overdue once its due date has passed (the due day itself is still "due"). `today` is
+ * the shop's own calendar day unless given: near midnight the UTC day is already another one.
  */
 export function allocateInstalmentPayments(
   schedule: readonly Instalment[],
   paidMinor: number,
-  today: string,
+  today: string = shopToday(),
 ): Instalment[] {
   let left = Math.max(0, paidMinor);
   return schedule.map((row) => {

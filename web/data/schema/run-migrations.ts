@@ -45,3 +45,11 @@ export async function runMigrations(
     ]);
   }
 }
+
+/** The last migration this database has recorded; 0 for a database that has none. */
+export async function currentSchemaVersion(driver: DbDriver): Promise<number> {
+  const rows = await driver.query<{ version: number | null }>(
+    "SELECT MAX(version) AS version FROM schema_migrations;",
+  );
+  return Number(rows[0]?.version ?? 0);
+}

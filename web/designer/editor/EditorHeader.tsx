@@ -18,6 +18,7 @@ import { cn } from "../../shell/ui/class-names";
 import { SAMPLE_PRINT_MODELS, type SampleModelId } from "../sample-print-models";
 import { COPY_MODES, type CopyMode } from "./DesignerCanvas";
 import { TEMPLATE_NAME_MAX } from "./editor-edits";
+import { TEMPLATE_NAME_REQUIRED } from "../template-operations";
 import { usePressOutside } from "../../shell/ui/use-press-outside";
 
 export interface EditorHeaderProps {
@@ -103,11 +104,15 @@ function HeaderSelect<Id extends string>(props: {
 
 export function EditorHeader(props: EditorHeaderProps) {
   const { compliance } = props;
+  // As in the rename dialog, a template without a name cannot be saved.
+  const nameMissing = props.name.trim() === "";
   return (
     <header className="flex shrink-0 flex-wrap items-center gap-2 border-b border-line bg-white px-3 py-2">
       <IconButton label="Back to gallery" icon={ArrowLeft} onClick={props.onBack} />
       <input
         aria-label="Template name"
+        aria-invalid={nameMissing}
+        title={nameMissing ? TEMPLATE_NAME_REQUIRED : undefined}
         value={props.name}
         maxLength={TEMPLATE_NAME_MAX}
         onChange={(event) => props.onNameChange(event.target.value)}
@@ -186,7 +191,7 @@ export function EditorHeader(props: EditorHeaderProps) {
         <Button
           size="sm"
           icon={<Save aria-hidden="true" className="size-3.5" />}
-          disabled={!props.isDirty}
+          disabled={!props.isDirty || nameMissing}
           loading={props.isSaving}
           onClick={props.onSave}
         >

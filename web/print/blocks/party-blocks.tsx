@@ -6,6 +6,7 @@ import { BlockFrame } from "../block-frame";
 import type { BlockInputs } from "../render-context";
 import type { PrintModel } from "../print-model";
 import type { TemplateTheme } from "../../model/template-definition";
+import { codeLabel } from "../../model/code-labels";
 import { propList, propString } from "./block-props";
 import { smallHeading } from "./block-style";
 
@@ -53,7 +54,7 @@ function metaField(field: string, model: PrintModel): MetaEntry[] {
     case "ewayBillNo":
       return one("ewayBillNo", "E-Way Bill No.", ewayBillNumber(model));
     case "paymentMethod":
-      return one("paymentMethod", "Payment Mode", model.paymentInfo.payments[0]?.method.toUpperCase());
+      return one("paymentMethod", "Payment Mode", paymentModeText(model.paymentInfo.payments[0]?.method));
     case "customFields":
       return (gst?.customFields ?? [])
         .filter((f) => f.value)
@@ -61,6 +62,11 @@ function metaField(field: string, model: PrintModel): MetaEntry[] {
     default:
       return [];
   }
+}
+
+/** The first payment's method in capitals, in words ("DIGITAL WALLET"); none when nothing was paid. */
+function paymentModeText(method: string | undefined): string | undefined {
+  return method === undefined ? undefined : codeLabel("paymentMethod", method).toUpperCase();
 }
 
 /** The entries a meta block prints, in the order of its fields; empty values are left out. */

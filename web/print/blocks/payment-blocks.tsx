@@ -10,6 +10,7 @@ import type { PrintModel } from "../print-model";
 import type { TemplateTheme } from "../../model/template-definition";
 import { bodyFont, numbersFont, smallHeading } from "./block-style";
 import { QrCode } from "./qr-code";
+import { codeLabel } from "../../model/code-labels";
 
 /** The IRN's 64 characters do not fit one line of the box; they print in lines of 32. */
 export function splitIrn(irn: string, width = 32): string[] {
@@ -147,7 +148,7 @@ export function PaymentBlock({ block, model, theme, ctx }: BlockInputs) {
                   color: theme.colors.mutedText,
                 }}
               >
-                <span>{`${p.date} · ${p.method}${p.receiptNumber ? ` (Rec: ${p.receiptNumber})` : ""}`}</span>
+                <span>{`${p.date} · ${codeLabel("paymentMethod", p.method)}${p.receiptNumber ? ` (Rec: ${p.receiptNumber})` : ""}`}</span>
                 <span style={{ ...numbers, fontWeight: 600, color: theme.colors.text }}>{p.amountText}</span>
               </div>
             ))}

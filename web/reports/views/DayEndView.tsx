@@ -2,7 +2,8 @@ import { AlertTriangle, Lock, LockOpen } from "lucide-react";
 import { Button } from "../../shell/ui/Button";
 import { cn } from "../../shell/ui/class-names";
 import type { DayEndReport } from "../day-end";
-import { Panel, capitalised, moneyText } from "./report-parts";
+import { Panel, moneyText } from "./report-parts";
+import { codeLabel } from "../../model/code-labels";
 
 export interface DayEndViewProps {
   report: DayEndReport;
@@ -72,7 +73,10 @@ export function DayEndView({ report, currency, onClose, onReopen }: DayEndViewPr
       <div className="grid gap-4 lg:grid-cols-3">
         <Panel title="Cash Drawer Reconciliation">
           <Line label="Opening Float" value={money(report.openingFloatMinor)} />
+          <Line label="Cash Received" value={money(payments.cashSalesMinor)} />
+          <Line label="Cash Refunded" value={`-${money(payments.cashRefundsMinor)}`} />
           <Line label="Net Cash Sales" value={money(payments.cashSalesMinor - payments.cashRefundsMinor)} />
+          <Line label="Cash Paid for Old Gold" value={`-${money(payments.cashPaidForOldGoldMinor)}`} />
           <Line label="Expected Cash" value={money(report.expectedCashMinor)} />
           <div className="flex justify-between border-t border-line pt-2 text-[12.5px] font-bold">
             <span className="text-muted">Till Variance</span>
@@ -100,7 +104,7 @@ export function DayEndView({ report, currency, onClose, onReopen }: DayEndViewPr
             payments.byMethod.map((method) => (
               <Line
                 key={method.method}
-                label={capitalised(method.method)}
+                label={codeLabel("paymentMethod", method.method)}
                 value={`${money(method.netMinor)}${method.refundsMinor > 0 ? ` (-${money(method.refundsMinor)} refund)` : ""}`}
               />
             ))

@@ -3,7 +3,8 @@ import type { CustomerInsightsReport } from "../customer-insights";
 import type { PaymentsLedgerReport, ReceivablesAgeingReport } from "../money-reports";
 import type { ScrapRegisterReport, StockValuationReport } from "../stock-reports";
 import { type ListPaging, ReportListPager } from "./ReportListPager";
-import { type Column, ReportTable, StatCard, StatGrid, Tabs, capitalised, moneyText } from "./report-parts";
+import { type Column, ReportTable, StatCard, StatGrid, Tabs, moneyText } from "./report-parts";
+import { codeLabel } from "../../model/code-labels";
 
 type Figures = PaymentsLedgerReport["byMethod"][number];
 
@@ -47,7 +48,7 @@ export function PaymentsView({
           caption="Payments by Method"
           rows={report.byMethod}
           rowKey={(row) => row.method}
-          columns={[{ header: "Method", cell: (row) => capitalised(row.method) }, ...figures]}
+          columns={[{ header: "Method", cell: (row) => codeLabel("paymentMethod", row.method) }, ...figures]}
         />
       )}
       {tab === "day" && (
@@ -69,8 +70,8 @@ export function PaymentsView({
               { header: "Date", cell: (row) => row.date },
               { header: "Invoice #", cell: (row) => row.documentNumber },
               { header: "Customer", cell: (row) => row.customerName },
-              { header: "Method", cell: (row) => row.method.toUpperCase() },
-              { header: "Kind", cell: (row) => capitalised(row.kind) },
+              { header: "Method", cell: (row) => codeLabel("paymentMethod", row.method) },
+              { header: "Kind", cell: (row) => codeLabel("paymentKind", row.kind) },
               { header: "Reference", cell: (row) => row.reference || "-" },
               {
                 header: "Amount",
@@ -196,7 +197,7 @@ export function ScrapView({ report, currency }: { report: ScrapRegisterReport; c
           { header: "Net Grams", cell: (row) => row.netGrams.toFixed(3), align: "end" },
           { header: "Rate / g", cell: (row) => money(row.ratePerGramMinor), align: "end" },
           { header: "Valuation", cell: (row) => money(row.valuationMinor), align: "end" },
-          { header: "Status", cell: (row) => capitalised(row.status) },
+          { header: "Status", cell: (row) => codeLabel("scrapSource", row.status) },
         ]}
       />
     </div>

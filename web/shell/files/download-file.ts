@@ -13,5 +13,3 @@ export function downloadFile(fileName: string, contents: BlobPart, type: string)
   // The download has taken its copy once the click is handled.
   window.setTimeout(() => URL.revokeObjectURL(url), 60_000);
 }
-
-export const CSV_MIME = "text/csv;charset=utf-8;";

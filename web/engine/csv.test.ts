@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { buildCsv, buildPlainCsv, csvCell, csvGrams, csvMoney } from "./csv";
+import { QUOTED_CSV, buildCsv, buildPlainCsv, csvCell, csvGrams, csvMoney, writeCsv } from "./csv";
 
 describe("csvCell", () => {
   it.each([
@@ -50,6 +50,12 @@ describe("CSV files", () => {
 
   it("keeps the activity log's form: LF, no byte-order mark", () => {
     expect(buildPlainCsv(["ID", "Details"], [[1, '{"a":"b"}']])).toBe('ID,Details\n1,"{""a"":""b""}"');
+  });
+
+  it("quotes every cell in the quoted form, the guard still applied, an empty line kept", () => {
+    expect(writeCsv([["Tag", 'Ring 7"', null], [], ["@TAG-1", -4.5, "=1+1"]], QUOTED_CSV)).toBe(
+      '"Tag","Ring 7""",""\n\n"\'@TAG-1","-4.5","\'=1+1"',
+    );
   });
 
   it.each([
