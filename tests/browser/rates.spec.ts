@@ -115,12 +115,9 @@ test("a new shop shows its 24K rate; the board saves a changed rate as one MANUA
 
   await page.reload();
   await expect(rateCard(page)).toContainText("₹7,900.00 / g", { timeout: 15_000 });
-  // The save mirrored the rates to the earlier version's keys, so a shop without documents is
-  // offered that data at the next start; the test is about the rates, so it declines.
-  await page
-    .getByRole("dialog", { name: "Import Previous Version Data" })
-    .getByRole("button", { name: "Skip" })
-    .click();
+  // The save mirrored the rates to the earlier version's keys; being this program's own, they are
+  // not offered as the earlier version's data.
+  await expect(page.getByRole("dialog", { name: "Import Previous Version Data" })).toHaveCount(0);
   await rateCard(page).click();
   await expect(rateInput(page, "22K Gold (916)")).toHaveValue("7250");
   // Fresh rates were never stale: no start asked the services anything.
@@ -156,4 +153,18 @@ test("offline with stale rates, the outdated prompt opens without a request and 
   await prompt.getByRole("button", { name: "Enter Rates Manually" }).click();
   await expect(prompt).toHaveCount(0);
   await expect(rateInput(page, "24K Fine Gold (999)")).toHaveValue("7000");
+});
+
+test("the dashboard shows rates saved on the board over it, without Refresh", async ({ page }) => {
+  await openSetUpShop(page);
+  const status = page.getByRole("region", { name: "System & Rates Status" });
+  await expect(status).toContainText("Rates Need Refresh", { timeout: 15_000 });
+
+  await status.getByRole("button", { name: "Update Rates" }).click();
+  await rateInput(page, "24K Fine Gold (999)").fill("7900");
+  await board(page).getByRole("button", { name: "Save rates" }).click();
+  await expect(board(page)).toHaveCount(0);
+
+  await expect(status).toContainText("₹7,900.00/g");
+  await expect(status).toContainText("Updated Today");
 });

@@ -1,6 +1,6 @@
 // The stock screen as the shop works it: pieces with photos, a scanner typing into the screen,
 // labels, an inventory file and a stock take, in the built page's browser preview.
-import { expect, test, type Page } from "@playwright/test";
+import { expect, test, type Locator, type Page } from "@playwright/test";
 import { readFileSync } from "node:fs";
 import { runMigrations } from "../../web/data/schema/run-migrations";
 import { SettingsRepository } from "../../web/data/settings-repository";
@@ -235,6 +235,128 @@ test("an inventory file of a thousand rows imports all but its three bad rows", 
   await page.getByLabel("Category").selectOption("Bangles");
   await expect(page.locator("tbody tr")).toHaveCount(1, { timeout: 20_000 });
   await expect(page.getByRole("cell", { name: "NEW-1" })).toBeVisible();
+});
+
+// Malformed inventory files. A file the parser cannot read is refused whole at the upload; a row
+// whose number is not a plain decimal in its field's range is refused by its number and never
+// written, while the file's good row imports. A byte-order mark and CR LF are no fault at all.
+const IMPORT_HEADER = "name,gross_grams,stone_deduction_grams,net_grams,fixed_price,cost";
+const GOOD_ROW = "Good piece,4.500,0,0,,";
+const ringRows = (count: number) => Array.from({ length: count }, (_, n) => `Ring ${n + 1},4.5,0,0,,`);
+
+const REFUSED_FILES: { fault: string; file: string; message: string }[] = [
+  {
+    fault: "an unterminated quote",
+    file: [IMPORT_HEADER, ...ringRows(13), '"Ring 14,4.5,0,0,,', ...ringRows(6)].join("\n"),
+    message: "CSV parse error: Row 14: unterminated quote",
+  },
+  {
+    fault: "100,000 rows, the last with an open quote",
+    file: [IMPORT_HEADER, ...ringRows(99_999), '"Ring 100000,4.5,0,0,,'].join("\n"),
+    message: "CSV parse error: Row 100000: unterminated quote",
+  },
+  {
+    fault: "a name with an unquoted comma",
+    file: [IMPORT_HEADER, GOOD_ROW, "Ring, solitaire,4.5,0,0,,"].join("\n"),
+    message: "CSV parse error: Row 2: more cells than the header names",
+  },
+  { fault: "nothing in it", file: "", message: "CSV file appears empty or missing headers" },
+];
+
+const REFUSED_ROWS: { fault: string; row: string; message: string }[] = [
+  {
+    fault: "a decimal comma",
+    row: 'Bad piece,"4,5",0,0,,',
+    message: "Row 2: Invalid Gross Weight (g) '4,5'",
+  },
+  {
+    fault: "an exponent",
+    row: "Bad piece,1.5E-02,0,0,,",
+    message: "Row 2: Invalid Gross Weight (g) '1.5E-02'",
+  },
+  {
+    fault: "an exponent beyond any number",
+    row: "Bad piece,4.5,0,0,1e309,",
+    message: "Row 2: Invalid Fixed Retail Price '1e309'",
+  },
+  { fault: "NaN", row: "Bad piece,4.5,0,NaN,,", message: "Row 2: Invalid Net Weight (g) 'NaN'" },
+  { fault: "text", row: "Bad piece,4.5,0,0,,abc", message: "Row 2: Invalid Purchase Cost 'abc'" },
+  {
+    fault: "a negative weight",
+    row: "Bad piece,4.5,-0.5,0,,",
+    message: "Row 2: Invalid Stone Deduction (g) '-0.5'",
+  },
+];
+
+async function chooseInventoryFile(page: Page, text: string) {
+  await page.getByRole("button", { name: "Import CSV" }).click();
+  const wizard = page.getByRole("dialog", { name: "Import Stock from CSV" });
+  await wizard
+    .getByLabel("CSV file")
+    .setInputFiles({ name: "inventory.csv", mimeType: "text/csv", buffer: Buffer.from(text) });
+  return wizard;
+}
+
+async function importPreviewed(page: Page, wizard: Locator, count: number) {
+  await wizard.getByRole("button", { name: `Import ${count} Items` }).click();
+  await expect(page.getByText(`Successfully imported ${count} stock item(s)`)).toBeVisible({
+    timeout: 60_000,
+  });
+}
+
+const storedPieces = (page: Page) =>
+  storedRows(
+    page,
+    "SELECT name, gross_grams, stone_deduction_grams, location FROM stock_items ORDER BY name;",
+  );
+
+for (const { fault, file, message } of REFUSED_FILES) {
+  test(`an inventory file with ${fault} is refused whole and writes nothing`, async ({ page }) => {
+    await openStock(page);
+    const wizard = await chooseInventoryFile(page, file);
+    await expect(page.getByText(message, { exact: true })).toBeVisible({ timeout: 60_000 });
+    await expect(wizard.getByText("Choose your stock spreadsheet (.csv)")).toBeVisible();
+    // A good file after it: once its one piece is stored, nothing else of the refused file is.
+    await wizard
+      .getByLabel("CSV file")
+      .setInputFiles({ name: "good.csv", mimeType: "text/csv", buffer: Buffer.from(`name\nMarker piece`) });
+    await wizard.getByRole("button", { name: "Continue to Preview" }).click();
+    await importPreviewed(page, wizard, 1);
+    await expect
+      .poll(async () => (await storedPieces(page)).map((piece) => piece.name))
+      .toEqual(["Marker piece"]);
+  });
+}
+
+for (const { fault, row, message } of REFUSED_ROWS) {
+  test(`an inventory row with ${fault} is refused by its number and never written`, async ({ page }) => {
+    await openStock(page);
+    const wizard = await chooseInventoryFile(page, [IMPORT_HEADER, GOOD_ROW, row].join("\n"));
+    await wizard.getByRole("button", { name: "Continue to Preview" }).click();
+    await expect(wizard.getByText("Validation Preview (1 valid, 1 invalid)")).toBeVisible();
+    await expect(wizard.getByText(message, { exact: true })).toBeVisible();
+    await importPreviewed(page, wizard, 1);
+    await expect
+      .poll(() => storedPieces(page))
+      .toEqual([{ name: "Good piece", gross_grams: 4.5, stone_deduction_grams: 0, location: null }]);
+  });
+}
+
+test("an inventory file with a byte-order mark and CR LF imports every cell as written", async ({ page }) => {
+  await openStock(page);
+  const file =
+    "\uFEFFname,gross_grams,location\r\nGood piece,4.500,Tray 1\r\n\r\nSecond piece,2.250,Tray 2\r\n";
+  const wizard = await chooseInventoryFile(page, file);
+  await expect(wizard.getByText("Map CSV Columns (2 rows found)")).toBeVisible();
+  await wizard.getByRole("button", { name: "Continue to Preview" }).click();
+  await expect(wizard.getByText("Validation Preview (2 valid, 0 invalid)")).toBeVisible();
+  await importPreviewed(page, wizard, 2);
+  await expect
+    .poll(() => storedPieces(page))
+    .toEqual([
+      { name: "Good piece", gross_grams: 4.5, stone_deduction_grams: 0, location: "Tray 1" },
+      { name: "Second piece", gross_grams: 2.25, stone_deduction_grams: 0, location: "Tray 2" },
+    ]);
 });
 
 test("a stock take of 500 pieces: 497 scanned, one unknown tag, finished into the log", async ({ page }) => {

@@ -27,7 +27,7 @@ export function inventoryCsv(rows = 1000): string {
 export const INVENTORY_CSV_BAD_ROWS = [
   "Row 10: Name is required",
   "Row 20: Unknown purity '19K'",
-  "Row 30: Gross Weight (g) '-4' is not a valid number",
+  "Row 30: Invalid Gross Weight (g) '-4'",
 ];
 
 /** `count` in-stock pieces TAG-00001... inserted in one transaction, fast enough for 20,000. */

@@ -3,6 +3,7 @@
 
 import type { DbDriver } from "./driver";
 import { HostDriver } from "./host-driver";
+import { announcingWrites } from "./stored-data-signal";
 import { isDesktopHost } from "../host/bridge";
 
 /** A script runtime (Node) with no window: the headless data layer. */
@@ -42,8 +43,10 @@ export function onceDriver(create: () => Promise<DbDriver>): () => Promise<DbDri
   };
 }
 
-/** The process-wide driver, chosen and created on the first call. */
-export const getDriver: () => Promise<DbDriver> = onceDriver(createDriver);
+/** The process-wide driver, chosen and created on the first call; its writes are announced to the screens. */
+export const getDriver: () => Promise<DbDriver> = onceDriver(async () =>
+  announcingWrites(await createDriver()),
+);
 
 /** A repository's driver: the one it was given, else the process-wide one. */
 export function getActiveDriver(driver?: DbDriver): Promise<DbDriver> {

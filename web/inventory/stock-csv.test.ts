@@ -27,6 +27,26 @@ describe("parseStockCsv", () => {
   it("finds no headers in an empty file", () => {
     expect(parseStockCsv("").headers).toEqual([]);
   });
+
+  it.each([
+    ["an open quote", 'name,gross_grams\nA,1\n\nB,2\n"C,3\nD,4\n', "Row 3: unterminated quote"],
+    [
+      "an open quote, CR LF",
+      '\uFEFFname,gross_grams\r\n\r\nA,1\r\nB,"2\r\nC,4\r\n',
+      "Row 2: unterminated quote",
+    ],
+    ["text after a quote", 'name,gross_grams\n\nA,"1"2,"x"\nB,3\n', "Row 1: text after a closing quote"],
+    [
+      "an unquoted comma",
+      "name,gross_grams\nA,1\nRing, solitaire,4.5\n",
+      "Row 2: more cells than the header names",
+    ],
+    ["a short row", "name,gross_grams\nA,1\nB\n", "Row 2: fewer cells than the header names"],
+    ["the earliest fault", 'name,gross_grams\nA,1,2\nB,"3\n', "Row 1: more cells than the header names"],
+    ["an open quote in the header", '"name,gross_grams\nA,1\n', "Header: unterminated quote"],
+  ])("refuses the whole file for %s", (_case, text, message) => {
+    expect(() => parseStockCsv(text)).toThrow(new Error(message));
+  });
 });
 
 describe("autoMapCsvColumns", () => {
@@ -54,8 +74,18 @@ describe("readCsvNumber", () => {
     [".5", 0.5],
     ["", 0],
     [undefined, 0],
-    ["abc", 0],
+    ["4.5 G", 4.5],
     ["-4", -4],
+    ["abc", null],
+    ["12abc", null],
+    ["1e309", null],
+    ["1.5E-02", null],
+    ["NaN", null],
+    ["Infinity", null],
+    ["0x1A", null],
+    ["4.5.6", null],
+    ["1 200", null],
+    ["9".repeat(400), null],
     ["1,2", null],
     ["12,50", null],
     ["1,2000", null],
@@ -150,6 +180,10 @@ describe("convertStockCsvRows", () => {
       { name: "Bad gross", gross_grams: "-4" },
       { name: "Comma decimal", fixed_price: "12,50" },
       { name: "Copper", metal_type: "copper" },
+      { name: "Exponent", gross_grams: "1.5E-02" },
+      { name: "Not a number", net_grams: "NaN" },
+      { name: "Words", cost: "abc" },
+      { name: "Beyond hundredths", fixed_price: "99999999999999999" },
       { name: "Again", tag: "t-1" },
       { name: "Held", tag: "held-9" },
       { name: "Good 2" },
@@ -159,11 +193,15 @@ describe("convertStockCsvRows", () => {
     expect(invalid).toEqual([
       { row: 2, message: "Row 2: Name is required" },
       { row: 3, message: "Row 3: Unknown purity '19K'" },
-      { row: 4, message: "Row 4: Gross Weight (g) '-4' is not a valid number" },
-      { row: 5, message: "Row 5: Fixed Retail Price '12,50' is not a valid number" },
+      { row: 4, message: "Row 4: Invalid Gross Weight (g) '-4'" },
+      { row: 5, message: "Row 5: Invalid Fixed Retail Price '12,50'" },
       { row: 6, message: "Row 6: Unknown metal 'copper'" },
-      { row: 7, message: "Row 7: Tag 't-1' is also used in row 1" },
-      { row: 8, message: "Row 8: Tag 'held-9' is already in stock" },
+      { row: 7, message: "Row 7: Invalid Gross Weight (g) '1.5E-02'" },
+      { row: 8, message: "Row 8: Invalid Net Weight (g) 'NaN'" },
+      { row: 9, message: "Row 9: Invalid Purchase Cost 'abc'" },
+      { row: 10, message: "Row 10: Invalid Fixed Retail Price '99999999999999999'" },
+      { row: 11, message: "Row 11: Tag 't-1' is also used in row 1" },
+      { row: 12, message: "Row 12: Tag 'held-9' is already in stock" },
     ]);
   });
 

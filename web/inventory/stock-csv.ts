@@ -36,9 +36,42 @@ export const STOCK_CSV_TEMPLATE = [
   "TAG-00102,Royal 22K Gold Bangle,Bangle,gold,22K,18.250,0.000,18.250,1650.00,1100.00,Vault 2,Traditional handmade",
 ].join("\n");
 
-/** Header names in file order and every row as text; empty lines skipped, a byte-order mark dropped. */
+const PARSE_REASONS: Record<string, string> = {
+  MissingQuotes: "unterminated quote",
+  InvalidQuotes: "text after a closing quote",
+  TooManyFields: "more cells than the header names",
+  TooFewFields: "fewer cells than the header names",
+};
+
+/**
+ * The file's row number (1 for the first row after the header, empty lines not counted) of a
+ * parser error. A quote error counts every record of the file, the header and empty lines
+ * included; a cell count error counts the rows as read.
+ */
+function faultRow(text: string, error: Papa.ParseError): number {
+  const row = error.row ?? 0;
+  if (error.type !== "Quotes") return row + 1;
+  const records = Papa.parse<string[]>(text, { skipEmptyLines: false }).data;
+  return records.slice(1, row + 1).filter((cells) => cells.length > 1 || cells[0] !== "").length;
+}
+
+/**
+ * Header names in file order and every row as text; empty lines skipped, a byte-order mark
+ * dropped. A quote left open or a row whose cells do not line up with the header refuses the
+ * whole file with an error naming the first such row ("Row 14: unterminated quote"): the rows
+ * after it cannot be trusted.
+ */
 export function parseStockCsv(text: string): { headers: string[]; rows: StockCsvRow[] } {
-  const parsed = Papa.parse<StockCsvRow>(text.replace(/^\uFEFF/, ""), { header: true, skipEmptyLines: true });
+  const body = text.replace(/^\uFEFF/, "");
+  const parsed = Papa.parse<StockCsvRow>(body, { header: true, skipEmptyLines: true });
+  const faults = parsed.errors
+    .filter((error) => error.code in PARSE_REASONS)
+    .map((error) => ({ row: faultRow(body, error), reason: PARSE_REASONS[error.code] }))
+    .sort((a, b) => a.row - b.row);
+  if (faults.length > 0) {
+    const [first] = faults;
+    throw new Error(`${first.row === 0 ? "Header" : `Row ${first.row}`}: ${first.reason}`);
+  }
   return { headers: parsed.meta.fields ?? [], rows: parsed.data };
 }
 
@@ -58,22 +91,19 @@ export function autoMapCsvColumns(headers: readonly string[]): StockCsvMapping {
   return mapping;
 }
 
-const GROUPED = /^[+-]?\d{1,3}(?:,\d{3})+(?:\.\d+)?(?![\d,])/;
-const PLAIN = /^[+-]?(?:\d+(?:\.\d*)?|\.\d+)/;
+const DECIMAL = /^[+-]?(?:\d{1,3}(?:,\d{3})+(?:\.\d*)?|\d+(?:\.\d*)?|\.\d+)(?:\s*g)?$/i;
 
 /**
- * A weight or amount as typed: the number at the start of the text, with thousands groups
- * ("1,200.50" is 1200.5) and a trailing unit ("4.5g" is 4.5) allowed. Empty or no number at the
- * start: 0. A comma that is not a thousands separator ("1,2" or "12,50") makes it unreadable: null.
+ * A weight or amount as typed: the whole cell is one decimal number, with thousands groups
+ * ("1,200.50" is 1200.5) and a trailing gram sign ("4.5g" is 4.5) allowed. Empty: 0. Anything
+ * else (an exponent, NaN, text, a comma that is not a thousands separator) is unreadable: null.
  */
 export function readCsvNumber(value: string | undefined): number | null {
-  const text = (value ?? "").trimStart();
-  const grouped = GROUPED.exec(text);
-  if (grouped) return Number(grouped[0].replace(/,/g, ""));
-  const plain = PLAIN.exec(text);
-  if (!plain) return 0;
-  if (/^,\d/.test(text.slice(plain[0].length))) return null;
-  return Number(plain[0]);
+  const text = (value ?? "").trim();
+  if (text === "") return 0;
+  if (!DECIMAL.test(text)) return null;
+  const read = Number(text.replace(/,/g, "").replace(/\s*g$/i, ""));
+  return Number.isFinite(read) ? read : null;
 }
 
 const purityKey = (text: string) => text.toUpperCase().replace(/[\s_-]/g, "");
@@ -112,10 +142,11 @@ function convertRow(row: StockCsvRow, mapping: StockCsvMapping, n: number): Stoc
   const refuse = (message: string): never => {
     throw new RowRefused(`Row ${n}: ${message}`);
   };
-  const number = (key: StockCsvFieldKey) => {
+  // Weights and amounts are never negative, and an amount must fit the stored hundredths.
+  const number = (key: StockCsvFieldKey, amount = false) => {
     const read = readCsvNumber(value(key));
-    if (read === null || read < 0 || !Number.isFinite(read)) {
-      refuse(`${labelOf(key)} '${value(key)}' is not a valid number`);
+    if (read === null || read < 0 || (amount && !Number.isSafeInteger(toMinor(read)))) {
+      refuse(`Invalid ${labelOf(key)} '${value(key)}'`);
     }
     return read as number;
   };
@@ -129,8 +160,8 @@ function convertRow(row: StockCsvRow, mapping: StockCsvMapping, n: number): Stoc
   const gross = number("gross_grams");
   const stone = number("stone_deduction_grams");
   const net = number("net_grams") || Math.max(0, gross - stone);
-  const price = number("fixed_price");
-  const cost = number("cost");
+  const price = number("fixed_price", true);
+  const cost = number("cost", true);
   const piece: StockPieceInput = {
     name,
     category: stockCategoryOf(value("category")),

@@ -1,6 +1,7 @@
 import { ArrowDownRight, ArrowUpRight, CheckCircle2, Plus, RefreshCw } from "lucide-react";
 import { useEffect, useState } from "react";
 import { getDriver } from "../data/get-driver";
+import { onStoredDataChange } from "../data/stored-data-signal";
 import { formatMinor } from "../engine/money";
 import type { BoutiqueProfile } from "../model/boutique-profile";
 import { Button } from "../shell/ui/Button";
@@ -30,6 +31,10 @@ export function ExecutiveDashboard({
   const [metrics, setMetrics] = useState<DashboardMetrics | null>(null);
   const [error, setError] = useState<string | null>(null);
   const [loads, setLoads] = useState(0);
+  // Figures change under the screen when rates are saved, the shop is set up or a bill is paid in
+  // a dialog over it: each stored change loads them again, without the placeholder.
+  const [changes, setChanges] = useState(0);
+  useEffect(() => onStoredDataChange(() => setChanges((count) => count + 1)), []);
 
   useEffect(() => {
     let current = true;
@@ -55,7 +60,7 @@ export function ExecutiveDashboard({
       current = false;
       window.clearInterval(timer);
     };
-  }, [currency, loads]);
+  }, [currency, loads, changes]);
 
   // "Refresh" shows the placeholder again until the new figures are in.
   const refresh = () => {

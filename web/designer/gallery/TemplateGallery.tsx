@@ -4,6 +4,7 @@ import type { TemplateDefinition, TemplateDocType } from "../../model/template-d
 import { EmptyState } from "../../shell/feedback/EmptyState";
 import { useConfirm } from "../../shell/feedback/ConfirmProvider";
 import { Button } from "../../shell/ui/Button";
+import { cn } from "../../shell/ui/class-names";
 import { inputClasses } from "../../shell/ui/form-look";
 import { SAMPLE_B2B_INTER_MODEL } from "../sample-print-models";
 import type { TemplateDefaults } from "../default-templates";
@@ -74,7 +75,7 @@ export function TemplateGallery(props: TemplateGalleryProps) {
           <select
             value={filter}
             onChange={(event) => setFilter(event.target.value as GalleryDocFilter)}
-            className={`${inputClasses} mt-0 w-44`}
+            className={cn(inputClasses, "mt-0 w-44")}
           >
             {GALLERY_DOC_FILTERS.map(({ id, label }) => (
               <option key={id} value={id}>
