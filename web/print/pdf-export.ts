@@ -6,6 +6,7 @@ import { PDFDict, PDFDocument, PDFName } from "pdf-lib";
 import { isDesktopHost } from "../host/bridge";
 import { errorText } from "../model/error-text";
 import { save } from "../host/dialog";
+import { saveBytes } from "../host/downloads";
 import { readFile } from "../host/fs";
 import { printToPdf } from "../host/host-commands";
 import { buildPdfFileName } from "./document-files";
@@ -65,17 +66,6 @@ export async function rasterisePages(container: Element): Promise<Uint8Array> {
     pdf.addPage([width, height]).drawImage(image, { x: 0, y: 0, width, height });
   }
   return pdf.save();
-}
-
-function offerDownload(bytes: Uint8Array, fileName: string): void {
-  const url = URL.createObjectURL(new Blob([bytes as BlobPart], { type: "application/pdf" }));
-  const link = document.createElement("a");
-  link.href = url;
-  link.download = fileName;
-  document.body.appendChild(link);
-  link.click();
-  link.remove();
-  URL.revokeObjectURL(url);
 }
 
 async function exportOnDesktop(
@@ -142,6 +132,6 @@ export async function exportDocumentPdf(
   const fileName = buildPdfFileName(model, suffix);
   if (isDesktopHost()) return exportOnDesktop(root, model, fileName);
   const pdfBytes = await rasterisePages(container);
-  offerDownload(pdfBytes, fileName);
+  saveBytes(fileName, pdfBytes as BlobPart, "application/pdf");
   return { pdfBytes, fileName, savedToFile: false, cancelled: false };
 }
