@@ -23,6 +23,7 @@ async function throughTaxStep(page: Page) {
   await wizard(page).getByLabel("Boutique / Store Name *").fill("Maison Aurum");
   await wizard(page).getByLabel("Phone").fill("98200 12345");
   await wizard(page).getByLabel("Email").fill("desk@maison-aurum.in");
+  await wizard(page).getByLabel("Address Line 1").fill("14, Janpath");
   await wizard(page).getByLabel("Postal Code / PIN").fill("110001");
   await expect(wizard(page).getByLabel("City / Town")).toHaveValue("New Delhi");
   await continueTo(page, "Tax & Compliance");
@@ -126,6 +127,27 @@ test.describe("the set-up wizard", () => {
     await wizard(page).getByRole("button", { name: "Back" }).click();
     await expect(wizard(page).getByLabel("Boutique / Store Name *")).toHaveValue("Maison Aurum");
     await expect(wizard(page).getByLabel("Email")).toHaveValue("desk@maison-aurum.in");
+    await expect(wizard(page).getByLabel("Address Line 1")).toHaveValue("14, Janpath");
+    await expect(wizard(page).getByLabel("City / Town")).toHaveValue("New Delhi");
+    await expect(wizard(page).getByLabel("Postal Code / PIN")).toHaveValue("110001");
+
+    await continueTo(page, "Tax & Compliance");
+    await wizard(page).getByLabel("GSTIN *").fill("07aabcu9603r1zm");
+    for (const heading of ["Branding & Aesthetics", "Billing Preferences", "Security & Launch"]) {
+      await continueTo(page, heading);
+    }
+    await wizard(page).getByRole("button", { name: "Start Billing" }).click();
+    await expect
+      .poll(() => storedSetting(page, "boutique_profile"), WAIT)
+      .toMatchObject({
+        address: {
+          line1: "14, Janpath",
+          city: "New Delhi",
+          postalCode: "110001",
+          region: "07",
+          country: "IN",
+        },
+      });
   });
 
   test("Run Setup Wizard saved with empty PIN fields keeps the owner's PIN", async ({ page }) => {

@@ -9,6 +9,10 @@ import { CustomerRepository } from "../../web/data/customer-repository";
 import { DocumentRepository } from "../../web/data/document-repository";
 import { runMigrations } from "../../web/data/schema/run-migrations";
 import { type DocumentRow, insertDocument } from "../../web/data/test-fixtures";
+import { getDashboardMetrics } from "../../web/reports/dashboard-metrics";
+import { detailBadge } from "../../web/sales/detail-badge";
+import { ledgerRowChip, showsBalance } from "../../web/sales/ledger-rules";
+import { loadDocumentDetail } from "../../web/sales/load-document-detail";
 import {
   anonymiseCustomer,
   exportCustomerDossier,
@@ -59,6 +63,104 @@ describe.each(DRIVER_KINDS)("customers and ledger figures on the %s driver", (ki
     expect((await customers.getById("c1"))?.name).toBe("Asha");
     await customers.delete("free");
     expect(await customers.getById("free")).toBeNull();
+  });
+
+  // Every kind of document the ledger lists, with what its row shows (chip, whether it shows a
+  // balance, the panel's badge) and what it adds to the one outstanding figure.
+  const EVERY_KIND: readonly [
+    id: string,
+    row: Omit<DocumentRow, "id" | "is_locked">,
+    chip: string,
+    showsBalance: boolean,
+    owed: number,
+  ][] = [
+    // 1,000.00 part paid, less what its credit note has not paid back (300.00 - 50.00 refunded).
+    [
+      "inv_part",
+      { total_minor: 100_000, paid_minor: 40_000, status: "PARTIALLY_PAID" },
+      "Partial",
+      true,
+      35_000,
+    ],
+    ["inv_open", { total_minor: 70_000 }, "Unpaid", true, 70_000],
+    ["inv_paid", { total_minor: 50_000, paid_minor: 50_000, status: "PAID" }, "Paid", true, 0],
+    ["inv_void", { total_minor: 9_000, status: "VOID" }, "Void", true, 0],
+    [
+      "cn",
+      { type: "CREDIT_NOTE", total_minor: 30_000, paid_minor: 5_000, status: "PARTIALLY_PAID" },
+      "Partial",
+      true,
+      0,
+    ],
+    ["quote", { type: "QUOTE", total_minor: 80_000 }, "Sent", false, 0],
+    [
+      "order",
+      { type: "ORDER", total_minor: 90_000, paid_minor: 50_000, status: "PARTIALLY_PAID" },
+      "Partial",
+      true,
+      40_000,
+    ],
+    ["repair", { type: "REPAIR", total_minor: 3_000 }, "Unpaid", true, 3_000],
+    [
+      "layaway",
+      { type: "LAYAWAY", total_minor: 100_000, paid_minor: 20_000, status: "PARTIALLY_PAID" },
+      "Partial",
+      true,
+      80_000,
+    ],
+    ["return", { type: "RETURN", total_minor: -4_000, balance_due_minor: 0 }, "Unpaid", true, 0],
+    ["zr", { type: "DAY_END", total_minor: 31_425_923 }, "Z Report", false, 0],
+    [
+      "slip",
+      { type: "PURCHASE_SLIP", total_minor: 8_634_000, paid_minor: 8_634_000 },
+      "Purchase Slip",
+      false,
+      0,
+    ],
+    ["cert", { type: "APPRAISAL", total_minor: 18_500_000 }, "Appraisal", false, 0],
+  ];
+
+  it("shows each kind of document with its own chip, and the ledger and dashboard owe alike", async () => {
+    const { driver } = subject;
+    for (const [id, row] of EVERY_KIND) {
+      await insertDocument(driver, {
+        id,
+        number: id.toUpperCase(),
+        date: "2026-05-02",
+        due_date: "2026-05-01",
+        ...row,
+        is_locked: 1,
+      });
+    }
+    await insertDocument(driver, { id: "draft", total_minor: 7_000 });
+    await driver.exec("UPDATE documents SET related_id = 'inv_part' WHERE id = 'cn';");
+    await driver.exec(
+      "INSERT INTO payments (id, document_id, date, amount_minor, method, kind, created_at) VALUES ('r1', 'cn', '2026-05-03', 5000, 'CASH', 'refund', '2026-05-03T10:00:00Z');",
+    );
+
+    const listed = (await new DocumentRepository(driver).list({ limit: 50 })).items;
+    const shown = (id: string) => {
+      const row = listed.find((entry) => entry.id === id)!;
+      return [id, ledgerRowChip(row).label, showsBalance(row.type)];
+    };
+    expect(EVERY_KIND.map(([id]) => shown(id))).toEqual(
+      EVERY_KIND.map(([id, , chip, balance]) => [id, chip, balance]),
+    );
+    expect(shown("draft")).toEqual(["draft", "Draft", true]);
+    for (const id of ["zr", "slip", "cert"]) {
+      const badge = detailBadge(await loadDocumentDetail(id, driver), "2026-05-05");
+      expect([id, badge.label]).toEqual([id, EVERY_KIND.find(([kind]) => kind === id)![2]]);
+    }
+
+    const owed = EVERY_KIND.reduce((sum, [, , , , amount]) => sum + amount, 0);
+    expect(owed).toBe(228_000);
+    const ledger = await new DocumentRepository(driver).getStats("2026-05-05");
+    expect(ledger).toMatchObject({ outstandingMinor: owed, overdueMinor: owed });
+    const dashboard = await getDashboardMetrics(driver, new Date(2026, 4, 5, 12), "INR");
+    expect(dashboard.stats.outstanding).toMatchObject({
+      valueMinor: owed,
+      deltaText: "2 invoices with balance",
+    });
   });
 
   it("logs reveal, export and anonymisation under the acting user, and a refusal writes nothing", async () => {

@@ -176,6 +176,8 @@ const shopDocuments = (): Row[] => [
     type: "ORDER",
     due_date: DAY,
     total_minor: 1000,
+    paid_minor: 1000,
+    balance_due_minor: 0,
     status: "PAID",
     pipeline_status: "completed",
   }),

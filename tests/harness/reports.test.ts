@@ -597,9 +597,10 @@ describe.each([
         deltaPercent: null,
         deltaDirection: "neutral",
       },
+      // What the open invoices owe after their credit notes, and the open order's 850.00.
       outstanding: {
         label: "OUTSTANDING",
-        valueMinor: 57070,
+        valueMinor: 57070 + 85000,
         deltaPercent: null,
         deltaText: "2 invoices with balance",
         deltaDirection: "neutral",

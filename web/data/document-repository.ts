@@ -521,6 +521,28 @@ const STANDING_RECEIVABLE = `is_locked = 1 AND UPPER(status) NOT IN ('VOID', 'CA
  */
 const OPEN_RECEIVABLE = `balance_due_minor != 0 AND ${STANDING_RECEIVABLE}`;
 
+/**
+ * What each invoice's standing credit notes have not yet paid back in cash, by invoice id: the
+ * buyer owes that much less on it. One grouped pass over the credit notes; each one's refunds are
+ * found through the payments' document index.
+ */
+export const CREDITS_BY_INVOICE_SQL = `SELECT cn.related_id AS invoice_id,
+    SUM(MAX(0, COALESCE(cn.total_minor, 0) - COALESCE((SELECT SUM(r.amount_minor) FROM payments r
+      WHERE r.document_id = cn.id AND r.kind = 'refund'), 0))) AS credited_minor
+  FROM documents cn
+  WHERE cn.type = 'CREDIT_NOTE' AND cn.related_id IS NOT NULL AND cn.number IS NOT NULL AND cn.number <> ''
+    AND UPPER(cn.status) IN ('ISSUED', 'PAID', 'PARTIALLY_PAID')
+  GROUP BY cn.related_id`;
+
+/** What is owed to the shop: the sum, the part past its due date, and how many invoices still owe. */
+export interface OutstandingFigures {
+  outstandingMinor: number;
+  overdueMinor: number;
+  owingInvoices: number;
+}
+
+const OVERDUE = "due_date IS NOT NULL AND due_date != '' AND due_date < ?";
+
 const REPAIR_ENDS = new Set(["collected", "declined", "cancelled"]);
 
 export const DEFAULT_DOCUMENT_ACTOR = "owner";
@@ -578,30 +600,52 @@ export class DocumentRepository {
   }
 
   /**
-   * The ledger's figures over issued documents that are not void, cancelled or drafts. Only what
-   * a customer owes counts: invoices and the open balances of orders, repairs and layaways.
-   * Quotations, credit notes, returns, day-end reports and certificates would count money twice
-   * or money nobody owes. The month's volume is invoices alone.
+   * The ledger's figures. Only what a customer owes counts (`outstanding`); quotations, credit
+   * notes, returns, day-end reports, certificates and purchase slips would count money twice or
+   * money nobody owes. The month's volume is invoices alone.
    */
   async getStats(day: string = today()): Promise<DocumentStats> {
     const driver = await getActiveDriver(this.driver);
     const month = monthBounds(day);
-    // What is owed and what is overdue come from one pass over the receivable index, which holds
-    // only documents with money still open; the month's volume reads the month's invoices alone.
-    const [row] = await driver.query<Record<string, number>>(
-      `SELECT
-         COALESCE(SUM(balance_due_minor), 0) AS outstanding,
-         COALESCE(SUM(CASE WHEN balance_due_minor > 0 AND due_date IS NOT NULL AND due_date != ''
-           AND due_date < ? THEN balance_due_minor END), 0) AS overdue,
-         (SELECT COALESCE(SUM(total_minor), 0) FROM documents
-           WHERE type = 'INVOICE' AND date >= ? AND date < ? AND ${STANDING_RECEIVABLE}) AS this_month
-       FROM documents WHERE ${OPEN_RECEIVABLE};`,
-      [day, month.from, month.to],
+    const { outstandingMinor, overdueMinor } = await this.outstanding(day);
+    const [row] = await driver.query<{ this_month: number }>(
+      `SELECT COALESCE(SUM(total_minor), 0) AS this_month FROM documents
+       WHERE type = 'INVOICE' AND date >= ? AND date < ? AND ${STANDING_RECEIVABLE};`,
+      [month.from, month.to],
     );
+    return { outstandingMinor, overdueMinor, thisMonthMinor: Number(row?.this_month ?? 0) };
+  }
+
+  /**
+   * What customers owe the shop as of `day`, the one rule of every "outstanding" figure: what
+   * invoices still owe after their credit notes, plus the open balances of orders, repairs and
+   * layaways. Overdue is the part of it due before `day`.
+   */
+  async outstanding(day: string = today()): Promise<OutstandingFigures> {
+    const driver = await getActiveDriver(this.driver);
+    // The balances come from one pass over the receivable index, which holds only documents with
+    // money still open; the few invoices with credit notes are then found by id and offset.
+    const [open] = await driver.query<Record<string, number>>(
+      `SELECT COALESCE(SUM(balance_due_minor), 0) AS owed,
+         COALESCE(SUM(CASE WHEN balance_due_minor > 0 AND ${OVERDUE} THEN balance_due_minor END), 0) AS overdue,
+         COALESCE(SUM(type = 'INVOICE' AND balance_due_minor > 0), 0) AS invoices
+       FROM documents WHERE ${OPEN_RECEIVABLE};`,
+      [day],
+    );
+    const [credited] = await driver.query<Record<string, number>>(
+      `SELECT COALESCE(SUM(offset_minor), 0) AS owed,
+         COALESCE(SUM(CASE WHEN ${OVERDUE} THEN offset_minor END), 0) AS overdue,
+         COALESCE(SUM(offset_minor >= balance_due_minor), 0) AS invoices
+       FROM (SELECT balance_due_minor, due_date, MIN(balance_due_minor, credits.credited_minor) AS offset_minor
+             FROM (${CREDITS_BY_INVOICE_SQL}) credits CROSS JOIN documents ON documents.id = credits.invoice_id
+             WHERE type = 'INVOICE' AND balance_due_minor > 0 AND ${OPEN_RECEIVABLE});`,
+      [day],
+    );
+    const figure = (key: string) => Number(open?.[key] ?? 0) - Number(credited?.[key] ?? 0);
     return {
-      outstandingMinor: Number(row?.outstanding ?? 0),
-      overdueMinor: Number(row?.overdue ?? 0),
-      thisMonthMinor: Number(row?.this_month ?? 0),
+      outstandingMinor: figure("owed"),
+      overdueMinor: figure("overdue"),
+      owingInvoices: figure("invoices"),
     };
   }
 

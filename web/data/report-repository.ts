@@ -5,6 +5,7 @@
 // without a number is a draft, whatever status a payment on it left behind.
 
 import { auditEntryStatement } from "./audit-repository";
+import { CREDITS_BY_INVOICE_SQL } from "./document-repository";
 import { addDays } from "../engine/dates";
 import { buyerField } from "./stored-json-sql";
 import type { DbDriver, StatementInput } from "./driver";
@@ -157,17 +158,9 @@ const OPEN_INVOICE = `type = 'INVOICE' AND number IS NOT NULL AND number <> ''
 const DOCUMENT_COLUMNS = `id, number, type, date, due_date, customer_id, customer_snapshot, subtotal_minor,
   discount_minor, tax_minor, total_minor, paid_minor, balance_due_minor, status, pipeline_status, items_json, taxes_json`;
 
-// What each invoice's standing credit notes have not yet paid back in cash: the customer owes that
-// much less on it. One grouped pass over the credit notes, joined to the invoices by id (a
-// lookup per invoice would scan every document for each one); each credit note's refunds are
-// found through the payments' document index.
-const CREDITS_BY_INVOICE = `(SELECT cn.related_id AS invoice_id,
-    SUM(MAX(0, COALESCE(cn.total_minor, 0) - COALESCE((SELECT SUM(r.amount_minor) FROM payments r
-      WHERE r.document_id = cn.id AND r.kind = 'refund'), 0))) AS credited_minor
-  FROM documents cn
-  WHERE cn.type = 'CREDIT_NOTE' AND cn.related_id IS NOT NULL AND cn.number IS NOT NULL AND cn.number <> ''
-    AND UPPER(cn.status) IN ('ISSUED', 'PAID', 'PARTIALLY_PAID')
-  GROUP BY cn.related_id) credits ON credits.invoice_id = documents.id`;
+// Each invoice's credit notes, joined by id (a lookup per invoice would scan every document for
+// each one).
+const CREDITS_BY_INVOICE = `(${CREDITS_BY_INVOICE_SQL}) credits ON credits.invoice_id = documents.id`;
 const CREDITED = "COALESCE(credits.credited_minor, 0)";
 
 const BUYER_NAME = buyerField("customer_snapshot", "name", "'Walk-in Customer'");
@@ -485,16 +478,6 @@ export class ReportRepository {
   }
 
   // ---- The dashboard's reads ----------------------------------------------------------------
-
-  /** The open invoices' outstanding sum, less their credit notes, and their count. */
-  async outstanding(): Promise<{ outstandingMinor: number; count: number }> {
-    const [row] = await this.driver.query<{ owed: number; count: number }>(
-      `SELECT COALESCE(SUM(owed), 0) AS owed, COALESCE(SUM(owed > 0), 0) AS count FROM (
-         SELECT MAX(0, balance_due_minor - ${CREDITED}) AS owed FROM documents LEFT JOIN ${CREDITS_BY_INVOICE}
-         WHERE ${OPEN_INVOICE});`,
-    );
-    return { outstandingMinor: Number(row?.owed ?? 0), count: Number(row?.count ?? 0) };
-  }
 
   /** Net revenue per date (invoices' totals less credit notes'), for the dates within the bounds. */
   async revenueByDate(bounds: DateBounds): Promise<Map<string, number>> {

@@ -27,21 +27,26 @@ function announce(): void {
   }, 0);
 }
 
-/** The driver, announcing each exec and transaction that succeeded. */
-export function announcingWrites(driver: DbDriver): DbDriver {
-  const getDbPath = driver.getDbPath?.bind(driver);
-  return {
-    query: (sql, params) => driver.query(sql, params),
-    exec: async (sql, params) => {
-      const outcome = await driver.exec(sql, params);
-      announce();
-      return outcome;
-    },
-    tx: async (statements) => {
-      await driver.tx(statements);
-      announce();
-    },
-    backupTo: (path) => driver.backupTo(path),
-    ...(getDbPath ? { getDbPath } : {}),
+/**
+ * The driver, announcing each exec and transaction that succeeded. Everything else is the driver's
+ * own, so the wrapped driver is still an instance of its class with all its members.
+ */
+export function announcingWrites<T extends DbDriver>(driver: T): T {
+  const exec: DbDriver["exec"] = async (sql, params) => {
+    const outcome = await driver.exec(sql, params);
+    announce();
+    return outcome;
   };
+  const tx: DbDriver["tx"] = async (statements) => {
+    await driver.tx(statements);
+    announce();
+  };
+  return new Proxy(driver, {
+    get(target, key) {
+      if (key === "exec") return exec;
+      if (key === "tx") return tx;
+      const member: unknown = Reflect.get(target, key, target);
+      return typeof member === "function" ? (member as (...args: unknown[]) => unknown).bind(target) : member;
+    },
+  });
 }

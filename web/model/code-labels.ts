@@ -39,6 +39,7 @@ const LABELS = {
     layaway: "Layaway",
     appraisal: "Appraisal",
     day_end: "Z Report",
+    purchase_slip: "Purchase Slip",
   },
   documentStatus: {
     DRAFT: "Draft",

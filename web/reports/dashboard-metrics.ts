@@ -4,6 +4,7 @@
 import { addDays, businessDateOf, businessDayBounds } from "../engine/dates";
 import { formatMinor } from "../engine/money";
 import type { DbDriver } from "../data/driver";
+import { DocumentRepository } from "../data/document-repository";
 import { ReportRepository, type ReportDocumentRow } from "../data/report-repository";
 import { ReportLinesRepository } from "../data/report-lines-repository";
 import { isAllowed } from "../model/permissions";
@@ -213,7 +214,7 @@ export async function getDashboardMetrics(
 
   const revenue = await reports.revenueByDate({ from: addDays(today, -29), to: today });
   const receipts = await reports.receiptsByDate({ from: yesterday, to: today });
-  const owed = await reports.outstanding();
+  const owed = await new DocumentRepository(driver).outstanding(today);
   const pieces = await new ReportLinesRepository(driver).piecesSold({ from: monthStart, to: today });
   const soon = addDays(today, 7);
   const overdue = await reports.overdueInvoices(today, 5);
@@ -267,7 +268,8 @@ export async function getDashboardMetrics(
         label: "OUTSTANDING",
         valueMinor: owed.outstandingMinor,
         deltaPercent: null,
-        deltaText: owed.count > 0 ? `${owed.count} invoices with balance` : "All invoices settled",
+        deltaText:
+          owed.owingInvoices > 0 ? `${owed.owingInvoices} invoices with balance` : "All invoices settled",
         deltaDirection: "neutral",
       },
       piecesThisMonth: {

@@ -12,7 +12,7 @@ import { detailBadge } from "./detail-badge";
 import type { SalesDocument } from "../model/sales-document";
 import type { TemplateDefinition } from "../model/template-definition";
 import { AuditLog, DetailSummary, LineItems, PaymentsTimeline } from "./DocumentDetailSections";
-import { type DocumentAction, documentActions } from "./ledger-rules";
+import { type DocumentAction, documentActions, showsBalance } from "./ledger-rules";
 import { type DocumentDetail, loadDocumentDetail } from "./load-document-detail";
 import { quoteStatusOf } from "./quotations";
 import { reprintWithCurrentTemplate } from "./reprint";
@@ -128,7 +128,7 @@ function OpenDrawer(props: DocumentDetailDrawerProps & { documentId: string }) {
             <>
               <DetailSummary detail={detail} currency={currency} />
               <LineItems record={detail.record} currency={currency} />
-              {!detail.isQuotation && (
+              {showsBalance(detail.row.type) && !detail.isQuotation && (
                 <PaymentsTimeline
                   detail={detail}
                   currency={currency}

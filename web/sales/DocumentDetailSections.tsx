@@ -5,6 +5,7 @@ import { formatMinor, formatMoney } from "../engine/money";
 import { Button } from "../shell/ui/Button";
 import { cardClasses, cardTitleClasses, mutedTextClasses } from "../shell/ui/form-look";
 import type { SalesDocument } from "../model/sales-document";
+import { showsBalance } from "./ledger-rules";
 import type { DocumentDetail } from "./load-document-detail";
 import { codeLabel, staffLabel } from "../model/code-labels";
 import type { StaffUser } from "../model/staff-user";
@@ -43,8 +44,12 @@ export function DetailSummary({ detail, currency }: { detail: DocumentDetail; cu
         ) : (
           <>
             <Line label="Total Amount:" value={money(row.total_minor)} />
-            <Line label="Paid So Far:" value={money(detail.netPaidMinor)} />
-            <Line label="Balance Due:" value={money(row.balance_due_minor)} />
+            {showsBalance(row.type) && (
+              <>
+                <Line label="Paid So Far:" value={money(detail.netPaidMinor)} />
+                <Line label="Balance Due:" value={money(row.balance_due_minor)} />
+              </>
+            )}
           </>
         )}
         {row.void_reason && <Line label="Void Reason:" value={row.void_reason} />}

@@ -4,7 +4,7 @@ import { formatMinor } from "../engine/money";
 import { StatusBadge } from "../shell/feedback/StatusBadge";
 import { rowClasses, tableHeadClasses } from "../shell/ui/form-look";
 import { cn } from "../shell/ui/class-names";
-import { isVoidRow, type LedgerSort, ledgerRowChip, type SortColumn } from "./ledger-rules";
+import { isVoidRow, type LedgerSort, ledgerRowChip, showsBalance, type SortColumn } from "./ledger-rules";
 
 const SORTABLE: Readonly<Record<string, SortColumn>> = { Number: "number", Date: "date", Total: "total" };
 const COLUMNS = ["Number", "Date", "Customer", "Status", "Total", "Paid", "Balance"];
@@ -71,7 +71,7 @@ export function LedgerTable({
         ) : (
           rows.map((row) => {
             const chip = ledgerRowChip(row);
-            const quote = row.type === "QUOTE";
+            const balance = showsBalance(row.type);
             return (
               <tr key={row.id} className={cn(rowClasses, "cursor-pointer")} onClick={() => onOpen(row.id)}>
                 <td className="px-3 py-2 font-semibold">{row.number || "— (Draft)"}</td>
@@ -86,8 +86,8 @@ export function LedgerTable({
                 <td className={cn("px-3 py-2", isVoidRow(row) && "line-through")}>
                   {money(row.total_minor)}
                 </td>
-                <td className="px-3 py-2">{quote ? "—" : money(row.paid_minor)}</td>
-                <td className="px-3 py-2">{quote ? "—" : money(row.balance_due_minor)}</td>
+                <td className="px-3 py-2">{balance ? money(row.paid_minor) : "—"}</td>
+                <td className="px-3 py-2">{balance ? money(row.balance_due_minor) : "—"}</td>
               </tr>
             );
           })

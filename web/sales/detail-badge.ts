@@ -1,10 +1,10 @@
-// The status badge of the ledger's detail panel: a quotation's pipeline word, else the payment
-// chip worked out from the document's own payments.
+// The status badge of the ledger's detail panel: a quotation's pipeline word, the kind of one of
+// the shop's own papers, else the payment chip worked out from the document's own payments.
 
 import { today } from "../engine/dates";
 import { summarisePayments } from "../engine/payment-summary";
 import type { BadgeStatus } from "../shell/feedback/StatusBadge";
-import { chipStyle, type LedgerChip } from "./ledger-rules";
+import { chipStyle, type LedgerChip, recordChip } from "./ledger-rules";
 import type { DocumentDetail } from "./load-document-detail";
 import { quoteStatusOf } from "./quotations";
 
@@ -27,6 +27,8 @@ export function detailBadge(detail: DocumentDetail, day: string = today()): Ledg
       style: QUOTE_STYLES[status] ?? "draft",
     };
   }
+  const paper = recordChip(row.type);
+  if (paper) return detail.isVoid ? { label: "Void", style: "void" } : paper;
   const summary = summarisePayments(
     row.total_minor / 100,
     detail.payments.map((payment) => ({ kind: payment.kind, amountMinor: payment.amount_minor })),

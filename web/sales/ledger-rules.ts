@@ -3,6 +3,7 @@
 
 import type { BadgeStatus } from "../shell/feedback/StatusBadge";
 import type { StatusChip } from "../engine/payment-summary";
+import { codeLabel } from "../model/code-labels";
 
 export const LEDGER_PAGE_SIZE = 25;
 
@@ -146,12 +147,30 @@ export const isDraftRow = (row: Pick<ChipRow, "status" | "is_locked">) =>
 export const isVoidRow = (row: Pick<ChipRow, "status">) =>
   ["VOID", "CANCELLED"].includes(row.status.toUpperCase());
 
+/**
+ * The shop's own papers, kept in the ledger beside the bills: nobody owes anything on them, so
+ * they carry a chip naming what they are instead of a payment status, and no balance.
+ */
+const SHOP_PAPERS: ReadonlySet<string> = new Set(["DAY_END", "PURCHASE_SLIP", "APPRAISAL"]);
+
+/** The chip of one of the shop's own papers (a Z report, purchase slip or certificate); null for a bill. */
+export function recordChip(type: string): LedgerChip | null {
+  return SHOP_PAPERS.has(type) ? { label: codeLabel("docType", type), style: "issued" } : null;
+}
+
+/** Whether a row shows what was paid and what is owed: not on quotations nor the shop's own papers. */
+export function showsBalance(type: string): boolean {
+  return type !== "QUOTE" && recordChip(type) === null;
+}
+
 /** The status chip of a list row. */
 export function ledgerRowChip(row: ChipRow): LedgerChip {
   if (row.type === "QUOTE") {
     const status = (row.pipeline_status || (row.is_locked === 1 ? "sent" : "draft")).toLowerCase();
     return QUOTE_CHIPS[status] ?? { label: "Sent", style: "partial" };
   }
+  const record = recordChip(row.type);
+  if (record) return isVoidRow(row) ? { label: "Void", style: "void" } : record;
   if (isDraftRow(row)) return { label: "Draft", style: "draft" };
   if (isVoidRow(row)) return { label: "Void", style: "void" };
   const status = row.status.toUpperCase();

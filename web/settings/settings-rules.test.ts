@@ -6,6 +6,7 @@ import { complianceSheet } from "./compliance-sheet";
 import { typedPadding } from "./series-padding";
 import {
   buildWizardProfile,
+  draftOf,
   initialWizardValues,
   isTaxIdValid,
   resumeDraft,
@@ -86,6 +87,36 @@ describe("the wizard's values", () => {
       values: { packCode: "US", name: "Aurum", dialCode: "+1", taxId: "X1", weightUnit: "dwt" },
     });
     expect(resumeDraft(firstRun(), { ...draft, name: "" }).step).toBe(1);
+  });
+
+  it("resumes everything entered before the draft was saved, the address included", () => {
+    const entered = firstRun({
+      name: "Maison Aurum",
+      phone: "98200 12345",
+      line1: "27, Linking Road",
+      line2: "Bandra West",
+      city: "Mumbai",
+      postalCode: "400050",
+      state: "27",
+      dialCode: "+91",
+      isRegisteredForTax: false,
+      secondaryTaxId: "AABCU9603R",
+      priceMode: "inclusive",
+      tradeInReducesTaxableBase: true,
+      logoUrl: "data:image/png;base64,AAAA",
+      billStyle: "heritage-traditional",
+      accentColor: "#8B1E1E",
+      paperSize: "Letter",
+      dateFormat: "DD/MM/YYYY",
+      invoicePrefix: "SJ-",
+      terms: "Goods once sold are not returned.",
+      bankName: "HDFC Bank",
+      accountNumber: "50100012345678",
+      ifscOrSwift: "HDFC0001234",
+      bankHolderName: "Maison Aurum LLP",
+    });
+    const stored = JSON.parse(JSON.stringify(draftOf(entered, 4)));
+    expect(resumeDraft(firstRun(), stored)).toEqual({ step: 4, values: entered });
   });
 });
 

@@ -161,6 +161,30 @@ export function draftOf(values: WizardValues, step: number): OnboardingDraft {
     taxId: values.taxId,
     currency: values.currency,
     weightUnit: values.weightUnit,
+    more: {
+      line1: values.line1,
+      line2: values.line2,
+      city: values.city,
+      postalCode: values.postalCode,
+      state: values.state,
+      dialCode: values.dialCode,
+      isRegisteredForTax: values.isRegisteredForTax,
+      secondaryTaxId: values.secondaryTaxId,
+      priceMode: values.priceMode,
+      tradeInReducesTaxableBase: values.tradeInReducesTaxableBase,
+      logoUrl: values.logoUrl,
+      signatureUrl: values.signatureUrl,
+      billStyle: values.billStyle,
+      accentColor: values.accentColor,
+      paperSize: values.paperSize,
+      dateFormat: values.dateFormat,
+      invoicePrefix: values.invoicePrefix,
+      terms: values.terms,
+      bankName: values.bankName,
+      accountNumber: values.accountNumber,
+      ifscOrSwift: values.ifscOrSwift,
+      bankHolderName: values.bankHolderName,
+    },
   };
 }
 
@@ -186,6 +210,8 @@ export function resumeDraft(
   }
   if (draft.currency) resumed.currency = draft.currency;
   if (draft.weightUnit) resumed.weightUnit = weightUnitOf(draft.weightUnit);
+  // The rest as it was entered; a field the draft does not hold keeps its start value.
+  resumed = { ...resumed, ...(draft.more as Partial<WizardValues> | undefined) };
   return { values: resumed, step: draft.step };
 }
 

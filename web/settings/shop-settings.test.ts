@@ -68,6 +68,24 @@ describe("readOnboardingDraft", () => {
     });
   });
 
+  it("keeps the further fields of a draft that have the right kind of value", async () => {
+    await settings.set("onboardingDraft", {
+      step: 4,
+      name: "Maison Aurum",
+      more: {
+        line1: "27, Linking Road",
+        city: 400050,
+        isRegisteredForTax: false,
+        name: "Other",
+        tradeInReducesTaxableBase: "yes",
+      },
+    });
+    expect((await readOnboardingDraft(settings))?.more).toEqual({
+      line1: "27, Linking Road",
+      isRegisteredForTax: false,
+    });
+  });
+
   it.each([
     ["nothing stored", NOT_STORED],
     ["the null its finish writes", null],

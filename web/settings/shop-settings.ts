@@ -23,6 +23,72 @@ export interface OnboardingDraft {
   taxId: string;
   currency: string;
   weightUnit: string;
+  /** What else was typed or chosen; absent in drafts saved before these were kept. */
+  more?: OnboardingDraftMore;
+}
+
+/** The wizard's other fields, so a resumed first run shows everything entered so far. */
+export interface OnboardingDraftMore {
+  line1?: string;
+  line2?: string;
+  city?: string;
+  postalCode?: string;
+  state?: string;
+  dialCode?: string;
+  isRegisteredForTax?: boolean;
+  secondaryTaxId?: string;
+  priceMode?: string;
+  tradeInReducesTaxableBase?: boolean;
+  logoUrl?: string;
+  signatureUrl?: string;
+  billStyle?: string;
+  accentColor?: string;
+  paperSize?: string;
+  dateFormat?: string;
+  invoicePrefix?: string;
+  terms?: string;
+  bankName?: string;
+  accountNumber?: string;
+  ifscOrSwift?: string;
+  bankHolderName?: string;
+}
+
+const DRAFT_TEXTS = [
+  "line1",
+  "line2",
+  "city",
+  "postalCode",
+  "state",
+  "dialCode",
+  "secondaryTaxId",
+  "priceMode",
+  "logoUrl",
+  "signatureUrl",
+  "billStyle",
+  "accentColor",
+  "paperSize",
+  "dateFormat",
+  "invoicePrefix",
+  "terms",
+  "bankName",
+  "accountNumber",
+  "ifscOrSwift",
+  "bankHolderName",
+] as const;
+const DRAFT_FLAGS = ["isRegisteredForTax", "tradeInReducesTaxableBase"] as const;
+
+/** The known fields of a stored `more` that hold the right kind of value; the others are left out. */
+function draftMore(value: unknown): OnboardingDraftMore | undefined {
+  if (value === null || typeof value !== "object" || Array.isArray(value)) return undefined;
+  const stored = value as Record<string, unknown>;
+  const kept: Record<string, string | boolean> = {};
+  for (const field of DRAFT_TEXTS) {
+    if (typeof stored[field] === "string") kept[field] = stored[field];
+  }
+  for (const field of DRAFT_FLAGS) {
+    if (typeof stored[field] === "boolean") kept[field] = stored[field];
+  }
+  return kept;
 }
 
 const FIRST_RESUMABLE_STEP = 2;
@@ -71,5 +137,6 @@ export async function readOnboardingDraft(settings: SettingsRepository): Promise
     taxId: text("taxId"),
     currency: text("currency"),
     weightUnit: text("weightUnit"),
+    ...(value.more === undefined ? {} : { more: draftMore(value.more) }),
   };
 }
