@@ -111,6 +111,63 @@ test.describe("the set-up wizard", () => {
       .toEqual({ value: '{"invoice":"luxury-gold-black"}' });
   });
 
+  test("a new shop with sample data is not offered the earlier version's data at the next start", async ({
+    page,
+  }) => {
+    await page.goto("/");
+    await throughTaxStep(page);
+    for (const heading of ["Branding & Aesthetics", "Billing Preferences", "Security & Launch"]) {
+      await continueTo(page, heading);
+    }
+    await wizard(page)
+      .getByRole("checkbox", { name: /Load Sample Data/ })
+      .check();
+    await wizard(page).getByRole("button", { name: "Start Billing" }).click();
+    await rateInput(page, "22K Gold (916)").fill("7250");
+    await rateBoard(page).getByRole("button", { name: "Save rates" }).click();
+    await expect(page.getByRole("status").filter({ hasText: "Daily spot rates updated." })).toBeVisible(WAIT);
+    await expect
+      .poll(() => storedSetting(page, "metal_rates"), WAIT)
+      .toMatchObject({ rates: { "22K": 7250 } });
+
+    await page.reload();
+    await waitForShell(page);
+    await expect(page.getByTitle("Daily Spot Rates — Click to edit")).toBeVisible(WAIT);
+    await expect(page.getByRole("dialog", { name: "Import Previous Version Data" })).toHaveCount(0);
+  });
+
+  test("the invoice prefix typed in the wizard starts the first bill's number", async ({ page }) => {
+    await page.goto("/");
+    await throughTaxStep(page);
+    await continueTo(page, "Branding & Aesthetics");
+    await continueTo(page, "Billing Preferences");
+    await wizard(page).getByLabel("Invoice Prefix").fill("SJ-");
+    await continueTo(page, "Security & Launch");
+    await wizard(page).getByRole("button", { name: "Start Billing" }).click();
+    await rateBoard(page).getByRole("button", { name: "Close" }).click();
+    await waitForShell(page);
+
+    await page
+      .getByRole("button", { name: /New Invoice/ })
+      .first()
+      .click();
+    await page.getByRole("button", { name: "Add piece" }).click();
+    const drawer = page.getByRole("dialog", { name: "Add New Custom Piece" });
+    await drawer.getByLabel("Piece Description").fill("Rose Ring");
+    await drawer.getByLabel("Gross Wt (g)").fill("5");
+    await page.keyboard.press("Control+Enter");
+    await expect(drawer).toBeHidden(WAIT);
+    await page.keyboard.press("Control+Enter");
+    const issue = page.getByRole("dialog", { name: "Issue this invoice?" });
+    await issue.getByRole("button", { name: "Issue only" }).click(WAIT);
+    const year = new Date().getFullYear();
+    await expect(page.getByText(`Invoice issued: SJ-/${year}/0001`)).toBeVisible(WAIT);
+
+    await nav(page).getByRole("button", { name: "Settings" }).click();
+    await page.getByRole("tab", { name: "Identity & Assets" }).click();
+    await expect(page.getByLabel("Series Prefix")).toHaveValue("SJ-", WAIT);
+  });
+
   test("a first run left at step 3 resumes there after a reload", async ({ page }) => {
     await page.goto("/");
     await throughTaxStep(page);

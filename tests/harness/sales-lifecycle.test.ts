@@ -431,15 +431,17 @@ describe.each(["memory", "host"] as const)("the lifecycle on the %s driver", (ki
       await stock.reserve("R-1", "draft_gone");
       const [r1, r2, r3] = [await pieceOf("R-1"), await pieceOf("R-2"), await pieceOf("R-3")];
       const holders = await reservationHolders(db, [r1.id, r2.id, r3.id]);
+      // Pieces made in the same millisecond have ids in no set order: compare by draft.
+      const byDraft = [...holders].sort((a, b) => String(a.draft_id).localeCompare(String(b.draft_id)));
       expect(
-        holders.map((holder) => [holder.piece_id, holder.draft_id, reservationHolderText(holder)]),
+        byDraft.map((holder) => [holder.piece_id, holder.draft_id, reservationHolderText(holder)]),
       ).toEqual([
-        [r1.id, "draft_gone", "Held for a draft bill that no longer exists"],
         [
           r2.id,
           "d2",
           expect.stringMatching(/^Held for the draft bill of Meera Iyer, begun by Ravi, saved \d{4}-/),
         ],
+        [r1.id, "draft_gone", "Held for a draft bill that no longer exists"],
       ]);
       await expect(releaseReservation(r2.id, { actor: cashier, driver: db })).rejects.toThrow("Not allowed");
       expect(await pieceOf("R-2")).toMatchObject({ status: "reserved", status_ref: "d2" });
