@@ -6,6 +6,7 @@ import { businessDate } from "../engine/dates";
 import { type LineInput, type PricedLine, priceLine } from "../engine/pricing";
 import { computeTotals } from "../engine/totals";
 import { type SalesDocument, makeDocumentId } from "../model/sales-document";
+import { currencyOrDefault } from "../engine/money";
 
 /** The fixed-price line every workshop job is billed with, before its own values. */
 export const FIXED_WORKSHOP_LINE: LineInput = {
@@ -73,7 +74,7 @@ export function orderToInvoiceDraft(
   order: SalesDocument,
   now: string = new Date().toISOString(),
 ): SalesDocument {
-  const currency = order.currency || "USD";
+  const currency = currencyOrDefault(order.currency);
   const lines =
     order.lines?.length > 0
       ? order.lines.map((line) => ({ ...line }))
@@ -114,7 +115,7 @@ export function repairToInvoiceDraft(
       name: `Repair: ${item} - ${work}`,
       fixedPrice: Math.max(0, Number.isFinite(finalCost) ? finalCost : 0),
     },
-    { currency: ticket.currency || "USD" },
+    { currency: currencyOrDefault(ticket.currency) },
   );
   return invoiceDraft(ticket, [line], 0, `Repair Service: Ticket ${numberOf(ticket)}`, now);
 }
