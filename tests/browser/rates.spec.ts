@@ -115,12 +115,9 @@ test("a new shop shows its 24K rate; the board saves a changed rate as one MANUA
 
   await page.reload();
   await expect(rateCard(page)).toContainText("₹7,900.00 / g", { timeout: 15_000 });
-  // The save mirrored the rates to the earlier version's keys, so a shop without documents is
-  // offered that data at the next start; the test is about the rates, so it declines.
-  await page
-    .getByRole("dialog", { name: "Import Previous Version Data" })
-    .getByRole("button", { name: "Skip" })
-    .click();
+  // The save mirrored the rates to the earlier version's keys; being this program's own, they are
+  // not offered as the earlier version's data.
+  await expect(page.getByRole("dialog", { name: "Import Previous Version Data" })).toHaveCount(0);
   await rateCard(page).click();
   await expect(rateInput(page, "22K Gold (916)")).toHaveValue("7250");
   // Fresh rates were never stale: no start asked the services anything.

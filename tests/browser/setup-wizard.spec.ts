@@ -111,6 +111,31 @@ test.describe("the set-up wizard", () => {
       .toEqual({ value: '{"invoice":"luxury-gold-black"}' });
   });
 
+  test("a new shop with sample data is not offered the earlier version's data at the next start", async ({
+    page,
+  }) => {
+    await page.goto("/");
+    await throughTaxStep(page);
+    for (const heading of ["Branding & Aesthetics", "Billing Preferences", "Security & Launch"]) {
+      await continueTo(page, heading);
+    }
+    await wizard(page)
+      .getByRole("checkbox", { name: /Load Sample Data/ })
+      .check();
+    await wizard(page).getByRole("button", { name: "Start Billing" }).click();
+    await rateInput(page, "22K Gold (916)").fill("7250");
+    await rateBoard(page).getByRole("button", { name: "Save rates" }).click();
+    await expect(page.getByRole("status").filter({ hasText: "Daily spot rates updated." })).toBeVisible(WAIT);
+    await expect
+      .poll(() => storedSetting(page, "metal_rates"), WAIT)
+      .toMatchObject({ rates: { "22K": 7250 } });
+
+    await page.reload();
+    await waitForShell(page);
+    await expect(page.getByTitle("Daily Spot Rates — Click to edit")).toBeVisible(WAIT);
+    await expect(page.getByRole("dialog", { name: "Import Previous Version Data" })).toHaveCount(0);
+  });
+
   test("a first run left at step 3 resumes there after a reload", async ({ page }) => {
     await page.goto("/");
     await throughTaxStep(page);

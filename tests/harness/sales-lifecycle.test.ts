@@ -25,7 +25,9 @@ import {
   DRAFT_GONE_NOTE,
   releaseOrphanedReservations,
   releaseReservation,
+  reservationHolderText,
 } from "../../web/sales/draft-reservations";
+import { UserRepository } from "../../web/data/user-repository";
 import { issueStudioDocument } from "../../web/studio/issue-studio-document";
 import { type OpenedDriver, openDriver } from "./drivers";
 
@@ -416,22 +418,30 @@ describe.each(["memory", "host"] as const)("the lifecycle on the %s driver", (ki
     });
 
     it("show their holder, and a manager may release one, logged; a cashier may not", async () => {
-      await saveDraftHolding("d2", "R-2");
+      const ravi = await new UserRepository(db).create({ name: "Ravi", role: "cashier" });
+      await new DocumentRepository(db).saveDraft(
+        pricedDraft({
+          id: "d2",
+          lines: [fixedLine("l1", 100, { stockItemId: "R-2" })],
+          customerName: "Meera Iyer",
+          extra: { createdBy: ravi.id },
+        }),
+      );
+      await stock.reserve("R-2", "d2");
       await stock.reserve("R-1", "draft_gone");
-      const [r1, r2] = [await pieceOf("R-1"), await pieceOf("R-2"), await pieceOf("R-3")];
-      expect(await reservationHolders(db, [r1.id, r2.id, (await pieceOf("R-3")).id])).toEqual([
-        expect.objectContaining({
-          piece_id: r1.id,
-          draft_id: "draft_gone",
-          draft_live: 0,
-          customer_name: null,
-        }),
-        expect.objectContaining({
-          piece_id: r2.id,
-          draft_id: "d2",
-          draft_live: 1,
-          customer_name: "Meera Iyer",
-        }),
+      const [r1, r2, r3] = [await pieceOf("R-1"), await pieceOf("R-2"), await pieceOf("R-3")];
+      const holders = await reservationHolders(db, [r1.id, r2.id, r3.id]);
+      // Pieces made in the same millisecond have ids in no set order: compare by draft.
+      const byDraft = [...holders].sort((a, b) => String(a.draft_id).localeCompare(String(b.draft_id)));
+      expect(
+        byDraft.map((holder) => [holder.piece_id, holder.draft_id, reservationHolderText(holder)]),
+      ).toEqual([
+        [
+          r2.id,
+          "d2",
+          expect.stringMatching(/^Held for the draft bill of Meera Iyer, begun by Ravi, saved \d{4}-/),
+        ],
+        [r1.id, "draft_gone", "Held for a draft bill that no longer exists"],
       ]);
       await expect(releaseReservation(r2.id, { actor: cashier, driver: db })).rejects.toThrow("Not allowed");
       expect(await pieceOf("R-2")).toMatchObject({ status: "reserved", status_ref: "d2" });

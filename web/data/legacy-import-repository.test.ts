@@ -9,6 +9,7 @@ import {
   LEGACY_KEYS,
 } from "./legacy-import-repository";
 import { type LegacyInvoice, SAMPLE_CATALOG, SAMPLE_INVOICE } from "./legacy-samples";
+import { DEFAULT_BOUTIQUE_PROFILE, LegacyStore } from "./legacy-store";
 import type { MemoryDriver } from "./memory-driver";
 import { NumberSeriesRepository } from "./number-series-repository";
 import { SettingsRepository } from "./settings-repository";
@@ -37,6 +38,18 @@ describe("hasLegacyData and archiveLegacyKeys", () => {
   ])("with %s answers %s", (_, keys, expected) => {
     for (const [key, value] of Object.entries(keys)) localStorage.setItem(key, value);
     expect(hasLegacyData()).toBe(expected);
+  });
+
+  it("does not take what this program wrote for the earlier version's data", () => {
+    const ours = new LegacyStore();
+    ours.saveProfile({ ...DEFAULT_BOUTIQUE_PROFILE, name: "Maison Aurum" });
+    ours.saveRates({ unit: "g", currency: "INR", lastUpdated: "2026-12-17T08:00:00.000Z", rates: {} });
+    ours.getCatalog();
+    ours.setInitialized(true);
+    expect(hasLegacyData()).toBe(false);
+
+    store("orvelline_invoices_v2", [invoice("0009", {})]);
+    expect(hasLegacyData()).toBe(true);
   });
 
   it("answers false and archives nothing without local storage", () => {

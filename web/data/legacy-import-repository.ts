@@ -9,7 +9,7 @@ import type { DbDriver, StatementInput } from "./driver";
 import { plainRowInsertStatement } from "./document-repository";
 import { getActiveDriver } from "./get-driver";
 import type { CatalogPreset, LegacyInvoice } from "./legacy-samples";
-import { isRecord, pageStorage } from "./legacy-store";
+import { isRecord, keysWrittenHere, pageStorage } from "./legacy-store";
 import { SETTING_KEYS } from "./setting-keys";
 import { settingUpsertStatement } from "./settings-repository";
 
@@ -49,10 +49,14 @@ function readText(storage: Storage, key: string): string | null {
   }
 }
 
-/** True when any of the earlier version's keys holds more than blanks. */
+/**
+ * True when any of the earlier version's keys holds more than blanks and was not written by this
+ * program: its own mirrors of the profile and rates, and the catalogue it keeps, are not old data.
+ */
 export function hasLegacyData(storage: Storage | null = localStorageOrNone()): boolean {
   if (!storage) return false;
-  return LEGACY_KEYS.some((key) => (readText(storage, key) ?? "").trim() !== "");
+  const writtenHere = keysWrittenHere(storage);
+  return LEGACY_KEYS.some((key) => !writtenHere.has(key) && (readText(storage, key) ?? "").trim() !== "");
 }
 
 /** Moves every key that exists (an empty one too) to its "_imported_backup" twin. */

@@ -26,6 +26,33 @@ export const LEGACY_STORAGE_KEYS = {
   initialized: "orvelline_initialized_v2",
 } as const;
 
+/**
+ * Local-storage key listing (as JSON) the earlier version's keys this program has written itself,
+ * as mirrors or as the catalogue's keeper: what they hold is this shop's own, not data left by
+ * the earlier version to be imported.
+ */
+export const KEYS_WRITTEN_HERE = "orvelline_keys_written_here";
+
+/** The earlier version's keys this program has written; none when the list is missing or unreadable. */
+export function keysWrittenHere(storage: Storage | null | undefined): Set<string> {
+  try {
+    const list: unknown = JSON.parse(storage?.getItem(KEYS_WRITTEN_HERE) ?? "[]");
+    return new Set(Array.isArray(list) ? list.filter((key) => typeof key === "string") : []);
+  } catch {
+    return new Set();
+  }
+}
+
+function noteWrittenHere(storage: Storage, key: string): void {
+  const written = keysWrittenHere(storage);
+  if (written.has(key)) return;
+  try {
+    storage.setItem(KEYS_WRITTEN_HERE, JSON.stringify([...written, key]));
+  } catch {
+    // The value itself is written; at worst the next start offers it as the earlier version's.
+  }
+}
+
 /** Nothing read: the key is missing, or storage cannot be read at all. */
 const MISSING = Symbol("missing");
 const UNREADABLE = Symbol("unreadable");
@@ -138,5 +165,6 @@ export class LegacyStore {
   private write(key: string, value: string): void {
     if (!this.storage) throw new Error(`Local storage is not available to keep ${key}`);
     this.storage.setItem(key, value);
+    noteWrittenHere(this.storage, key);
   }
 }

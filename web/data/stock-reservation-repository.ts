@@ -32,8 +32,8 @@ export interface ReservationHolder {
   /** 1 when the draft is stored and still a draft; 0 for a reservation that holds for nobody. */
   draft_live: number;
   customer_name: string | null;
-  /** The staff id that began the draft, as its record says. */
-  created_by: string | null;
+  /** The name of the staff member who began the draft, when the record says and the account exists. */
+  staff_name: string | null;
   saved_at: string | null;
 }
 
@@ -46,9 +46,9 @@ export async function reservationHolders(
   return driver.query<ReservationHolder>(
     `SELECT s.id AS piece_id, s.status_ref AS draft_id, (d.id IS NOT NULL) AS draft_live,
        ${buyerField("d.customer_snapshot", "name", "NULL")} AS customer_name,
-       CASE WHEN json_valid(d.data) THEN d.data ->> '$.createdBy' END AS created_by,
-       d.updated_at AS saved_at
+       u.name AS staff_name, d.updated_at AS saved_at
      FROM stock_items s LEFT JOIN documents d ON ${LIVE_DRAFT}
+       LEFT JOIN users u ON u.id = CASE WHEN json_valid(d.data) THEN d.data ->> '$.createdBy' END
      WHERE s.status = 'reserved' AND s.id IN (${pieceIds.map(() => "?").join(", ")})
      ORDER BY s.id;`,
     [...pieceIds],

@@ -1,4 +1,4 @@
-import { Gem, ImageIcon, Pencil, Printer, Trash2, Undo2, UserRoundPlus } from "lucide-react";
+import { Gem, ImageIcon, LockOpen, Pencil, Printer, Trash2, Undo2, UserRoundPlus } from "lucide-react";
 import type { ReactNode } from "react";
 import type { StockItem, StockListItem } from "../data/stock-repository";
 import { formatMoney } from "../engine/money";
@@ -20,6 +20,10 @@ interface StockListProps {
   onMemoOut: (item: StockItem) => void;
   onMemoReturn: (item: StockItem) => void;
   onDelete: (item: StockItem) => void;
+  /** Who holds each reserved piece on the page, by piece id. */
+  holders: ReadonlyMap<string, string>;
+  /** Absent when the user may not release a reservation. */
+  onRelease?: (item: StockItem) => void;
 }
 
 const TONE_CLASSES: Record<BadgeTone, string> = {
@@ -93,7 +97,8 @@ function Thumb({ item, className }: { item: StockListItem; className?: string })
   );
 }
 
-function StockTable({ items, currency, onEdit, onPrint, onMemoOut, onMemoReturn, onDelete }: StockListProps) {
+function StockTable(props: StockListProps) {
+  const { items, currency, onEdit, onPrint, onMemoOut, onMemoReturn, onDelete, holders, onRelease } = props;
   const price = (minor: number) => formatMoney(minor / 100, currency);
   return (
     <div className="min-h-0 flex-1 overflow-auto rounded-xl border border-line bg-white">
@@ -143,6 +148,9 @@ function StockTable({ items, currency, onEdit, onPrint, onMemoOut, onMemoReturn,
                 <td className="px-3 py-2">{pricingText(item, price)}</td>
                 <td className="px-3 py-2">
                   <StatusChip status={item.status} />
+                  {item.status === "reserved" && holders.has(item.id) && (
+                    <div className="mt-1 max-w-[220px] text-[11px] text-muted-2">{holders.get(item.id)}</div>
+                  )}
                 </td>
                 <td className="px-3 py-2">{item.location || "—"}</td>
                 <td className="px-3 py-2">
@@ -158,6 +166,11 @@ function StockTable({ items, currency, onEdit, onPrint, onMemoOut, onMemoReturn,
                     {item.status === "memo_out" && (
                       <IconButton title="Return from memo" onClick={() => onMemoReturn(item)}>
                         <Undo2 className="size-4" />
+                      </IconButton>
+                    )}
+                    {item.status === "reserved" && onRelease && (
+                      <IconButton title="Release reservation" onClick={() => onRelease(item)}>
+                        <LockOpen className="size-4" />
                       </IconButton>
                     )}
                     <IconButton title="Edit piece" onClick={() => onEdit(item)}>

@@ -3,6 +3,12 @@ import { lazy, Suspense, useCallback, useEffect, useState } from "react";
 import { StockRepository, type StockItem, type StockListItem } from "../data/stock-repository";
 import type { MetalRates } from "../model/metal-rates";
 import type { BoutiqueProfile } from "../model/boutique-profile";
+import { isAllowed } from "../model/permissions";
+import {
+  holdersOfReservedPieces,
+  releaseReservation,
+  reservationHolderText,
+} from "../sales/draft-reservations";
 import { useConfirm } from "../shell/feedback/ConfirmProvider";
 import { useToast } from "../shell/feedback/ToastProvider";
 import { useLatestGate } from "../shell/latest-gate";
@@ -12,6 +18,13 @@ import { StockFilterBar } from "./StockFilterBar";
 import { StockList, type StockView } from "./StockList";
 import { StockPager } from "./StockPager";
 import { ALL_FILTERS, stockListQuery, STOCK_PAGE_SIZE, type StockFilters } from "./stock-list-query";
+
+/** Who holds each reserved piece of the page, by piece id. */
+async function holdersOf(items: readonly StockListItem[]): Promise<Map<string, string>> {
+  const reserved = items.filter((item) => item.status === "reserved").map((item) => item.id);
+  const holders = await holdersOfReservedPieces(reserved);
+  return new Map(holders.map((holder) => [holder.piece_id, reservationHolderText(holder)]));
+}
 
 const StockPieceEditor = lazy(() => import("./StockPieceEditor"));
 const StockTakeModal = lazy(() => import("./StockTakeModal"));
@@ -41,6 +54,7 @@ export function StockPiecesTab({ active, rates, profile }: StockPiecesTabProps) 
   const [page, setPage] = useState(1);
   const [view, setView] = useState<StockView>("table");
   const [items, setItems] = useState<StockListItem[]>([]);
+  const [holders, setHolders] = useState<ReadonlyMap<string, string>>(new Map());
   const [total, setTotal] = useState(0);
   const [overlay, setOverlay] = useState<Overlay | null>(null);
   // Every overlay once opened stays mounted, so the label settings and the import's step survive closing.
@@ -65,21 +79,25 @@ export function StockPiecesTab({ active, rates, profile }: StockPiecesTabProps) 
   useEffect(() => {
     if (!active) return;
     const isLatest = gate.begin();
-    new StockRepository().list(stockListQuery(filters, page)).then(
-      (result) => {
-        // A newer search has been asked for meanwhile: its answer is the one to show.
-        if (!isLatest()) return;
-        setItems(result.items);
-        setTotal(result.total);
-        setAnsweredRequest(request);
-      },
-      (error: unknown) => {
-        console.error("Failed to load stock items:", error);
-        if (!isLatest()) return;
-        toast("Failed to load stock items.");
-        setAnsweredRequest(request);
-      },
-    );
+    new StockRepository()
+      .list(stockListQuery(filters, page))
+      .then(async (result) => ({ ...result, holders: await holdersOf(result.items) }))
+      .then(
+        (result) => {
+          // A newer search has been asked for meanwhile: its answer is the one to show.
+          if (!isLatest()) return;
+          setItems(result.items);
+          setTotal(result.total);
+          setHolders(result.holders);
+          setAnsweredRequest(request);
+        },
+        (error: unknown) => {
+          console.error("Failed to load stock items:", error);
+          if (!isLatest()) return;
+          toast("Failed to load stock items.");
+          setAnsweredRequest(request);
+        },
+      );
   }, [active, filters, page, request, gate, toast]);
 
   const open = (next: Overlay) => {
@@ -126,6 +144,25 @@ export function StockPiecesTab({ active, rates, profile }: StockPiecesTabProps) 
     } catch (error) {
       console.error("Failed to update memo return:", error);
       toast("Failed to update memo return.");
+    }
+  };
+
+  const releasePiece = async (item: StockItem) => {
+    const holder = holders.get(item.id);
+    const yes = await confirm({
+      title: `Release piece ${item.tag}?`,
+      body: `${holder ? `${holder}. ` : ""}Released, "${item.name}" is back in stock for any bill to take.`,
+      confirmLabel: "Release piece",
+      tone: "default",
+    });
+    if (!yes) return;
+    try {
+      await releaseReservation(item.id);
+      toast(`Piece ${item.tag} released back to stock.`);
+      reload();
+    } catch (error) {
+      console.error("Failed to release the reservation:", error);
+      toast(error instanceof Error && error.message ? error.message : "Failed to release the reservation.");
     }
   };
 
@@ -189,6 +226,8 @@ export function StockPiecesTab({ active, rates, profile }: StockPiecesTabProps) 
         onMemoOut={(item) => void sendOnMemo(item)}
         onMemoReturn={(item) => void returnFromMemo(item)}
         onDelete={(item) => void deletePiece(item)}
+        holders={holders}
+        {...(isAllowed("manageStock") ? { onRelease: (item: StockItem) => void releasePiece(item) } : {})}
       />
       {total > STOCK_PAGE_SIZE && <StockPager page={page} total={total} onPageChange={setPage} />}
       <Suspense fallback={null}>

@@ -167,7 +167,7 @@ describe("buildPrintModel, current documents", () => {
     expect(model.isIndiaRegion).toBe(true);
     expect(model.businessBlock).toMatchObject({
       name: "Lakshmi Jewellers",
-      addressLines: ["1 Zaveri Bazaar", "Mumbai, 27"],
+      addressLines: ["1 Zaveri Bazaar", "Mumbai, Maharashtra"],
       taxId: { label: "GSTIN", value: "27AAAAA0000A1Z5" },
       secondaryId: { label: "PAN", value: "AAAAA0000A" },
       pan: "AAAAA0000A",
@@ -176,7 +176,7 @@ describe("buildPrintModel, current documents", () => {
     });
     expect(model.customerBlock).toEqual({
       name: "Asha Rao",
-      addressLines: ["12 MG Road", "Pune, 27, 411001"],
+      addressLines: ["12 MG Road", "Pune, Maharashtra, 411001"],
       phone: "+91 98200 00000",
       taxId: { label: "GSTIN", value: "27ABCDE1234F1Z5" },
       stateName: "Maharashtra",

@@ -261,10 +261,16 @@ function sellerSwitch(sources: SellerSources, key: string, fallback: boolean): b
   return typeof value === "boolean" ? value : fallback;
 }
 
-function addressOf(value: unknown): string[] {
+/**
+ * The printed lines of an address. A region kept as its code (an Indian state as "27") prints as
+ * its name, as a person writes it; the GST fields print the code where it is asked for.
+ */
+function addressOf(value: unknown, regions: Regions): string[] {
   if (typeof value === "string") return addressLines(value);
-  const record = asRecord(value);
-  return record ? addressLines(record as AddressRecord) : [];
+  const record = asRecord(value) as AddressRecord | null;
+  if (!record) return [];
+  const region = typeof record.region === "string" ? record.region.trim() : "";
+  return addressLines(region ? { ...record, region: regions.nameOf(region) } : record);
 }
 
 function withoutUndefined<T extends object>(record: T): T {
@@ -343,7 +349,7 @@ function buildCustomer(doc: LooseRecord, buyer: LooseRecord, pack: CountryPack, 
   }
   const block: PrintCustomerBlock = withoutUndefined({
     name: firstText(buyer.name, doc.customer_name) ?? "Walk-in Client",
-    addressLines: addressOf(address),
+    addressLines: addressOf(address, regions),
     phone: firstText(buyer.phone, doc.customer_phone),
     email: firstText(buyer.email, doc.customer_email),
     taxId: taxId !== undefined ? { label: taxIdLabel(pack), value: taxId } : undefined,
@@ -353,8 +359,8 @@ function buildCustomer(doc: LooseRecord, buyer: LooseRecord, pack: CountryPack, 
   return { block, taxId: trimmedTaxId };
 }
 
-function buildShipping(doc: LooseRecord, buyer: LooseRecord, customer: PrintCustomerBlock) {
-  const lines = addressOf(firstOf(buyer.shippingAddress, doc.shipping_address, doc.shippingAddress));
+function buildShipping(doc: LooseRecord, buyer: LooseRecord, customer: PrintCustomerBlock, regions: Regions) {
+  const lines = addressOf(firstOf(buyer.shippingAddress, doc.shipping_address, doc.shippingAddress), regions);
   const same =
     lines.length === customer.addressLines.length &&
     lines.every((line, i) => line === customer.addressLines[i]);
@@ -366,7 +372,7 @@ function buildShipping(doc: LooseRecord, buyer: LooseRecord, customer: PrintCust
   });
 }
 
-function buildBusiness(sources: SellerSources, pack: CountryPack): PrintBusinessBlock {
+function buildBusiness(sources: SellerSources, pack: CountryPack, regions: Regions): PrintBusinessBlock {
   const name = sellerText(sources, "name") ?? DEFAULT_BUSINESS_NAME;
   const taxId = firstText(
     sources.snapshot.taxId,
@@ -381,7 +387,7 @@ function buildBusiness(sources: SellerSources, pack: CountryPack): PrintBusiness
   return withoutUndefined<PrintBusinessBlock>({
     name,
     tagline: sellerText(sources, "tagline"),
-    addressLines: addressOf(sellerValue(sources, "address")),
+    addressLines: addressOf(sellerValue(sources, "address"), regions),
     taxId: taxId !== undefined ? { label: taxIdLabel(pack), value: taxId } : undefined,
     secondaryId:
       secondaryTaxId !== undefined && secondaryField
@@ -615,7 +621,8 @@ export function buildPrintModel(
   const dateText = (date: string) => formatDocDate(date, pack.dateFormat || "yyyy-MM-dd");
 
   // 4-7. Title, composition, number and state, dates.
-  const business = buildBusiness(sources, pack);
+  const regions = regionsOf(pack);
+  const business = buildBusiness(sources, pack, regions);
   const title = titleOf(doc, pack, business.taxId?.value);
   const isComposition =
     title === "BILL OF SUPPLY" || doc.documentKind === "BILL OF SUPPLY" || doc.isComposition === true;
@@ -634,10 +641,9 @@ export function buildPrintModel(
     TemplateSnapshot | undefined;
 
   // 10-11. Buyer and ship-to.
-  const regions = regionsOf(pack);
   const buyer = buyerRecord(doc);
   const { block: customerBlock, taxId: buyerTaxId } = buildCustomer(doc, buyer, pack, regions);
-  const shippingBlock = buildShipping(doc, buyer, customerBlock);
+  const shippingBlock = buildShipping(doc, buyer, customerBlock, regions);
 
   // 12-15. Rows, totals, trade-ins, payments.
   const lineContext = { doc, currency, money };

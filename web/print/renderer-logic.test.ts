@@ -43,7 +43,7 @@ describe("placeholders", () => {
     ["For {{business.name}}", "For Lakshmi Jewellers"],
     ["For {{ business.name }}", "For Lakshmi Jewellers"],
     ["{{business.gstin}} / {{business.pan}}", "27AAAAA0000A1Z5 / AAAAA0000A"],
-    ["{{business.city}}", "Mumbai, 27"],
+    ["{{business.city}}", "Mumbai, Maharashtra"],
     ["{{invoice.number}} of {{invoice.date}}", "INV/2026-27/0042 of 15/04/2026"],
     ["{{invoice.total}}", "₹2,17,851.20"],
     ["{{customer.name}}", "Asha Rao"],

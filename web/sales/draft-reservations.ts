@@ -9,11 +9,12 @@ import type { DbDriver, StatementInput } from "../data/driver";
 import { getActiveDriver } from "../data/get-driver";
 import { type PieceState, readPieces, stockMoveStatements } from "../data/stock-move-repository";
 import {
+  type ReservationHolder,
   orphanedReservations,
   piecesReservedFor,
   reservationHolders,
 } from "../data/stock-reservation-repository";
-import { timestamp } from "../engine/dates";
+import { businessDateOf, timestamp } from "../engine/dates";
 import { getCurrentUser, requirePermission } from "../model/permissions";
 import type { StaffUser } from "../model/staff-user";
 import { IdBatch } from "./statement-ids";
@@ -76,6 +77,25 @@ export async function releaseOrphanedReservations(
     }),
   );
   return orphans.map((piece) => piece.tag);
+}
+
+/** The reserved pieces among `pieceIds` with the draft bill holding each. */
+export async function holdersOfReservedPieces(
+  pieceIds: readonly string[],
+  driver?: DbDriver,
+): Promise<ReservationHolder[]> {
+  return reservationHolders(await getActiveDriver(driver), pieceIds);
+}
+
+/** Who holds a reserved piece, as the stock screen says it. */
+export function reservationHolderText(
+  holder: Pick<ReservationHolder, "draft_live" | "customer_name" | "staff_name" | "saved_at">,
+): string {
+  if (holder.draft_live !== 1) return "Held for a draft bill that no longer exists";
+  const parts = [`Held for the draft bill of ${holder.customer_name || "Walk-in Client"}`];
+  if (holder.staff_name) parts.push(`begun by ${holder.staff_name}`);
+  if (holder.saved_at) parts.push(`saved ${businessDateOf(holder.saved_at)}`);
+  return parts.join(", ");
 }
 
 export interface ReservationReleaseOptions {

@@ -418,7 +418,7 @@ export function InvoiceStudio(props: InvoiceStudioProps) {
   const choosesPlace = pack.code === "IN" && !state.customer.taxId && !state.customer.gstin;
 
   return (
-    <div className="flex h-full min-w-[1100px] flex-col">
+    <div className="flex h-full min-w-0 flex-col">
       <RatesStaleBanner rates={rates} onOpenRateEditor={openRateBoard} />
       <StudioHeader
         quoteMode={quoteMode}

@@ -42,7 +42,8 @@ export const StudioHeader = memo(function StudioHeader(props: StudioHeaderProps)
   const { quoteMode, readOnly, gst } = props;
   const what = quoteMode ? "quotation" : "invoice";
   return (
-    <header className="flex items-center justify-between gap-3 border-b border-line bg-white px-5 py-3">
+    // At the smallest window the actions wrap under the title rather than run off the right edge.
+    <header className="flex flex-wrap items-center justify-between gap-3 border-b border-line bg-white px-5 py-3">
       <div className="flex items-center gap-3">
         <h1 className="font-serif text-xl font-bold">{quoteMode ? "New quotation" : "New invoice"}</h1>
         <span className="rounded-full bg-gold-mist px-2 py-0.5 text-[11px] font-bold text-gold-dark">
@@ -61,7 +62,7 @@ export const StudioHeader = memo(function StudioHeader(props: StudioHeaderProps)
         )}
         {props.lastSavedAt && <span className="text-[12px] text-muted">{props.lastSavedAt}</span>}
       </div>
-      <div className="flex items-center gap-2">
+      <div className="ms-auto flex flex-wrap items-center justify-end gap-2">
         <ComplianceChip template={props.template} packCode={props.packCode} kind={props.templateKind} />
         {!readOnly && (
           <TemplatePicker

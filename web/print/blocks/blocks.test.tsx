@@ -137,7 +137,7 @@ describe("each block kind on a full sample bill", () => {
       {},
       [
         "Thank you for shopping with us",
-        "Subject to Mumbai, 27 jurisdiction",
+        "Subject to Mumbai, Maharashtra jurisdiction",
         "E. & O.E.",
         "computer generated",
       ],
