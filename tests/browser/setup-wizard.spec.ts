@@ -136,6 +136,38 @@ test.describe("the set-up wizard", () => {
     await expect(page.getByRole("dialog", { name: "Import Previous Version Data" })).toHaveCount(0);
   });
 
+  test("the invoice prefix typed in the wizard starts the first bill's number", async ({ page }) => {
+    await page.goto("/");
+    await throughTaxStep(page);
+    await continueTo(page, "Branding & Aesthetics");
+    await continueTo(page, "Billing Preferences");
+    await wizard(page).getByLabel("Invoice Prefix").fill("SJ-");
+    await continueTo(page, "Security & Launch");
+    await wizard(page).getByRole("button", { name: "Start Billing" }).click();
+    await rateBoard(page).getByRole("button", { name: "Close" }).click();
+    await waitForShell(page);
+
+    await page
+      .getByRole("button", { name: /New Invoice/ })
+      .first()
+      .click();
+    await page.getByRole("button", { name: "Add piece" }).click();
+    const drawer = page.getByRole("dialog", { name: "Add New Custom Piece" });
+    await drawer.getByLabel("Piece Description").fill("Rose Ring");
+    await drawer.getByLabel("Gross Wt (g)").fill("5");
+    await page.keyboard.press("Control+Enter");
+    await expect(drawer).toBeHidden(WAIT);
+    await page.keyboard.press("Control+Enter");
+    const issue = page.getByRole("dialog", { name: "Issue this invoice?" });
+    await issue.getByRole("button", { name: "Issue only" }).click(WAIT);
+    const year = new Date().getFullYear();
+    await expect(page.getByText(`Invoice issued: SJ-/${year}/0001`)).toBeVisible(WAIT);
+
+    await nav(page).getByRole("button", { name: "Settings" }).click();
+    await page.getByRole("tab", { name: "Identity & Assets" }).click();
+    await expect(page.getByLabel("Series Prefix")).toHaveValue("SJ-", WAIT);
+  });
+
   test("a first run left at step 3 resumes there after a reload", async ({ page }) => {
     await page.goto("/");
     await throughTaxStep(page);

@@ -19,7 +19,7 @@ import { anonymiseCustomer, exportCustomerDossier, revealCustomerIdNumber } from
 import { EMPTY_PANEL_FORM, type PanelForm, panelSaveOf } from "./customer-panel-form";
 import { loadCustomerPanel } from "./load-customer-panel";
 import { HistoryTab, IdTab, NotesTab, ProfileTab } from "./CustomerPanelTabs";
-import { downloadFile } from "../shell/files/download-file";
+import { saveBytes } from "../host/downloads";
 
 export interface CustomerDetailsModalProps {
   isOpen: boolean;
@@ -142,7 +142,7 @@ function OpenCustomerPanel({
     if (!yes) return;
     try {
       const { fileName, text } = await exportCustomerDossier(customerId, { driver });
-      downloadFile(fileName, text, "application/json");
+      saveBytes(fileName, text, "application/json");
       toast("Customer profile and history exported to JSON.");
     } catch (error) {
       toast(

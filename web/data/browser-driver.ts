@@ -6,6 +6,7 @@ import type { Database, SqlJsStatic } from "sql.js";
 import type { DbDriver, ExecOutcome, Row, SqlParams, StatementInput } from "./driver";
 import { type DatabaseImageStore, IndexedDbImageStore } from "./image-store";
 import { errorText } from "../model/error-text";
+import { saveBytes } from "../host/downloads";
 import { execStatement, queryRows, runTransaction } from "./sqljs-statements";
 
 /** The engine's WebAssembly module, one of the page's own files. */
@@ -46,15 +47,7 @@ function watchDocumentHidden(flush: () => void): () => void {
 
 function downloadImage(image: Uint8Array, fileName: string): void {
   if (typeof document === "undefined" || typeof window === "undefined") return;
-  const blob = new Blob([image as BlobPart], { type: BACKUP_MIME_TYPE });
-  const url = URL.createObjectURL(blob);
-  const link = document.createElement("a");
-  link.href = url;
-  link.download = fileName;
-  document.body.appendChild(link);
-  link.click();
-  link.remove();
-  setTimeout(() => URL.revokeObjectURL(url), 0);
+  saveBytes(fileName, image as BlobPart, BACKUP_MIME_TYPE);
 }
 
 /** sql.js throws some of its refusals as bare strings; callers always get an Error. */

@@ -5,7 +5,6 @@ import { StockRepository } from "../data/stock-repository";
 import { Modal } from "../shell/feedback/Modal";
 import { useToast } from "../shell/feedback/ToastProvider";
 import { CSV_MIME } from "../engine/csv";
-import { downloadFile } from "../shell/files/download-file";
 import { Button } from "../shell/ui/Button";
 import { SelectField } from "./form-fields";
 import {
@@ -22,6 +21,7 @@ import {
   type StockCsvMapping,
   type StockCsvRow,
 } from "./stock-csv";
+import { saveBytes } from "../host/downloads";
 
 export interface StockCsvImportWizardProps {
   isOpen: boolean;
@@ -140,7 +140,7 @@ export default function StockCsvImportWizard({
           size="sm"
           variant="secondary"
           icon={<Download className="size-3.5" />}
-          onClick={() => downloadFile(STOCK_CSV_TEMPLATE_FILE, STOCK_CSV_TEMPLATE, CSV_MIME)}
+          onClick={() => saveBytes(STOCK_CSV_TEMPLATE_FILE, STOCK_CSV_TEMPLATE, CSV_MIME)}
         >
           Download template CSV
         </Button>
@@ -245,7 +245,7 @@ function PreviewStep({ converted, onBack }: { converted: ConvertedStockCsv; onBa
             type="button"
             className="mt-2 font-semibold text-gold-dark underline"
             onClick={() =>
-              downloadFile(
+              saveBytes(
                 "stock_import_skipped_rows.txt",
                 invalidRowsReport(invalid),
                 "text/plain;charset=utf-8;",

@@ -6,7 +6,6 @@ import { StockRepository, type StockItem } from "../data/stock-repository";
 import { Modal } from "../shell/feedback/Modal";
 import { useToast } from "../shell/feedback/ToastProvider";
 import { CSV_MIME } from "../engine/csv";
-import { downloadFile } from "../shell/files/download-file";
 import { isTextEntryTarget } from "../shell/scan/barcode-scan-detector";
 import { useBarcodeScan } from "../shell/scan/use-barcode-scan";
 import { Button } from "../shell/ui/Button";
@@ -22,6 +21,7 @@ import {
   stockTakeReportFileName,
   type StockTakeResult,
 } from "./stock-take";
+import { saveBytes } from "../host/downloads";
 
 export interface StockTakeModalProps {
   isOpen: boolean;
@@ -109,7 +109,7 @@ function StockTakeSession({ onClose, driver }: StockTakeModalProps) {
 
   const exportCsv = () => {
     const csv = buildStockTakeCsv(new Date().toLocaleDateString(), results, missing);
-    downloadFile(stockTakeReportFileName(new Date().toISOString().slice(0, 10)), csv, CSV_MIME);
+    saveBytes(stockTakeReportFileName(new Date().toISOString().slice(0, 10)), csv, CSV_MIME);
     toast("Stock take report exported to CSV.");
   };
 

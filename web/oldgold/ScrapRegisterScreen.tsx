@@ -6,7 +6,6 @@ import { type ScrapEntry, ScrapRegisterRepository } from "../data/scrap-register
 import { useToast } from "../shell/feedback/ToastProvider";
 import { Button } from "../shell/ui/Button";
 import { CSV_MIME } from "../engine/csv";
-import { downloadFile } from "../shell/files/download-file";
 import { RegisterCards } from "./RegisterCards";
 import { ScrapRegisterTable } from "./ScrapRegisterTable";
 import {
@@ -18,6 +17,7 @@ import {
   scrapRegisterFileName,
 } from "./scrap-register-view";
 import { errorText } from "../model/error-text";
+import { saveBytes } from "../host/downloads";
 
 export interface ScrapRegisterScreenProps {
   /** The shop's currency code. */
@@ -80,7 +80,7 @@ export function ScrapRegisterScreen({
       toast("No scrap entries to export.");
       return;
     }
-    downloadFile(scrapRegisterFileName(day), scrapRegisterCsv(rows, currency), CSV_MIME);
+    saveBytes(scrapRegisterFileName(day), scrapRegisterCsv(rows, currency), CSV_MIME);
     toast("Scrap register exported to CSV.");
   };
 

@@ -6,6 +6,7 @@ import { PDFDocument } from "pdf-lib";
 import { isDesktopHost } from "../host/bridge";
 import { errorText } from "../model/error-text";
 import { save } from "../host/dialog";
+import { saveBytes } from "../host/downloads";
 import { printToPdf } from "../host/host-commands";
 import { buildPdfFileName } from "./document-files";
 import { PX_PER_MM } from "./geometry";
@@ -66,17 +67,6 @@ export async function rasterisePages(container: Element): Promise<Uint8Array> {
   return pdf.save();
 }
 
-function offerDownload(bytes: Uint8Array, fileName: string): void {
-  const url = URL.createObjectURL(new Blob([bytes as BlobPart], { type: "application/pdf" }));
-  const link = document.createElement("a");
-  link.href = url;
-  link.download = fileName;
-  document.body.appendChild(link);
-  link.click();
-  link.remove();
-  URL.revokeObjectURL(url);
-}
-
 async function exportOnDesktop(
   root: Element | null,
   model: PrintModel,
@@ -124,6 +114,6 @@ export async function exportDocumentPdf(
   const fileName = buildPdfFileName(model, suffix);
   if (isDesktopHost()) return exportOnDesktop(root, model, fileName);
   const pdfBytes = await rasterisePages(container);
-  offerDownload(pdfBytes, fileName);
+  saveBytes(fileName, pdfBytes as BlobPart, "application/pdf");
   return { pdfBytes, fileName, savedToFile: false, cancelled: false };
 }

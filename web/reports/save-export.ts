@@ -3,8 +3,7 @@
 // reports each landing; only that report says "saved", and a failure says why.
 
 import { isDesktopHost } from "../host/bridge";
-import { type DownloadOutcome, onDownload } from "../host/downloads";
-import { downloadFile } from "../shell/files/download-file";
+import { type DownloadOutcome, onDownload, saveBytes } from "../host/downloads";
 
 /** What the screen tells the user; none in the preview, whose browser shows its own downloads. */
 export type SaveReport = { ok: true; message: string } | { ok: false; message: string } | null;
@@ -30,7 +29,7 @@ export function savedMessage(outcome: DownloadOutcome): string {
 /** Offers the file for download and, on the desktop, answers once the host says where it landed. */
 export function saveExport(fileName: string, contents: BlobPart, type: string): Promise<SaveReport> {
   if (!isDesktopHost()) {
-    downloadFile(fileName, contents, type);
+    saveBytes(fileName, contents, type);
     return Promise.resolve(null);
   }
   return new Promise((resolve) => {
@@ -47,6 +46,6 @@ export function saveExport(fileName: string, contents: BlobPart, type: string): 
       () => finish({ ok: false, message: `Could not save ${fileName}: the download did not finish` }),
       LANDING_WAIT_MS,
     );
-    downloadFile(fileName, contents, type);
+    saveBytes(fileName, contents, type);
   });
 }

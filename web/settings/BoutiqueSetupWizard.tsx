@@ -19,6 +19,7 @@ import {
   applyPackChoice,
   buildWizardProfile,
   draftOf,
+  invoiceSeriesPrefix,
   initialWizardValues,
   resumeDraft,
   SETUP_WIZARD_STEPS,
@@ -140,6 +141,7 @@ function OpenSetupWizard({
           pinConfirm,
           billStyle: values.billStyle,
           rerun: !firstRun,
+          invoiceSeriesPrefix: invoiceSeriesPrefix(values, defaultProfile, firstRun),
         },
         { driver: await getDriver(), now: new Date() },
       );

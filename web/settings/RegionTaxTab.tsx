@@ -2,7 +2,6 @@ import { Download, Globe2 } from "lucide-react";
 import { useState } from "react";
 import type { Jurisdiction } from "../engine/packs";
 import { useToast } from "../shell/feedback/ToastProvider";
-import { downloadFile } from "../shell/files/download-file";
 import { getLocale, setLocale } from "../shell/i18n/locale";
 import { Button } from "../shell/ui/Button";
 import { Toggle } from "../shell/ui/Toggle";
@@ -10,6 +9,7 @@ import { complianceSheet, complianceSheetFileName, type TaxOptions } from "./com
 import { ChoiceField, Section, TextField } from "./FormFields";
 import { TaxCodesTable } from "./TaxCodesTable";
 import type { SettingsDraft } from "./use-settings-draft";
+import { saveBytes } from "../host/downloads";
 
 const LANGUAGES = [
   { value: "en", label: "English (US / International)" },
@@ -54,7 +54,7 @@ export function RegionTaxTab({
   const exportSheet = () => {
     const now = new Date();
     const text = complianceSheet({ pack, taxCodes: draft.taxCodes, jurisdictions, options, now });
-    downloadFile(complianceSheetFileName(pack, now), text, "text/plain;charset=utf-8");
+    saveBytes(complianceSheetFileName(pack, now), text, "text/plain;charset=utf-8");
     toast("Compliance notes exported as .txt");
   };
 

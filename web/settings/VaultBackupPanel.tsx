@@ -6,7 +6,6 @@ import { onDownload } from "../host/downloads";
 import { PermissionDeniedError } from "../model/permissions";
 import type { StaffUser } from "../model/staff-user";
 import { useToast } from "../shell/feedback/ToastProvider";
-import { downloadFile } from "../shell/files/download-file";
 import { Button } from "../shell/ui/Button";
 import { cn } from "../shell/ui/class-names";
 import { BACKUP_HEADINGS, exportFileName, type BackupHealth } from "./backup-rules";
@@ -14,6 +13,7 @@ import { CreateBackupDialog } from "./CreateBackupDialog";
 import { buildCompleteDataExport, exportText } from "./data-export";
 import { RestoreBackupDialog } from "./RestoreBackupDialog";
 import { useBackupStatus } from "./use-vault-operations";
+import { saveBytes } from "../host/downloads";
 
 const STATUS_LOOK: Record<BackupHealth, { box: string; icon: typeof CheckCircle2 }> = {
   green: { box: "border-success-line bg-success-wash text-success", icon: CheckCircle2 },
@@ -49,7 +49,7 @@ export function VaultBackupPanel({ currentUser }: { currentUser: StaffUser }) {
       const data = await buildCompleteDataExport(await getDriver(), currentUser, now);
       const fileName = exportFileName(now);
       const landed = isDesktopHost() ? downloadOutcome(fileName) : Promise.resolve();
-      downloadFile(fileName, exportText(data), "application/json");
+      saveBytes(fileName, exportText(data), "application/json");
       await landed;
       toast("Complete data export downloaded.");
     } catch (error) {

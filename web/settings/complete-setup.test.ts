@@ -9,7 +9,7 @@ import { SettingsRepository } from "../data/settings-repository";
 import { migratedMemoryDriver } from "../data/test-fixtures";
 import { DEFAULT_BOUTIQUE_PROFILE, type BoutiqueProfile } from "../model/boutique-profile";
 import { completeSetupWizard, SetupRefusal, type SetupFinish } from "./complete-setup";
-import { buildWizardProfile, initialWizardValues } from "./setup-wizard-values";
+import { buildWizardProfile, initialWizardValues, invoiceSeriesPrefix } from "./setup-wizard-values";
 
 const NOW = new Date("2026-12-17T08:00:00.000Z");
 
@@ -158,6 +158,33 @@ describe("completeSetupWizard", () => {
     expect(await new SettingsRepository(driver).get("boutique_profile")).toMatchObject({
       isPinLockEnabled: false,
     });
+  });
+
+  it("gives the INVOICE series a changed prefix, and keeps the series when the prefix is kept", async () => {
+    const prefix = async () =>
+      (await driver.query<{ prefix: string }>("SELECT prefix FROM number_series WHERE id = 'INVOICE';"))[0]
+        ?.prefix;
+    await finish({ invoiceSeriesPrefix: null });
+    expect(await prefix()).toBe("INV");
+    await finish({ invoiceSeriesPrefix: "SJ-" });
+    expect(await prefix()).toBe("SJ-");
+    await finish({ rerun: true });
+    expect(await prefix()).toBe("SJ-");
+
+    await expect(finish({ invoiceSeriesPrefix: "MAISONAURUM-" })).rejects.toThrow("16");
+    expect(await prefix()).toBe("SJ-");
+  });
+
+  it.each([
+    { typed: "INV-", firstRun: true, series: null },
+    { typed: " sj- ", firstRun: true, series: "SJ-" },
+    { typed: "", firstRun: true, series: null },
+    { typed: "SJ-", firstRun: false, series: null },
+    { typed: "MA/", firstRun: false, series: "MA/" },
+  ])("takes the typed prefix $typed to the series as $series", ({ typed, firstRun, series }) => {
+    const profile = { ...DEFAULT_BOUTIQUE_PROFILE, invoicePrefix: "SJ-" };
+    const start = firstRun ? DEFAULT_BOUTIQUE_PROFILE : profile;
+    expect(invoiceSeriesPrefix({ invoicePrefix: typed }, start, firstRun)).toBe(series);
   });
 
   const refusals: { case: string; pin: string; pinConfirm: string; message: string }[] = [

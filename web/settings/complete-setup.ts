@@ -6,11 +6,18 @@ import { generateRecoveryCode } from "../vault/recovery-code";
 import { pinRemovalStatement, UserRepository } from "../data/user-repository";
 import type { DbDriver, StatementInput } from "../data/driver";
 import { LegacyStore } from "../data/legacy-store";
-import { NumberSeriesRepository } from "../data/number-series-repository";
+import { previewNumberPattern } from "../data/number-patterns";
+import {
+  type NumberSeries,
+  NumberSeriesRepository,
+  patchedSeries,
+  seriesUpdateStatement,
+} from "../data/number-series-repository";
 import { openingSnapshotStatement, RateSnapshotRepository } from "../data/rate-snapshot-repository";
 import { SETTING_KEYS } from "../data/setting-keys";
 import { SettingsRepository, settingUpsertStatement } from "../data/settings-repository";
 import type { BoutiqueProfile } from "../model/boutique-profile";
+import { INVALID_SERIES } from "./save-settings";
 import { wizardPinProblem } from "./setup-wizard-values";
 
 export interface SetupFinish {
@@ -22,6 +29,8 @@ export interface SetupFinish {
   billStyle: string;
   /** Opened from the settings screen (or over a named profile) rather than on a first start. */
   rerun: boolean;
+  /** A new prefix for the INVOICE series (`invoiceSeriesPrefix`); absent leaves the series as it is. */
+  invoiceSeriesPrefix?: string | null;
 }
 
 export interface SetupContext {
@@ -63,6 +72,26 @@ async function invoiceTemplateDefaults(
 }
 
 /**
+ * The INVOICE series (created with its defaults when missing) with the wizard's new prefix, or
+ * null when the prefix is kept. An Indian shop's numbers must stay valid tax-invoice numbers, so
+ * a prefix that would break them refuses the finish before anything is written.
+ */
+async function invoiceSeriesChange(
+  driver: DbDriver,
+  finish: SetupFinish,
+  now: Date,
+): Promise<NumberSeries | null> {
+  const current = await new NumberSeriesRepository(driver).getSeries("INVOICE");
+  if (!finish.invoiceSeriesPrefix) return null;
+  const next = patchedSeries(current, { prefix: finish.invoiceSeriesPrefix }, now);
+  if (finish.profile.countryCode === "IN") {
+    const preview = previewNumberPattern({ ...next, date: now });
+    if (!preview.valid) throw new Error(preview.error || INVALID_SERIES);
+  }
+  return next;
+}
+
+/**
  * A first run finished without a PIN leaves the terminal unlocked, so a PIN already held by the
  * owner (from an earlier attempt or a restored database) goes with it; a re-run keeps it.
  */
@@ -85,6 +114,7 @@ export async function completeSetupWizard(
   const pinProblem = wizardPinProblem(finish.pin, finish.pinConfirm);
   if (pinProblem) throw new SetupRefusal(pinProblem);
   if (finish.rerun) requirePermission("manageSettings", getCurrentUser());
+  const series = await invoiceSeriesChange(driver, finish, now);
 
   const { pinSet, recoveryCode } = await setOwnerPinIfTyped(driver, finish.pin);
   const keepsLock = finish.rerun && !pinSet;
@@ -97,6 +127,7 @@ export async function completeSetupWizard(
   const at = now.toISOString();
   const statements: StatementInput[] = [
     ...(await ownerPinRemoval(driver, finish)),
+    ...(series ? [seriesUpdateStatement(series)] : []),
     settingUpsertStatement(SETTING_KEYS.boutiqueProfile, profile, at),
     settingUpsertStatement(SETTING_KEYS.onboardingCompleted, true, at),
     settingUpsertStatement(SETTING_KEYS.onboardingDraft, null, at),
@@ -116,6 +147,5 @@ export async function completeSetupWizard(
     // The database is the master; a mirror that cannot be written loses nothing.
     console.error("Failed to mirror the profile to browser storage:", error);
   }
-  await new NumberSeriesRepository(driver).getSeries("INVOICE");
   return recoveryCode === undefined ? { profile } : { profile, recoveryCode };
 }

@@ -317,6 +317,21 @@ export function buildWizardProfile(values: WizardValues, defaultProfile: Boutiqu
   return profile;
 }
 
+/**
+ * The prefix the wizard gives the INVOICE series: the typed one, in capitals as the series editor
+ * keeps it, when it was changed from what the field started with; null leaves the series as it is
+ * (so a prefix set since in the series editor is not undone by a re-run that did not touch it).
+ */
+export function invoiceSeriesPrefix(
+  values: Pick<WizardValues, "invoicePrefix">,
+  defaultProfile: BoutiqueProfile,
+  firstRun: boolean,
+): string | null {
+  const typed = values.invoicePrefix.trim().toUpperCase();
+  const start = initialWizardValues(defaultProfile, firstRun).invoicePrefix.trim().toUpperCase();
+  return typed === "" || typed === start ? null : typed;
+}
+
 /** Whole days between the pack's last review and `now`; more than 180 earns the notice. */
 export function daysSinceReview(pack: CountryPack, now: Date): number {
   const reviewed = Date.parse(`${pack.compliance.reviewedOn}T00:00:00Z`);

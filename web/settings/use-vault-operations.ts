@@ -11,7 +11,6 @@ import { isDesktopHost } from "../host/bridge";
 import { open as openDialog, save as saveDialog } from "../host/dialog";
 import { requirePermission } from "../model/permissions";
 import type { StaffUser } from "../model/staff-user";
-import { downloadFile } from "../shell/files/download-file";
 import { getKeyStorageStatus } from "../vault/field-crypto";
 import {
   BACKUP_FILTERS,
@@ -21,6 +20,7 @@ import {
   NO_BACKUP_STATUS,
   type BackupStatus,
 } from "./backup-rules";
+import { saveBytes } from "../host/downloads";
 
 export const PREVIEW_VERIFICATION: BackupVerification = {
   valid: true,
@@ -76,7 +76,7 @@ export async function createBackup(user: StaffUser, passphrase: string, now = ne
     const info = await backupCreate(path, passphrase);
     await audit(user, "backup.created", info.path, { path: info.path, sizeBytes: info.size_bytes });
   } else {
-    downloadFile(fileName, `OVBK1-ENCRYPTED-MOCK-${now.getTime()}`, "application/octet-stream");
+    saveBytes(fileName, `OVBK1-ENCRYPTED-MOCK-${now.getTime()}`, "application/octet-stream");
   }
   await new SettingsRepository(await getDriver()).set(
     SETTING_KEYS.lastBackupTimestamp,
