@@ -5,30 +5,18 @@
 // that failed once it ran.
 import { afterAll, beforeAll, describe, expect, test } from "vitest";
 import { execFile } from "node:child_process";
-import { existsSync, mkdirSync, mkdtempSync, readdirSync, rmSync, writeFileSync } from "node:fs";
-import { tmpdir } from "node:os";
+import { existsSync, readdirSync, rmSync } from "node:fs";
 import { join } from "node:path";
 import { promisify } from "node:util";
 import { itemCellText } from "../../web/print/blocks/item-cells";
 import { sampleBill, samplePieceName } from "../../web/print/sample-bills";
 import { typeInto } from "./x-keyboard";
-import { buildPrintFixtureScript } from "./print-fixture";
+import { buildPrintFixtureScript, printHome } from "./print-fixture";
 import { DesktopDriver, type Json, programEnvironment, Session, waitFor } from "./webdriver";
 
 const run = promisify(execFile);
 const LINES = 60;
 const THREE_COPIES = ["original", "duplicate", "triplicate"];
-
-function makeHome(): { home: string; documents: string } {
-  const home = mkdtempSync(join(tmpdir(), "orvelline-print-"));
-  const documents = join(home, "Documents");
-  const data = join(home, ".local/share/com.orvelline.pos");
-  for (const folder of [documents, data, join(home, ".config"), join(home, "tmp")])
-    mkdirSync(folder, { recursive: true });
-  writeFileSync(join(home, ".config/user-dirs.dirs"), 'XDG_DOCUMENTS_DIR="$HOME/Documents"\n');
-  writeFileSync(join(data, ".field-key"), "c2VjcmV0LWtleS1zZWNyZXQta2V5LXNlY3JldC1rZXk=", { mode: 0o600 });
-  return { home, documents };
-}
 
 /** Every page's size in whole millimetres, as pdfinfo reports them. */
 async function pageSizesMm(file: string): Promise<number[][]> {
@@ -100,7 +88,7 @@ async function stopProgram(session?: Session, driver?: DesktopDriver, home?: str
 }
 
 describe("saving bills as PDF files", () => {
-  let folders: ReturnType<typeof makeHome>;
+  let folders: ReturnType<typeof printHome>;
   let driver: DesktopDriver | undefined;
   let session: Session | undefined;
   const model = sampleBill({ lineCount: LINES });
@@ -128,7 +116,7 @@ describe("saving bills as PDF files", () => {
   }
 
   beforeAll(async () => {
-    folders = makeHome();
+    folders = printHome();
     ({ driver, session } = await startWithFixture(folders.home, { TMPDIR: join(folders.home, "tmp") }));
   }, 240_000);
 
@@ -222,13 +210,13 @@ describe("saving bills as PDF files", () => {
 });
 
 describe("a print job the printer fails", () => {
-  let folders: ReturnType<typeof makeHome>;
+  let folders: ReturnType<typeof printHome>;
   let driver: DesktopDriver | undefined;
   let session: Session | undefined;
   let printout: string;
 
   beforeAll(async () => {
-    folders = makeHome();
+    folders = printHome();
     // The program prints without a dialog into this file, whose folder does not exist: the print
     // job itself fails once it runs, after the print command has answered.
     printout = join(folders.home, "no-such-folder/printed.pdf");

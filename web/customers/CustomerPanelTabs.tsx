@@ -1,6 +1,7 @@
 import { ShieldCheck } from "lucide-react";
 import type { CustomerSensitive } from "../data/customer-repository";
 import type { DocumentListRow } from "../data/document-repository";
+import { LIFE_DATE_YEARS } from "../engine/dates";
 import { formatMinor } from "../engine/money";
 import { SearchableSelect } from "../shell/ui/SearchableSelect";
 import { Button } from "../shell/ui/Button";
@@ -78,14 +79,18 @@ export function ProfileTab({ form, set }: { form: PanelForm; set: Patch }) {
         <h3 className={cardTitleClasses}>Celebrations & Anniversaries</h3>
         <div className="grid grid-cols-2 gap-3">
           <TextField
-            label="Birthday (YYYY-MM-DD)"
+            label="Birthday"
             type="date"
+            min={LIFE_DATE_MIN}
+            max={LIFE_DATE_MAX}
             value={form.birthday}
             onChange={(event) => set({ birthday: event.target.value })}
           />
           <TextField
-            label="Anniversary (YYYY-MM-DD)"
+            label="Anniversary"
             type="date"
+            min={LIFE_DATE_MIN}
+            max={LIFE_DATE_MAX}
             value={form.anniversary}
             onChange={(event) => set({ anniversary: event.target.value })}
           />
@@ -94,6 +99,9 @@ export function ProfileTab({ form, set }: { form: PanelForm; set: Patch }) {
     </div>
   );
 }
+
+const LIFE_DATE_MIN = `${LIFE_DATE_YEARS.from}-01-01`;
+const LIFE_DATE_MAX = `${LIFE_DATE_YEARS.to}-12-31`;
 
 export function HistoryTab({ rows, currency }: { rows: readonly DocumentListRow[]; currency: string }) {
   if (rows.length === 0) {

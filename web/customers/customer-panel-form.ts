@@ -1,6 +1,7 @@
 // The customer details panel's form as plain data: loading a stored customer into it and what
 // saving writes. Keys the panel does not show (the editor's ship-to address) pass through.
 
+import { calendarDateProblem } from "../engine/dates";
 import type { Customer, CustomerData, CustomerIdInput, CustomerInput } from "../data/customer-repository";
 import {
   type AddressFields,
@@ -102,6 +103,9 @@ export function panelSaveOf(
   const taxId = form.taxId.trim() || null;
   const invalid = validateCustomerContact({ phone, email, taxId, country: form.country });
   if (invalid) return invalid;
+  const badDate =
+    calendarDateProblem("Birthday", form.birthday) ?? calendarDateProblem("Anniversary", form.anniversary);
+  if (badDate) return badDate;
   const data = withProfileTexts(
     { ...loadedData, marketingConsent: loadedData.marketingConsent ?? true },
     {

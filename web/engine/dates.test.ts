@@ -1,5 +1,13 @@
 import { afterEach, describe, expect, it } from "vitest";
-import { addDays, businessDate, businessDateOf, businessDayBounds, isBusinessDate, timestamp } from "./dates";
+import {
+  addDays,
+  businessDate,
+  businessDateOf,
+  businessDayBounds,
+  calendarDateProblem,
+  isBusinessDate,
+  timestamp,
+} from "./dates";
 
 describe("business dates are the shop's local calendar days", () => {
   const zone = process.env.TZ;
@@ -46,5 +54,22 @@ describe("business dates are the shop's local calendar days", () => {
     ["2026-05-05T00:00:00Z", false],
   ])("%s is a business date: %s", (text, valid) => {
     expect(isBusinessDate(text)).toBe(valid);
+  });
+});
+
+describe("calendarDateProblem", () => {
+  it.each([
+    ["", null],
+    ["1985-02-14", null],
+    ["1900-01-01", null],
+    ["2100-12-31", null],
+    ["0025-12-12", "Birthday must be a real date between 1900-01-01 and 2100-12-31."],
+    ["1899-12-31", "Birthday must be a real date between 1900-01-01 and 2100-12-31."],
+    ["2101-01-01", "Birthday must be a real date between 1900-01-01 and 2100-12-31."],
+    ["2023-02-29", "Birthday must be a real date between 1900-01-01 and 2100-12-31."],
+    ["14/02/1985", "Birthday must be a real date between 1900-01-01 and 2100-12-31."],
+    ["1985-2-14", "Birthday must be a real date between 1900-01-01 and 2100-12-31."],
+  ])("a birthday typed as %j: %j", (text, problem) => {
+    expect(calendarDateProblem("Birthday", text)).toBe(problem);
   });
 });

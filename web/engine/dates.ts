@@ -73,3 +73,22 @@ export function formatFinancialYear(date: Date = new Date()): string {
   const start = financialYearStart(date);
   return `${start}-${pad((start + 1) % 100)}`;
 }
+
+/** The years a date of a person's life (birthday, anniversary) may fall in. */
+export const LIFE_DATE_YEARS = { from: 1900, to: 2100 } as const;
+
+/**
+ * Why a typed date cannot be kept, or null: empty is allowed; otherwise it must be a real
+ * calendar date (YYYY-MM-DD) within the years given. A date control left with a two-digit year
+ * otherwise hands over such dates as 0025-12-12.
+ */
+export function calendarDateProblem(
+  label: string,
+  text: string,
+  years: { from: number; to: number } = LIFE_DATE_YEARS,
+): string | null {
+  if (text === "") return null;
+  const year = Number(text.slice(0, 4));
+  if (isBusinessDate(text) && year >= years.from && year <= years.to) return null;
+  return `${label} must be a real date between ${years.from}-01-01 and ${years.to}-12-31.`;
+}

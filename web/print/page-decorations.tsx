@@ -154,6 +154,9 @@ export function ContinuationHeader({
   );
 }
 
+/** The page-number line's fixed height: pages are split with room for it before it is drawn. */
+export const PAGE_NUMBER_LINE_PX = 14;
+
 export function PageNumberLine({
   theme,
   pageNumber,
@@ -166,7 +169,14 @@ export function PageNumberLine({
   return (
     <div
       data-page-number
-      style={{ textAlign: "right", fontSize: "7pt", color: theme.colors.mutedText, flexShrink: 0 }}
+      style={{
+        textAlign: "right",
+        fontSize: "7pt",
+        lineHeight: `${PAGE_NUMBER_LINE_PX}px`,
+        height: PAGE_NUMBER_LINE_PX,
+        color: theme.colors.mutedText,
+        flexShrink: 0,
+      }}
     >
       {`Page ${pageNumber} of ${totalPages}`}
     </div>

@@ -33,6 +33,19 @@ function outerHeight(element: Element | null, scale: number, margins = { top: tr
   return layoutHeight(element, scale) + top + (parseFloat(style.marginBottom) || 0);
 }
 
+/**
+ * The room a page gives its content and page-number line: the sheet less its margins. Read from
+ * the page box, not from the content beside a drawn page-number line, so a bill drawn on two
+ * pages measures the same room as one drawn on one; otherwise a bill that fits one page only
+ * without that line stayed on two once it was drawn on two.
+ */
+function pageRoom(page: HTMLElement): number {
+  const style = getComputedStyle(page);
+  return (
+    parseFloat(style.height) - (parseFloat(style.paddingTop) || 0) - (parseFloat(style.paddingBottom) || 0)
+  );
+}
+
 /** True when some page's content is taller than the page leaves room for. */
 export function pagesOverflow(set: Element): boolean {
   return pagesOf(set).some((page) => {
@@ -53,7 +66,6 @@ export function measureHeights(set: Element, rowCount: number): MeasuredHeights 
   const scale = drawnScale(set);
   const first = pages[0];
   const last = pages[pages.length - 1];
-  const content = first.querySelector<HTMLElement>("[data-page-content]");
   const rowHeightsPx = new Array<number>(rowCount).fill(0);
   for (const row of set.querySelectorAll<HTMLElement>("tr[data-row-index]")) {
     const position = Number(row.dataset.rowIndex);
@@ -68,7 +80,7 @@ export function measureHeights(set: Element, rowCount: number): MeasuredHeights 
   const continuation =
     pages.length > 1 ? outerHeight(pages[1].querySelector("[data-continuation-header]"), scale) : 0;
   return {
-    pageContentPx: content?.clientHeight ?? 0,
+    pageContentPx: pageRoom(first),
     beforePx: outerHeight(first.querySelector("[data-before-blocks]"), scale),
     // A bill drawn on one page has no continuation line yet; its height is the line's fixed size.
     continuationPx: continuation || 36,

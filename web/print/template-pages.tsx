@@ -13,7 +13,13 @@ import { layoutBlockRows } from "./block-rows";
 import { type PaginationResult, type PageSlice, paginate, slicePages } from "./paginate";
 import { paginateMeasured } from "./measured-pagination";
 import { measureHeights, pagesOverflow, tallestPageMm } from "./page-measurement";
-import { ContinuationHeader, PageFrame, PageNumberLine, VoidWatermark } from "./page-decorations";
+import {
+  ContinuationHeader,
+  PAGE_NUMBER_LINE_PX,
+  PageFrame,
+  PageNumberLine,
+  VoidWatermark,
+} from "./page-decorations";
 import { pageSizeCss } from "./page-size";
 import { pageGeometry } from "./geometry";
 import type { PrintModel } from "./print-model";
@@ -51,7 +57,6 @@ export function effectiveTemplate(def: TemplateDefinition, model: PrintModel, ov
 
 /** Redraws pass through measurement at most this often; a layout that still moves then stays. */
 const MAX_MEASURED_PASSES = 3;
-const PAGE_NUMBER_LINE_PX = 14;
 
 interface Layout {
   /** The first pass this layout was measured from; a new first pass discards it. */
