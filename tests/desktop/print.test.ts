@@ -10,6 +10,7 @@ import { join } from "node:path";
 import { promisify } from "node:util";
 import { itemCellText } from "../../web/print/blocks/item-cells";
 import { sampleBill, samplePieceName } from "../../web/print/sample-bills";
+import { billOnPaper, missingFrom, readPdf } from "../fixtures/printed-paper";
 import { typeInto } from "./x-keyboard";
 import { buildPrintFixtureScript, printHome } from "./print-fixture";
 import { DesktopDriver, type Json, programEnvironment, Session, waitFor } from "./webdriver";
@@ -190,6 +191,10 @@ describe("saving bills as PDF files", () => {
     await toastStarting(page(), `PDF saved to: ${file}`);
     const drawn = await page().value<number>("return printFixture.pagesState().pages;");
     expect(await pageSizesMm(file)).toEqual(Array.from({ length: drawn }, () => [210, 297]));
+    // The file holds the bill, not blank sheets of the right size.
+    const paper = await readPdf(file);
+    expect(missingFrom(paper, billOnPaper(sampleBill({ lineCount: 3 })))).toEqual([]);
+    expect(paper.pages).toHaveLength(drawn);
   });
 
   test("a cancelled save dialog writes nothing and announces no file", async () => {

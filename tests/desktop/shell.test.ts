@@ -277,7 +277,8 @@ describe("the desktop program", () => {
           status: response.status,
           type: response.headers.get("content-type"),
           csp: response.headers.get("content-security-policy"),
-          hostPage: text.includes('<div id="root"></div>'),
+          // The host page's root carries the loading card until the script replaces it.
+          hostPage: text.includes('<div id="root">') && text.includes("Opening SQLite database"),
         });
       }
       return answers;

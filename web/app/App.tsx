@@ -34,6 +34,7 @@ import { useDesignerLaunch } from "./use-designer-launch";
 import { useStudioLaunch } from "./use-studio-launch";
 import { useUpdateOffer } from "./use-update-offer";
 import { errorText } from "../model/error-text";
+import { shopCurrency } from "../model/boutique-profile";
 
 // Overlays load when first opened, like the screens of the route table.
 const AppraisalDialog = lazy(() =>
@@ -261,7 +262,7 @@ export function App() {
             isOpen
             onClose={() => setAppraisalOpen(false)}
             profile={profile}
-            currency={profile.currency || "USD"}
+            currency={shopCurrency(profile)}
           />
         </Suspense>
       )}

@@ -9,6 +9,7 @@ import { setUpShopRates, storeShopRates } from "../rates/shop-rates";
 import type { BoutiqueProfile } from "../model/boutique-profile";
 import { isOnboardingCompleted } from "../settings/shop-settings";
 import { useToast } from "../shell/feedback/ToastProvider";
+import { shopCurrency } from "../model/boutique-profile";
 
 export interface SetupWizardState {
   open: boolean;
@@ -64,7 +65,7 @@ export function useSetupWizard({
       try {
         await new SettingsRepository(driver).set(SETTING_KEYS.onboardingCompleted, true);
         if (loadSampleData) {
-          await seedDemoData(driver, profile.currency || "USD");
+          await seedDemoData(driver, shopCurrency(profile));
           onDemoLoaded();
         }
       } catch (error) {

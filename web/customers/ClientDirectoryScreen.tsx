@@ -13,6 +13,7 @@ import { DIRECTORY_PAGE_SIZE, directoryPagingText, pageCount } from "./directory
 import { inputClasses, mutedTextClasses } from "../shell/ui/form-look";
 import { chatGreetingLink, emailGreetingLink } from "./greetings";
 import { UpcomingCelebrations } from "./UpcomingCelebrations";
+import { shopCurrency } from "../model/boutique-profile";
 
 export interface ClientDirectoryScreenProps {
   profile: BoutiqueProfile;
@@ -22,7 +23,7 @@ export interface ClientDirectoryScreenProps {
 type Panel = { open: false } | { open: true; customerId: string | null };
 
 export default function ClientDirectoryScreen({ profile, driver }: ClientDirectoryScreenProps) {
-  const currency = profile.currency || "USD";
+  const currency = shopCurrency(profile);
   const [rows, setRows] = useState<CustomerListRow[]>([]);
   const [total, setTotal] = useState(0);
   const [page, setPage] = useState(1);

@@ -2,7 +2,7 @@
 // status, its photos and its history. Every change to a piece writes its history event in the
 // same transaction; status moves follow the one table in stock-move-repository.ts.
 
-import { roundTo } from "../engine/money";
+import { currencyOrDefault, roundTo } from "../engine/money";
 import { timestamp, today } from "../engine/dates";
 import type { DbDriver, StatementInput } from "./driver";
 import { getActiveDriver } from "./get-driver";
@@ -211,7 +211,7 @@ function pieceRow(piece: StockPieceInput, id: string, tag: string, now: string):
     net_grams: piece.net_grams ? piece.net_grams : Math.max(0, roundTo(gross - stone, 4)),
     display_unit: piece.display_unit ?? "g",
     cost_minor: piece.cost_minor ?? null,
-    currency: piece.currency ?? "USD",
+    currency: currencyOrDefault(piece.currency),
     pricing_mode: piece.pricing_mode ?? "formula",
     fixed_price_minor: piece.fixed_price_minor ?? null,
     making_method: piece.making_method ?? null,

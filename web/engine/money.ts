@@ -11,6 +11,11 @@ import {
 /** Currency used by the conversions when a caller names none: its two decimals make stored amounts hundredths. */
 export const STORAGE_CURRENCY = "USD";
 
+/** A record's currency, else `STORAGE_CURRENCY`: records from older versions may name none. */
+export function currencyOrDefault(code: string | null | undefined): string {
+  return code || STORAGE_CURRENCY;
+}
+
 /**
  * The one rounding rule of the system: `places` decimals, halves away from zero,
  * on the decimal value the number's text shows (1.005 at 2 places is 1.01).
@@ -127,5 +132,5 @@ export function formatMoney(amount: number, currency: string, options: FormatMon
 
 /** Stored hundredths as money text in `currency` ("USD" when none is given), as the lists show them. */
 export function formatMinor(minor: number, currency?: string | null): string {
-  return formatMoney(minor / 100, currency || "USD");
+  return formatMoney(minor / 100, currencyOrDefault(currency));
 }

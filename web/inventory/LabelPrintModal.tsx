@@ -114,7 +114,7 @@ export default function LabelPrintModal({ isOpen, onClose, items, currency = "US
         )}
       </Modal>
       {createPortal(
-        <div className="print-label-sheet hidden" aria-hidden="true">
+        <div className="print-label-sheet hidden" aria-hidden="true" data-print-sheet>
           {labels.map((item, index) => (
             <PrintedLabel
               key={`${item.id}-${index}`}

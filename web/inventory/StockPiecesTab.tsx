@@ -18,6 +18,7 @@ import { StockFilterBar } from "./StockFilterBar";
 import { StockList, type StockView } from "./StockList";
 import { StockPager } from "./StockPager";
 import { ALL_FILTERS, stockListQuery, STOCK_PAGE_SIZE, type StockFilters } from "./stock-list-query";
+import { shopCurrency } from "../model/boutique-profile";
 
 /** Who holds each reserved piece of the page, by piece id. */
 async function holdersOf(items: readonly StockListItem[]): Promise<Map<string, string>> {
@@ -49,7 +50,7 @@ interface StockPiecesTabProps {
 export function StockPiecesTab({ active, rates, profile }: StockPiecesTabProps) {
   const toast = useToast();
   const confirm = useConfirm();
-  const currency = profile.currency || "USD";
+  const currency = shopCurrency(profile);
   const [filters, setFilters] = useState<StockFilters>(ALL_FILTERS);
   const [page, setPage] = useState(1);
   const [view, setView] = useState<StockView>("table");

@@ -2,6 +2,8 @@
 // `boutique_profile` and mirrored into the earlier version's browser store. Every field is
 // optional when read: records from older versions lack many, and readers fall back field by field.
 
+import { currencyOrDefault } from "../engine/money";
+
 /** The shop's postal address; `region` is a region code of the pack (GST state code for India). */
 export interface ShopAddress {
   line1: string;
@@ -81,6 +83,11 @@ export interface BoutiqueProfile {
   isPinLockEnabled?: boolean;
   cashAlertAmount?: number;
   cashAlertText?: string;
+}
+
+/** The shop's currency, US dollars when the profile names none. */
+export function shopCurrency(profile: Pick<BoutiqueProfile, "currency"> | null | undefined): string {
+  return currencyOrDefault(profile?.currency);
 }
 
 export const DEFAULT_TERMS_AND_CONDITIONS = [

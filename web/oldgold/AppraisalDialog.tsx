@@ -11,6 +11,7 @@ import { APPRAISAL_FAILURE, type IssuedAppraisal, issueAppraisal } from "./issue
 import { piecePhotoDataUrl } from "./piece-photo";
 import { PrintSheet, printCurrentPage, sheetPaper } from "./print-sheet";
 import { useSingleFlight } from "./use-single-flight";
+import { shopCurrency } from "../model/boutique-profile";
 
 export interface AppraisalDialogProps {
   isOpen: boolean;
@@ -38,7 +39,7 @@ function OpenAppraisalDialog({
   currency: given,
 }: AppraisalDialogProps) {
   const toast = useToast();
-  const currency = given || profile.currency || "USD";
+  const currency = given || shopCurrency(profile);
   const [appraisal, setAppraisal] = useState<Appraisal>(() => appraisalPrefill(item, profile, today()));
   const [issued, setIssued] = useState<IssuedAppraisal | null>(null);
   const { busy, run } = useSingleFlight();

@@ -26,6 +26,7 @@ import { type IssuedSlipView, PurchaseSlipPrintout } from "./PurchaseSlipPrintou
 import { SlipItemsSection } from "./SlipItemsSection";
 import { SlipSellerSection } from "./SlipSellerSection";
 import { useSingleFlight } from "./use-single-flight";
+import { shopCurrency } from "../model/boutique-profile";
 
 export interface PurchaseSlipModalProps {
   isOpen: boolean;
@@ -50,7 +51,7 @@ const DEFAULT_SETTINGS: ScrapSettings = { requireId: true, holdDays: 0 };
  */
 export function PurchaseSlipModal({ isOpen, onClose, rates, profile, onIssued }: PurchaseSlipModalProps) {
   const toast = useToast();
-  const currency = profile.currency || "USD";
+  const currency = shopCurrency(profile);
   const shopName = profile.name || "the shop";
   const [seller, setSeller] = useState<SellerDetails>(EMPTY_SELLER);
   const [items, setItems] = useState<PurchaseSlipItem[]>(() => [newSlipItem(rates)]);

@@ -3,6 +3,7 @@ import type { MetalRates } from "../model/metal-rates";
 import type { BoutiqueProfile } from "../model/boutique-profile";
 import { PurchaseSlipModal } from "./PurchaseSlipModal";
 import { ScrapRegisterScreen } from "./ScrapRegisterScreen";
+import { shopCurrency } from "../model/boutique-profile";
 
 /** The stock screen's "Scrap Register" tab: the register and the purchase slip it opens. */
 export function ScrapRegisterTab({ profile, rates }: { profile: BoutiqueProfile; rates: MetalRates }) {
@@ -11,7 +12,7 @@ export function ScrapRegisterTab({ profile, rates }: { profile: BoutiqueProfile;
   return (
     <>
       <ScrapRegisterScreen
-        currency={profile.currency || "USD"}
+        currency={shopCurrency(profile)}
         onOpenPurchaseSlip={() => setSlipOpen(true)}
         reloadKey={reloadKey}
       />

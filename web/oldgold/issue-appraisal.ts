@@ -11,7 +11,7 @@ import {
 import type { DbDriver } from "../data/driver";
 import { getActiveDriver } from "../data/get-driver";
 import { NumberSeriesRepository } from "../data/number-series-repository";
-import { toMinor } from "../engine/money";
+import { currencyOrDefault, toMinor } from "../engine/money";
 import { APPRAISAL_DISCLAIMER, APPRAISAL_VALIDITY, type Appraisal, appraisalRefusal } from "./appraisal";
 
 export const APPRAISAL_SERIES = "APPRAISAL";
@@ -62,7 +62,7 @@ export async function issueAppraisal(
           number,
           type: APPRAISAL_SERIES,
           date: stored.valuationDate,
-          currency: options.currency || "USD",
+          currency: currencyOrDefault(options.currency),
           subtotal_minor: totalMinor,
           total_minor: totalMinor,
           discount_minor: 0,

@@ -11,7 +11,7 @@ import { randomBase36 } from "../model/record-ids";
 import { calculateHoldUntil, scrapEntryStatement } from "../data/scrap-register-repository";
 import { SETTING_KEYS } from "../data/setting-keys";
 import { SettingsRepository } from "../data/settings-repository";
-import { formatMoney, fromMinor } from "../engine/money";
+import { currencyOrDefault, formatMoney, fromMinor } from "../engine/money";
 import { encryptField } from "../vault/field-crypto";
 import {
   type PricedSlipItem,
@@ -97,7 +97,7 @@ export async function issuePurchaseSlip(
   driver?: DbDriver,
 ): Promise<IssuedPurchaseSlip> {
   const db = await getActiveDriver(driver);
-  const currency = options.currency || "USD";
+  const currency = currencyOrDefault(options.currency);
   const { requireId, holdDays } = await settingsFor(options, db);
   const priced = slip.items.map((item) => priceSlipItem(item, currency));
   const refusal = slipRefusal(slip, priced, requireId);

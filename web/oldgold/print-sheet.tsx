@@ -40,7 +40,7 @@ const printRules = (paper: SheetPaper) => `
 /** Renders `children` only for the printer, while mounted. */
 export function PrintSheet({ paper, children }: { paper: SheetPaper; children: ReactNode }) {
   return createPortal(
-    <div className="print-sheet" data-paper={paper}>
+    <div className="print-sheet" data-paper={paper} data-print-sheet>
       <style>{printRules(paper)}</style>
       {children}
     </div>,

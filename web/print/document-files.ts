@@ -4,9 +4,15 @@ import { isDesktopHost } from "../host/bridge";
 import { openUrl } from "../host/opener";
 import type { PrintModel } from "./print-model";
 
-/** Letters, digits, "_" and "-" stay; anything else becomes "_", and runs of "_" collapse. */
+/**
+ * Letters, digits, "_" and "-" stay; anything else becomes "_", runs of "_" collapse, and none is
+ * left at either end, so a name starts with a word ("— (Draft)" is "Draft").
+ */
 export function sanitizeFileNamePart(text: string): string {
-  return text.replace(/[^A-Za-z0-9_-]/g, "_").replace(/_+/g, "_");
+  return text
+    .replace(/[^A-Za-z0-9_-]/g, "_")
+    .replace(/_+/g, "_")
+    .replace(/^_|_$/g, "");
 }
 
 /** "INV_2025-26_0007_Walk-in_Client_3copies.pdf" */
@@ -14,8 +20,8 @@ export function buildPdfFileName(
   model: Pick<PrintModel, "number" | "customerBlock">,
   suffix?: string,
 ): string {
-  const number = sanitizeFileNamePart(model.number || "Draft");
-  const customer = sanitizeFileNamePart(model.customerBlock.name || "Customer");
+  const number = sanitizeFileNamePart(model.number) || "Draft";
+  const customer = sanitizeFileNamePart(model.customerBlock.name) || "Customer";
   return `${number}_${customer}${suffix ? `_${suffix}` : ""}.pdf`;
 }
 

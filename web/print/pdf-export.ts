@@ -2,16 +2,17 @@
 // file the user picked, so the PDF carries real, selectable text shaped as on screen. The browser
 // preview has no such printer: each page becomes a picture placed on a PDF page of its own size.
 
-import { PDFDocument } from "pdf-lib";
+import { PDFDict, PDFDocument, PDFName } from "pdf-lib";
 import { isDesktopHost } from "../host/bridge";
 import { errorText } from "../model/error-text";
 import { save } from "../host/dialog";
 import { saveBytes } from "../host/downloads";
+import { readFile } from "../host/fs";
 import { printToPdf } from "../host/host-commands";
 import { buildPdfFileName } from "./document-files";
 import { PX_PER_MM } from "./geometry";
 import { awaitDocumentFonts, waitForPagesReady } from "./page-ready";
-import { markPrintedPages, paperOf, setPrintPageSize } from "./print-document";
+import { drawnPages, markPrintedPages, paperOf, setPrintPageSize } from "./print-document";
 import type { PrintModel } from "./print-model";
 
 export interface PdfExportResult {
@@ -97,6 +98,22 @@ export async function printPagesIntoFile(
   } catch (error) {
     throw new PdfSaveError(errorText(error));
   }
+  // The printer writes whatever the print rules leave of the page: a bill hidden by the screen
+  // around it comes out as blank sheets, which must not be announced as a saved bill.
+  if (!(await drawsOnAPage(await readFile(path)))) {
+    throw new PdfSaveError(`${path} came out with blank pages only`);
+  }
+}
+
+/** True when some page of the PDF draws text or a picture; a blank sheet uses neither. */
+export async function drawsOnAPage(pdfBytes: Uint8Array): Promise<boolean> {
+  const pdf = await PDFDocument.load(pdfBytes, { updateMetadata: false });
+  return pdf.getPages().some((page) => {
+    const resources = page.node.Resources();
+    return ["Font", "XObject"].some(
+      (kind) => (resources?.lookupMaybe(PDFName.of(kind), PDFDict)?.keys().length ?? 0) > 0,
+    );
+  });
 }
 
 /**
@@ -110,6 +127,7 @@ export async function exportDocumentPdf(
   suffix?: string,
 ): Promise<PdfExportResult> {
   const root = await waitForPagesReady(container);
+  if (root) drawnPages(root);
   await awaitDocumentFonts();
   const fileName = buildPdfFileName(model, suffix);
   if (isDesktopHost()) return exportOnDesktop(root, model, fileName);

@@ -37,6 +37,17 @@ export function paperOf(root: Element | null, fallback: "a4" | "letter"): string
   return root?.getAttribute("data-print-size") || (fallback === "letter" ? "Letter portrait" : "A4 portrait");
 }
 
+/**
+ * Refuses to print or save pages that hold nothing: no page drawn, or none with a size and text.
+ * Answers the pages otherwise.
+ */
+export function drawnPages(root: Element): HTMLElement[] {
+  const pages = [...root.querySelectorAll<HTMLElement>(".invoice-page")];
+  const drawn = pages.some((page) => page.offsetHeight > 0 && (page.textContent ?? "").trim() !== "");
+  if (!drawn) throw new Error("Nothing to print: the bill has no drawn page");
+  return pages;
+}
+
 /** Thrown when the desktop could not open its print dialog; the message says why. */
 export class PrintDialogError extends Error {}
 
@@ -50,6 +61,7 @@ export async function printDocument(
   paperSize: "a4" | "letter" = "a4",
 ): Promise<void> {
   const root = container ? await waitForPagesReady(container) : null;
+  if (root) drawnPages(root);
   await awaitDocumentFonts();
   setPrintPageSize(paperOf(root, paperSize));
   markPrintedPages(root);

@@ -63,8 +63,9 @@ describe("copies", () => {
 describe("file names and the e-mail draft", () => {
   it.each([
     ["INV/2025-26/0007", "Walk-in Client", "3copies", "INV_2025-26_0007_Walk-in_Client_3copies.pdf"],
-    ["— (Draft)", "Asha Rao", undefined, "_Draft__Asha_Rao.pdf"],
+    ["— (Draft)", "Walk-in Client", undefined, "Draft_Walk-in_Client.pdf"],
     ["", "", undefined, "Draft_Customer.pdf"],
+    ["—", "(Asha Rao)", undefined, "Draft_Asha_Rao.pdf"],
   ])("%j for %j", (number, customer, suffix, fileName) => {
     const model = {
       ...sampleBill(),

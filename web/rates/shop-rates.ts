@@ -9,6 +9,8 @@ import type { SettingsRepository } from "../data/settings-repository";
 import type { BoutiqueProfile } from "../model/boutique-profile";
 import type { LiveRatesResult } from "./live-rates";
 import { areRatesStale, getDefaultRates, type MetalRates } from "../model/metal-rates";
+import { shopCurrency } from "../model/boutique-profile";
+import { currencyOrDefault } from "../engine/money";
 
 /** A live fetch for a currency code and symbol (`fetchLiveRates`, or a stand-in in tests). */
 export type LiveRatesFetcher = (currencyCode: string, currencySymbol: string) => Promise<LiveRatesResult>;
@@ -28,7 +30,7 @@ export function liveRatesCurrency(
 
 /** The currency the root's rate board shows and fetches in: the shop's, else US dollars. */
 export function boardCurrency(profile: Pick<BoutiqueProfile, "currency" | "currencySymbol">): RateCurrency {
-  return { code: profile.currency || "USD", symbol: profile.currencySymbol || "$" };
+  return { code: shopCurrency(profile), symbol: profile.currencySymbol || "$" };
 }
 
 /**
@@ -69,7 +71,7 @@ export function setUpShopRates(
   profile: Pick<BoutiqueProfile, "currency" | "currencySymbol" | "defaultWeightUnit">,
   now: Date = new Date(),
 ): MetalRates {
-  const code = profile.currency || profile.currencySymbol || "USD";
+  const code = currencyOrDefault(profile.currency || profile.currencySymbol);
   const table = isInShopCurrency(current, profile) ? current : getDefaultRates(code, now);
   return { ...table, currency: code, unit: profile.defaultWeightUnit ?? "g" };
 }

@@ -8,6 +8,7 @@ import { Button } from "../shell/ui/Button";
 import { cn } from "../shell/ui/class-names";
 import { type DashboardMetrics, type DashboardStat, getDashboardMetrics } from "./dashboard-metrics";
 import { SalesChart } from "./SalesChart";
+import { shopCurrency } from "../model/boutique-profile";
 
 type Route = "sales" | "orders" | "stock" | "reports";
 
@@ -27,7 +28,7 @@ export function ExecutiveDashboard({
   onOpenRateEditor,
   onNewInvoice,
 }: ExecutiveDashboardProps) {
-  const currency = profile.currency || "USD";
+  const currency = shopCurrency(profile);
   const [metrics, setMetrics] = useState<DashboardMetrics | null>(null);
   const [error, setError] = useState<string | null>(null);
   const [loads, setLoads] = useState(0);

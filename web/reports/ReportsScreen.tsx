@@ -21,6 +21,7 @@ import type { ListPaging } from "./views/ReportListPager";
 import { CustomersView, PaymentsView, ReceivablesView, ScrapView, StockView } from "./views/LedgerViews";
 import { SalesSummaryView, SoldMarginView, TaxSummaryView } from "./views/SalesViews";
 import { errorText } from "../model/error-text";
+import { shopCurrency } from "../model/boutique-profile";
 
 export interface ReportsScreenProps {
   profile: BoutiqueProfile;
@@ -32,7 +33,7 @@ const fieldClasses = "h-9 rounded-lg border border-line-strong bg-white px-3 tex
 
 /** The shop's reports, the day-end close and the exports for accountants. */
 export function ReportsScreen({ profile }: ReportsScreenProps) {
-  const currency = profile.currency || "USD";
+  const currency = shopCurrency(profile);
   const symbol = profile.currencySymbol || getCurrency(currency)?.symbol || "$";
   const [selected, setSelected] = useState<ReportId>("day_end");
   const [preset, setPreset] = useState<PeriodPreset>("this_month");

@@ -33,7 +33,7 @@ export function BillPrint({ job, onNotice }: { job: BillPrintJob; onNotice: (mes
     // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [job]);
   return createPortal(
-    <div ref={area} aria-hidden="true" className={SHEET_CLASS} data-testid="bill-print">
+    <div ref={area} aria-hidden="true" className={SHEET_CLASS} data-testid="bill-print" data-print-sheet>
       <style>{SHEET_RULES}</style>
       <TemplateRenderer model={job.model} template={job.template} copy={job.copy} />
     </div>,

@@ -38,6 +38,7 @@ import { BillPrint } from "./BillPrint";
 import { type BillPrintJob, prepareBillPrint } from "./bill-print";
 import type { TemplateDefinition } from "../model/template-definition";
 import { VoidDialog } from "./VoidDialog";
+import { shopCurrency } from "../model/boutique-profile";
 
 export interface SalesLedgerScreenProps {
   profile: BoutiqueProfile;
@@ -62,7 +63,7 @@ export default function SalesLedgerScreen({
   onPrintDocumentDirect,
   driver,
 }: SalesLedgerScreenProps) {
-  const currency = profile.currency || "USD";
+  const currency = shopCurrency(profile);
   const [filters, setFilters] = useState<LedgerFilterState>(INITIAL_FILTERS);
   const [page, setPage] = useState(1);
   const [sort, setSort] = useState<LedgerSort>({ column: "date", direction: "desc" });

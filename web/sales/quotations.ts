@@ -11,6 +11,7 @@ import type { MetalRates } from "../model/metal-rates";
 import { type SalesDocument, makeDocumentId } from "../model/sales-document";
 import { totalsLike } from "./document-tax";
 import { errorText } from "../model/error-text";
+import { currencyOrDefault } from "../engine/money";
 
 export const QUOTE_VALIDITY_DAYS = 14;
 
@@ -70,7 +71,7 @@ export function conversionRates(
   quoteCurrency: string | undefined,
 ): MetalRates | null {
   if (currentRates?.rates && Object.keys(currentRates.rates).length > 0) return currentRates;
-  return (quoteCurrency || "USD") === "USD" ? QUOTE_FALLBACK_RATES : null;
+  return currencyOrDefault(quoteCurrency) === "USD" ? QUOTE_FALLBACK_RATES : null;
 }
 
 export interface ConvertOptions {
@@ -126,7 +127,7 @@ function convertedLine(line: PricedLine, rate: number, currency: string, nowMs: 
 export function convertQuoteToInvoice(quote: SalesDocument, options: ConvertOptions = {}): SalesDocument {
   const nowDate = options.now === undefined ? new Date() : new Date(options.now);
   const now = timestamp(nowDate);
-  const currency = quote.currency || "USD";
+  const currency = currencyOrDefault(quote.currency);
   const rates = options.useTodayRates ? conversionRates(options.currentRates, currency) : null;
   const lines = quote.lines.map((line) =>
     convertedLine(line, rateFor(line, rates), currency, nowDate.getTime()),

@@ -1,3 +1,4 @@
+import { shopCurrency } from "../model/boutique-profile";
 import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from "react";
 import type { StaffUser } from "../model/staff-user";
 import { SettingsRepository } from "../data/settings-repository";
@@ -32,13 +33,7 @@ import { PieceEditorDrawer } from "./PieceEditorDrawer";
 import { CustomerCard } from "./CustomerCard";
 import { AdjustmentsPanel, DatesPanel, PiecesPanel } from "./StudioPanels";
 import { type StudioGstValues, gstValuesOf, initialGstValues } from "./studio-settings";
-import {
-  requestedDiscount,
-  studioCurrency,
-  studioPack,
-  studioSupplyType,
-  studioTotals,
-} from "./studio-totals";
+import { requestedDiscount, studioPack, studioSupplyType, studioTotals } from "./studio-totals";
 import { StudioPreview, previewModelOptions } from "./StudioPreview";
 import { studioTemplateSnapshot, templateInUse } from "./studio-template";
 import { useBarcodeScan } from "../shell/scan/use-barcode-scan";
@@ -128,7 +123,7 @@ export function InvoiceStudio(props: InvoiceStudioProps) {
       .catch((error: unknown) => console.warn("Failed to load the buy-back benchmark:", error));
   }, []);
 
-  const currency = studioCurrency(profile);
+  const currency = shopCurrency(profile);
   const pack = studioPack(profile);
   const buyerTaxId = state.customer.taxId || state.customer.gstin || "";
   const templateKind = templateKindOf(gst.documentTitle, quoteMode);

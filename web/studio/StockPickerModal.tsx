@@ -11,6 +11,7 @@ import { Button } from "../shell/ui/Button";
 import { cn } from "../shell/ui/class-names";
 import { studioFieldClasses } from "./StudioFields";
 import { type ScanLookup, scanOutcome, stockLineOf, stockPriceText, stockStatusText } from "./stock-pick";
+import { currencyOrDefault } from "../engine/money";
 
 export interface StockPickerModalProps {
   isOpen: boolean;
@@ -33,7 +34,7 @@ export function StockPickerModal(props: StockPickerModalProps) {
 }
 
 function OpenStockPicker(props: StockPickerModalProps) {
-  const currency = props.currency ?? "USD";
+  const currency = currencyOrDefault(props.currency);
   const toast = useToast();
   const gate = useLatestGate();
   const [search, setSearch] = useState("");

@@ -1,6 +1,6 @@
 import { Check, Pencil, Plus, Trash2 } from "lucide-react";
 import { useState } from "react";
-import { formatMoney } from "../engine/money";
+import { currencyOrDefault, formatMoney } from "../engine/money";
 import type { MetalRates } from "../model/metal-rates";
 import type { TradeInEntry } from "../model/sales-document";
 import { Modal } from "../shell/feedback/Modal";
@@ -46,7 +46,7 @@ const PURITY_OPTIONS = TRADE_IN_PURITIES.map((p) => ({ value: p.value, label: `$
 const ASSAY_OPTIONS = ASSAY_METHODS.map((m) => ({ value: m.value, label: m.label }));
 
 function OpenTradeInModal(props: TradeInModalProps) {
-  const currency = props.currency ?? "USD";
+  const currency = currencyOrDefault(props.currency);
   const toast = useToast();
   const [benchmark, setBenchmark] = useState(props.benchmark);
   const [benchmarkText, setBenchmarkText] = useState<string | null>(null);

@@ -2,6 +2,7 @@
 // shows, what every save stores and what the issue numbers. Pure, so the same draft always makes
 // the same bill.
 
+import { shopCurrency } from "../model/boutique-profile";
 import { timestamp } from "../engine/dates";
 import { buildTaxProfile } from "../engine/tax-input";
 import type {
@@ -16,7 +17,7 @@ import { quoteValidityNote } from "../sales/quotations";
 import type { BoutiqueProfile } from "../model/boutique-profile";
 import type { InvoiceDraftState } from "./invoice-draft";
 import { type StudioGstValues, type TemplateSettings, initialGstValues } from "./studio-settings";
-import { studioCurrency, studioPack, studioSupplyType, studioTotals } from "./studio-totals";
+import { studioPack, studioSupplyType, studioTotals } from "./studio-totals";
 
 export const WALK_IN_NAME = "Walk-in Client";
 const DEFAULT_ACCENT = "#B39252";
@@ -182,7 +183,7 @@ export function buildStudioDocument(draft: InvoiceDraftState, settings: StudioSe
   const { profile, quoteMode } = settings;
   const gst: StudioGstValues = { ...initialGstValues(draft.customerState), ...settings.gst };
   const pack = studioPack(profile);
-  const currency = studioCurrency(profile);
+  const currency = shopCurrency(profile);
   const priceMode = profile.priceMode ?? "exclusive";
   const totals = studioTotals(draft, profile, gst.placeOfSupply);
   const now = settings.now ?? timestamp();

@@ -13,16 +13,13 @@ import { readTradeIn } from "../model/sales-document";
 import type { BoutiqueProfile } from "../model/boutique-profile";
 import type { InvoiceDraftState } from "./invoice-draft";
 import { clampedNumber } from "./studio-numbers";
+import { shopCurrency } from "../model/boutique-profile";
 
 /** A percentage discount is held here: a bill cannot be discounted below nothing. */
 export const MAX_DISCOUNT_PERCENT = 100;
 
 export function studioPack(profile: Pick<BoutiqueProfile, "countryCode">): CountryPack {
   return getPack(profile.countryCode || "IN");
-}
-
-export function studioCurrency(profile: Pick<BoutiqueProfile, "currency">): string {
-  return profile.currency || "USD";
 }
 
 /** The shop's own state: its address's region, else the first two characters of its tax id. */
@@ -77,7 +74,7 @@ export function studioTotals(
   return computeTotals({
     ...taxInput,
     lines: draft.items,
-    currency: studioCurrency(profile),
+    currency: shopCurrency(profile),
     invoiceDiscount: requestedDiscount(draft),
     tradeInCredit: tradeInCredit(draft),
   });

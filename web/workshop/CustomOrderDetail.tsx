@@ -10,6 +10,7 @@ import { cancelJob, createOrderInvoice } from "./job-operations";
 import { ORDER_STATUSES, statusLabel } from "./pipeline-statuses";
 import { StatusSelect } from "./StatusSelect";
 import { useJob } from "./use-job";
+import { currencyOrDefault } from "../engine/money";
 
 export interface CustomOrderDetailProps {
   isOpen: boolean;
@@ -37,7 +38,7 @@ function OpenOrderDetail({
   const [cancelling, setCancelling] = useState(false);
   const [invoicing, setInvoicing] = useState(false);
   const status = record?.pipelineStatus || "enquiry";
-  const currency = record?.currency || "USD";
+  const currency = currencyOrDefault(record?.currency);
   const number = record?.number || orderId;
   const closed = status === "completed" || status === "cancelled";
 

@@ -1,3 +1,4 @@
+import { shopCurrency } from "../model/boutique-profile";
 import { useState } from "react";
 import { today } from "../engine/dates";
 import { formatMoney } from "../engine/money";
@@ -18,7 +19,6 @@ import {
   buildCustomOrder,
   defaultOrderForm,
   orderFormRefusal,
-  shopCurrency,
 } from "./job-records";
 
 export interface JobEditorProps {

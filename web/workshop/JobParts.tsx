@@ -3,7 +3,7 @@
 
 import { X } from "lucide-react";
 import { useRef, useState, type ReactNode } from "react";
-import { fromMinor, formatMoney } from "../engine/money";
+import { currencyOrDefault, formatMoney, fromMinor } from "../engine/money";
 import type { StatusHistoryEntry } from "../model/sales-document";
 import { processPhotoFile } from "../shell/photos/process-photo-file";
 import { Button } from "../shell/ui/Button";
@@ -14,7 +14,7 @@ import { statusLabel } from "./pipeline-statuses";
 
 /** Money in hundredths as the workshop shows it. */
 export function money(minor: number, currency: string): string {
-  return formatMoney(fromMinor(minor), currency || "USD");
+  return formatMoney(fromMinor(minor), currencyOrDefault(currency));
 }
 
 export function SidePanel({

@@ -5,6 +5,7 @@ import { Modal } from "../shell/feedback/Modal";
 import { Button } from "../shell/ui/Button";
 import { money } from "./JobParts";
 import { JobPrintSheet, printJobPaper, shopAddressLine } from "./job-print";
+import { shopCurrency } from "../model/boutique-profile";
 
 const DEFAULT_TERMS =
   "All payments are applied toward full balance. Merchandise remains in vault until paid in full.";
@@ -41,7 +42,7 @@ export function LayawayAgreementPrint({
 }
 
 function Agreement({ layaway, profile }: { layaway: SalesDocument; profile: BoutiqueProfile }) {
-  const currency = layaway.currency || profile.currency || "USD";
+  const currency = layaway.currency || shopCurrency(profile);
   const plan = layaway.instalmentPlan;
   const schedule = plan?.schedule ?? [];
   const client = layaway.customerSnapshot;

@@ -1,3 +1,4 @@
+import { shopCurrency } from "../model/boutique-profile";
 import { useEffect, useState } from "react";
 import { StockRepository, type StockListItem } from "../data/stock-repository";
 import { today } from "../engine/dates";
@@ -18,7 +19,6 @@ import {
   defaultLayawayForm,
   layawayFormRefusal,
   layawayTotal,
-  shopCurrency,
 } from "./job-records";
 
 export function LayawayCreateDialog(props: JobEditorProps) {

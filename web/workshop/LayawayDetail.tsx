@@ -1,7 +1,7 @@
 import { errorText } from "../model/error-text";
 import { useState } from "react";
 import { today } from "../engine/dates";
-import { formatMoney } from "../engine/money";
+import { currencyOrDefault, formatMoney } from "../engine/money";
 import type { BoutiqueProfile } from "../model/boutique-profile";
 import type { SalesDocument } from "../model/sales-document";
 import { useToast } from "../shell/feedback/ToastProvider";
@@ -52,7 +52,7 @@ function OpenLayawayDetail({
     );
   }
   if (!record) return null;
-  const currency = record.currency || "USD";
+  const currency = currencyOrDefault(record.currency);
   const completed = record.pipelineStatus === "completed";
   const cancelled = record.pipelineStatus === "cancelled";
   const open = !completed && !cancelled;

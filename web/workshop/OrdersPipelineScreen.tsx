@@ -1,3 +1,4 @@
+import { shopCurrency } from "../model/boutique-profile";
 import { useCallback, useEffect, useMemo, useState } from "react";
 import { WorkshopRepository, type PipelineDocumentRow } from "../data/workshop-repository";
 import type { BoutiqueProfile } from "../model/boutique-profile";
@@ -12,7 +13,6 @@ import { CustomOrderEditor } from "./CustomOrderEditor";
 import { LayawayCreateDialog } from "./LayawayCreateDialog";
 import { LayawayDetail } from "./LayawayDetail";
 import { moveJob } from "./job-operations";
-import { shopCurrency } from "./job-records";
 import { pipelineMoveRefusal } from "./move-rules";
 import { type PipelineCard, buildPipelineCards } from "./pipeline-cards";
 import { PipelineBoard } from "./PipelineBoard";

@@ -1,6 +1,6 @@
 import { errorText } from "../model/error-text";
 import { useState } from "react";
-import { storedMinor, toMinor } from "../engine/money";
+import { currencyOrDefault, storedMinor, toMinor } from "../engine/money";
 import type { BoutiqueProfile } from "../model/boutique-profile";
 import type { SalesDocument } from "../model/sales-document";
 import { Modal } from "../shell/feedback/Modal";
@@ -49,7 +49,7 @@ function OpenRepairDetail({
   }
   if (!record) return null;
   const status = record.repairStatus || record.pipelineStatus || "received";
-  const currency = record.currency || "USD";
+  const currency = currencyOrDefault(record.currency);
   const number = record.number || repairId;
   const client = record.customerSnapshot?.name || "Customer";
   const ended = status === "collected" || status === "declined";
@@ -234,7 +234,7 @@ function CollectRepairDialog({
   const [finalCost, setFinalCost] = useState<number | null>(record.finalCost ?? record.estimatedCost ?? 0);
   const [busy, setBusy] = useState(false);
   const [error, setError] = useState<string | null>(null);
-  const currency = record.currency || "USD";
+  const currency = currencyOrDefault(record.currency);
   const costMinor = toMinor(Math.max(0, finalCost ?? 0));
   const confirm = async () => {
     setBusy(true);

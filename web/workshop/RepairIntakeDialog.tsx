@@ -1,3 +1,4 @@
+import { shopCurrency } from "../model/boutique-profile";
 import { useEffect, useState } from "react";
 import { StockRepository, type StockListItem } from "../data/stock-repository";
 import { today } from "../engine/dates";
@@ -15,7 +16,6 @@ import {
   buildRepairTicket,
   defaultRepairForm,
   repairFormRefusal,
-  shopCurrency,
 } from "./job-records";
 
 const pieceText = (piece: StockListItem) =>

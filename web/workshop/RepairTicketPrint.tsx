@@ -1,5 +1,5 @@
 import { useState } from "react";
-import { formatMoney } from "../engine/money";
+import { currencyOrDefault, formatMoney } from "../engine/money";
 import type { BoutiqueProfile } from "../model/boutique-profile";
 import type { SalesDocument } from "../model/sales-document";
 import { Modal } from "../shell/feedback/Modal";
@@ -38,7 +38,7 @@ export function ticketValues(repair: SalesDocument, shopCurrency: string | undef
     item: repair.itemDescription || "Jewellery piece",
     work: repairWorkText(repair) ?? "Inspection & Repair",
     promised: repair.dueDate || repair.promisedDate || "On quotation",
-    estimate: formatMoney(estimate, repair.currency || shopCurrency || "USD"),
+    estimate: formatMoney(estimate, currencyOrDefault(repair.currency || shopCurrency)),
     issueDate: repair.issueDate ?? "",
   };
 }

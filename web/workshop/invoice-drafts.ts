@@ -11,6 +11,7 @@ import { businessDate } from "../engine/dates";
 import { type LineInput, type PricedLine, priceLine } from "../engine/pricing";
 import type { BoutiqueProfile } from "../model/boutique-profile";
 import { type SalesDocument, makeDocumentId } from "../model/sales-document";
+import { currencyOrDefault } from "../engine/money";
 import { buildStudioDocument } from "../studio/build-studio-document";
 import { type DraftCustomer, createInvoiceDraft, emptyCustomer } from "../studio/invoice-draft";
 import { shopStateCode } from "../studio/studio-totals";
@@ -85,7 +86,7 @@ export function orderToInvoiceDraft(
   profile: BoutiqueProfile,
   now: string = new Date().toISOString(),
 ): SalesDocument {
-  const currency = order.currency || "USD";
+  const currency = currencyOrDefault(order.currency);
   const lines =
     order.lines?.length > 0
       ? order.lines.map((line) => ({ ...line }))
@@ -127,7 +128,7 @@ export function repairToInvoiceDraft(
       name: `Repair: ${item} - ${work}`,
       fixedPrice: Math.max(0, Number.isFinite(finalCost) ? finalCost : 0),
     },
-    { currency: ticket.currency || "USD" },
+    { currency: currencyOrDefault(ticket.currency) },
   );
   return invoiceDraft(ticket, [line], 0, `Repair Service: Ticket ${numberOf(ticket)}`, now, profile);
 }

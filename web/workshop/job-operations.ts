@@ -9,7 +9,7 @@ import { PaymentRepository } from "../data/payment-repository";
 import { SETTING_KEYS } from "../data/setting-keys";
 import { SettingsRepository } from "../data/settings-repository";
 import { WorkshopRepository } from "../data/workshop-repository";
-import { formatMoney, fromMinor, storedMinor, toMinor } from "../engine/money";
+import { currencyOrDefault, formatMoney, fromMinor, storedMinor, toMinor } from "../engine/money";
 import { getCurrentUser, requirePermission } from "../model/permissions";
 import type { BoutiqueProfile } from "../model/boutique-profile";
 import type { SalesDocument } from "../model/sales-document";
@@ -137,7 +137,7 @@ export async function collectRepair(
   ctx: JobContext = {},
 ): Promise<SalesDocument> {
   const job = await loadJob(repairId, ctx.driver);
-  const currency = job.record.currency || "USD";
+  const currency = currencyOrDefault(job.record.currency);
   if (jobStatus(job) !== "ready") {
     throw new Error(`Repair ${label(job)} must be ready for collection before it is collected.`);
   }
@@ -198,7 +198,7 @@ export async function cancelJob(
   const texts = CANCELLATION_TEXTS[kind];
   if (refund.refundMinor > 0) {
     requirePermission("refund", actor);
-    const fee = formatMoney(fromMinor(refund.feeMinor), job.record.currency || "USD");
+    const fee = formatMoney(fromMinor(refund.feeMinor), currencyOrDefault(job.record.currency));
     await new PaymentRepository(ctx.driver).add(
       {
         document_id: id,
@@ -237,7 +237,7 @@ export async function completeLayaway(
   }
   if (job.totalMinor <= 0 || job.balanceMinor > 0) {
     throw new Error(
-      `Layaway ${label(job)} is not paid in full (balance ${formatMoney(fromMinor(job.balanceMinor), job.record.currency || "USD")}).`,
+      `Layaway ${label(job)} is not paid in full (balance ${formatMoney(fromMinor(job.balanceMinor), currencyOrDefault(job.record.currency))}).`,
     );
   }
   requirePermission("recordPayment", context.actor ?? getCurrentUser());

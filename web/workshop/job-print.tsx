@@ -21,7 +21,7 @@ const PRINT_RULES = `
 /** Renders `children` only for the printer, while mounted. */
 export function JobPrintSheet({ children }: { children: ReactNode }) {
   return createPortal(
-    <div className="job-print">
+    <div className="job-print" data-print-sheet>
       <style>{PRINT_RULES}</style>
       {children}
     </div>,

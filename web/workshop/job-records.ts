@@ -6,7 +6,6 @@ import { addDays, businessDate } from "../engine/dates";
 import { computeTotals } from "../engine/totals";
 import { priceLine, type PricedLine } from "../engine/pricing";
 import { fromMinor } from "../engine/money";
-import type { BoutiqueProfile } from "../model/boutique-profile";
 import type { CustomerSnapshot, SalesDocument } from "../model/sales-document";
 import { makeDocumentId } from "../model/sales-document";
 import { FIXED_WORKSHOP_LINE } from "./invoice-drafts";
@@ -98,11 +97,6 @@ export const ORDER_METALS = ["Gold", "Platinum", "Silver"] as const;
 
 export const DEFAULT_LAYAWAY_POLICY =
   "If the layaway is cancelled, payments made will be refunded less a 10% restocking & administration fee.";
-
-/** The shop's currency, "USD" when it has none. */
-export function shopCurrency(profile: Pick<BoutiqueProfile, "currency"> | null | undefined): string {
-  return profile?.currency || "USD";
-}
 
 const emptyClient = (): ClientFields => ({ name: "", phone: "", email: "" });
 

@@ -1,5 +1,5 @@
 import { currencyDecimals } from "../../engine/currencies";
-import { formatMoney } from "../../engine/money";
+import { currencyOrDefault, formatMoney } from "../../engine/money";
 import { WEIGHT_UNIT_LABELS, isWeightUnit } from "../../engine/weights";
 import { ratePerUnit } from "../../rates/rate-math";
 
@@ -11,7 +11,7 @@ export interface SpotRates {
 
 function moneyText(amount: number, currency: string | undefined): string {
   try {
-    return formatMoney(amount, currency || "USD");
+    return formatMoney(amount, currencyOrDefault(currency));
   } catch {
     // A profile with a currency the formatter does not know still shows a figure.
     return formatMoney(amount, "USD");
