@@ -1,9 +1,8 @@
 // The earlier version's records and the sample data it shipped with: the item-catalogue presets
 // a new shop starts with, and the sample invoice the bill designer shows before any sale.
 
+import type { MakingMethod } from "../engine/pricing";
 import type { PurityCode } from "../engine/purities";
-
-export type CatalogMakingMethod = "flat" | "per_unit" | "percent";
 
 /** A preset of the item catalogue, kept in the browser store and edited in the settings screen. */
 export interface CatalogPreset {
@@ -15,7 +14,7 @@ export interface CatalogPreset {
   hsn: string;
   /** Grams. */
   defaultGrossWeight: number;
-  makingMethod: CatalogMakingMethod;
+  makingMethod: MakingMethod;
   defaultMakingRate: number;
   defaultWastageValue: number;
 }
@@ -115,7 +114,7 @@ function preset(
   purity: PurityCode,
   hsn: string,
   defaultGrossWeight: number,
-  makingMethod: CatalogMakingMethod,
+  makingMethod: MakingMethod,
   defaultMakingRate: number,
 ): CatalogPreset {
   return {

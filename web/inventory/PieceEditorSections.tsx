@@ -3,7 +3,8 @@ import type { MetalRates } from "../model/metal-rates";
 import { Checkbox } from "../shell/ui/Checkbox";
 import { cn } from "../shell/ui/class-names";
 import { NumberField, Section, SelectField, TextAreaField, TextField } from "./form-fields";
-import { netGrams, shopRatePerGram, type MakingMethod, type PieceForm } from "./piece-form";
+import type { MakingMethod } from "../engine/pricing";
+import { netGrams, shopRatePerGram, type PieceForm } from "./piece-form";
 import {
   STOCK_CATEGORIES,
   STOCK_DISPLAY_UNITS,

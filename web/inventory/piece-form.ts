@@ -9,7 +9,7 @@ import type { MetalRates } from "../model/metal-rates";
 import type { PreparedPhoto } from "../shell/photos/process-photo-file";
 
 export type PricingMode = "formula" | "fixed";
-export type MakingMethod = "per_unit" | "flat" | "percent";
+import type { MakingMethod } from "../engine/pricing";
 
 export const MAX_PIECE_PHOTOS = 6;
 export const DEFAULT_HS_CODE = "7113";

@@ -1,6 +1,7 @@
 // The catalogue presets the settings screen keeps: the form's rules and the search.
 
-import type { CatalogMakingMethod, CatalogPreset } from "../data/legacy-samples";
+import type { CatalogPreset } from "../data/legacy-samples";
+import type { MakingMethod } from "../engine/pricing";
 import { timedId } from "../model/record-ids";
 import type { PurityCode } from "../engine/purities";
 
@@ -28,7 +29,7 @@ export const CATALOG_PRESET_PURITIES: readonly PurityCode[] = [
   "PT950",
 ];
 
-export const MAKING_METHODS: readonly { value: CatalogMakingMethod; label: string }[] = [
+export const MAKING_METHODS: readonly { value: MakingMethod; label: string }[] = [
   { value: "per_unit", label: "Per Gram" },
   { value: "flat", label: "Flat Charge" },
   { value: "percent", label: "Percent" },
@@ -41,7 +42,7 @@ export interface PresetForm {
   purity: PurityCode;
   grossWeight: string;
   hsn: string;
-  makingMethod: CatalogMakingMethod;
+  makingMethod: MakingMethod;
 }
 
 /** The form has no fields for these: every new preset starts with them. */
