@@ -8,6 +8,7 @@ import { databasePath, homeWithDatabase, ProgramRun } from "./program-run";
 import { waitFor } from "./webdriver";
 
 const WINDOW_SIZES = [
+  { width: 1600, height: 1000 },
   { width: 1360, height: 860 },
   { width: 1100, height: 720 },
 ];
