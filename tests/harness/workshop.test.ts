@@ -36,6 +36,10 @@ import {
   issueJob,
   moveJob,
 } from "../../web/workshop/job-operations";
+import { SettingsRepository } from "../../web/data/settings-repository";
+import type { BoutiqueProfile } from "../../web/model/boutique-profile";
+import { createInvoiceDraft } from "../../web/studio/invoice-draft";
+import { studioTotals } from "../../web/studio/studio-totals";
 import { type OpenedDriver, openDriver } from "./drivers";
 
 const TODAY = "2026-05-05";
@@ -316,6 +320,61 @@ describe.each(["memory", "host"] as const)("the workshop on the %s driver", (kin
         vi.useRealTimers();
         process.env.TZ = zone;
       }
+    });
+
+    it("in an Indian GST shop is invoiced as the studio bills the same piece: CGST and SGST taken out of its price", async () => {
+      const shop: BoutiqueProfile = {
+        name: "Maison Aurum",
+        currency: "INR",
+        countryCode: "IN",
+        taxId: "27ABCDE1234F1Z5",
+        address: {
+          line1: "12 Zaveri Bazaar",
+          line2: "",
+          city: "Mumbai",
+          region: "27",
+          postalCode: "400002",
+          country: "IN",
+        },
+      };
+      await new SettingsRepository(db).set("boutique_profile", shop);
+      const ring = await piece("TAG-7", 10_300_000);
+      const layaway = await newLayaway([ring], 1);
+      await pay(layaway.id, 10_300_000);
+
+      const invoice = await completeLayaway(layaway.id, db);
+      // 1,03,000.00 is the whole price: 1,00,000.00 taxable and 1.5 % CGST and 1.5 % SGST on it.
+      expect(invoice.businessSnapshot).toMatchObject({
+        name: "Maison Aurum",
+        taxId: "27ABCDE1234F1Z5",
+        packCode: "IN",
+        priceMode: "inclusive",
+      });
+      expect(invoice.businessSnapshot?.taxProfile).toBeDefined();
+      expect(invoice.gstMeta).toMatchObject({ invoiceKind: "B2C", supplyType: "intra" });
+      const taxRows = invoice.engineResult.taxSummary.map((tax) => [tax.componentName, tax.taxAmount]);
+      expect(taxRows).toEqual([
+        ["CGST", 1500],
+        ["SGST", 1500],
+      ]);
+      expect(await row(invoice.id)).toMatchObject({
+        status: "PAID",
+        // Prices that include tax are kept as entered; the tax rows carry the taxable value.
+        subtotal_minor: 10_300_000,
+        tax_minor: 300_000,
+        total_minor: 10_300_000,
+        balance_due_minor: 0,
+      });
+      const stored = JSON.parse(String((await row(invoice.id)).taxes_json)) as { componentName: string }[];
+      expect(stored.map((tax) => tax.componentName)).toEqual(["CGST", "SGST"]);
+
+      // The studio, in a shop whose prices include tax, bills the same piece to the same paisa.
+      const studio = studioTotals(
+        createInvoiceDraft({ items: invoice.lines }),
+        { ...shop, priceMode: "inclusive" },
+        "27",
+      );
+      expect(invoice.engineResult).toEqual(studio);
     });
 
     it.each(["America/Los_Angeles", "Pacific/Auckland"])("dates its schedule alike in %s", (zone) => {

@@ -155,35 +155,14 @@ const COLUMNS = [
 const INSERT_PIECE = `INSERT INTO stock_items (${COLUMNS.join(", ")}) VALUES (${COLUMNS.map(() => "?").join(", ")});`;
 
 /**
- * The columns an edit may set, in this order. Status, its reference, the demo flag and the
- * times are never set from an edit: status moves go through the status machine.
+ * The columns an edit may set, in the table's order: all but these. Status, its reference, the
+ * demo flag and the times are never set from an edit: status moves go through the status machine.
  */
-const EDITABLE_COLUMNS = [
-  "tag",
-  "name",
-  "category",
-  "metal_type",
-  "purity",
-  "gross_grams",
-  "stone_deduction_grams",
-  "net_grams",
-  "display_unit",
-  "cost_minor",
-  "currency",
-  "pricing_mode",
-  "fixed_price_minor",
-  "making_method",
-  "making_rate",
-  "wastage_percent",
-  "stones",
-  "certificate",
-  "hallmark_id",
-  "hs_code",
-  "location",
-  "supplier",
-  "acquired_on",
-  "notes",
-] as const satisfies readonly (keyof StockItem)[];
+const NEVER_EDITED = ["id", "status", "status_ref", "is_demo", "created_at", "updated_at"] as const;
+type EditableColumn = Exclude<(typeof COLUMNS)[number], (typeof NEVER_EDITED)[number]>;
+const EDITABLE_COLUMNS = COLUMNS.filter(
+  (column): column is EditableColumn => !(NEVER_EDITED as readonly string[]).includes(column),
+);
 
 const WITH_THUMB_COLUMNS = `SELECT s.*,
   (SELECT p.thumb FROM stock_photos p WHERE p.stock_id = s.id ORDER BY p.sort, p.id LIMIT 1) AS thumb`;

@@ -6,9 +6,12 @@
 import { type DocumentRecord, DocumentRepository } from "../data/document-repository";
 import type { DbDriver } from "../data/driver";
 import { PaymentRepository } from "../data/payment-repository";
+import { SETTING_KEYS } from "../data/setting-keys";
+import { SettingsRepository } from "../data/settings-repository";
 import { WorkshopRepository } from "../data/workshop-repository";
 import { currencyOrDefault, formatMoney, fromMinor, storedMinor, toMinor } from "../engine/money";
 import { getCurrentUser, requirePermission } from "../model/permissions";
+import type { BoutiqueProfile } from "../model/boutique-profile";
 import type { SalesDocument } from "../model/sales-document";
 import type { StaffUser } from "../model/staff-user";
 import { issueDocument } from "../sales/issue-document";
@@ -84,6 +87,11 @@ export async function moveJob(
   );
 }
 
+/** The shop the job's invoice is made out by, as its settings stand. */
+async function shopProfile(ctx: JobContext): Promise<BoutiqueProfile> {
+  return (await new SettingsRepository(ctx.driver).get<BoutiqueProfile>(SETTING_KEYS.boutiqueProfile)) ?? {};
+}
+
 /** Carries a job's deposits onto its invoice; a second call finds them applied and moves nothing. */
 async function carryDeposits(job: LoadedJob, invoiceId: string, ctx: JobContext): Promise<void> {
   const actor = ctx.actor ?? getCurrentUser();
@@ -110,7 +118,7 @@ export async function createOrderInvoice(orderId: string, ctx: JobContext = {}):
   if (jobStatus(job) !== "completed") {
     throw new Error(`Order ${label(job)} must be completed before it is invoiced.`);
   }
-  return draftWithDeposits(job, orderToInvoiceDraft(job.record, ctx.now), ctx);
+  return draftWithDeposits(job, orderToInvoiceDraft(job.record, await shopProfile(ctx), ctx.now), ctx);
 }
 
 /** What the client still pays at collection, in hundredths. */
@@ -146,7 +154,8 @@ export async function collectRepair(
     `Collected with final cost ${formatMoney(fromMinor(costMinor), currency)}`,
     (ctx.actor ?? getCurrentUser()).id,
   );
-  return draftWithDeposits(job, repairToInvoiceDraft(job.record, fromMinor(costMinor), ctx.now), ctx);
+  const invoice = repairToInvoiceDraft(job.record, fromMinor(costMinor), await shopProfile(ctx), ctx.now);
+  return draftWithDeposits(job, invoice, ctx);
 }
 
 export interface CancellationTexts {
@@ -239,7 +248,10 @@ export async function completeLayaway(
     invoiceId = existing.id;
   } else {
     const draft = existing ? await documents.getInvoiceDoc(existing.id) : null;
-    const issued = await issueJob(draft ?? layawayToInvoiceDraft(job.record, context.now), context);
+    const issued = await issueJob(
+      draft ?? layawayToInvoiceDraft(job.record, await shopProfile(context), context.now),
+      context,
+    );
     invoiceId = issued.id;
   }
   await carryDeposits(job, invoiceId, context);
