@@ -104,7 +104,7 @@ export default function StockCsvImportWizard({
       onClose();
       startOver();
     } catch (error) {
-      toast(error instanceof Error && error.message ? error.message : "Import failed");
+      toast(errorText(error, "Import failed"));
     } finally {
       setImporting(false);
     }

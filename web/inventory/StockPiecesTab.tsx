@@ -1,4 +1,5 @@
 import { FileUp, Plus, Printer, ScanLine } from "lucide-react";
+import { errorText } from "../model/error-text";
 import { lazy, Suspense, useCallback, useEffect, useState } from "react";
 import { StockRepository, type StockItem, type StockListItem } from "../data/stock-repository";
 import type { MetalRates } from "../model/metal-rates";
@@ -163,7 +164,7 @@ export function StockPiecesTab({ active, rates, profile }: StockPiecesTabProps) 
       reload();
     } catch (error) {
       console.error("Failed to release the reservation:", error);
-      toast(error instanceof Error && error.message ? error.message : "Failed to release the reservation.");
+      toast(errorText(error, "Failed to release the reservation."));
     }
   };
 

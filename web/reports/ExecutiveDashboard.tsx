@@ -1,4 +1,5 @@
 import { ArrowDownRight, ArrowUpRight, CheckCircle2, Plus, RefreshCw } from "lucide-react";
+import { errorText } from "../model/error-text";
 import { useEffect, useState } from "react";
 import { getDriver } from "../data/get-driver";
 import { onStoredDataChange } from "../data/stored-data-signal";
@@ -49,10 +50,7 @@ export function ExecutiveDashboard({
             setError(null);
           },
           (failure: unknown) => {
-            if (current)
-              setError(
-                failure instanceof Error && failure.message ? failure.message : "Unknown error occurred.",
-              );
+            if (current) setError(errorText(failure, "Unknown error occurred."));
           },
         );
     void load();

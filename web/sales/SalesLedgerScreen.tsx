@@ -1,4 +1,5 @@
 import { ChevronLeft, ChevronRight } from "lucide-react";
+import { errorText } from "../model/error-text";
 import { useEffect, useState } from "react";
 import {
   type DocumentListRow,
@@ -44,7 +45,6 @@ export interface SalesLedgerScreenProps {
   profile: BoutiqueProfile;
   onOpenDraft: (document: SalesDocument) => void;
   onDuplicateToEditor: (document: SalesDocument) => void;
-  onPrintDocumentDirect?: (id: string) => void;
   driver?: DbDriver;
 }
 
@@ -60,7 +60,6 @@ export default function SalesLedgerScreen({
   profile,
   onOpenDraft,
   onDuplicateToEditor,
-  onPrintDocumentDirect,
   driver,
 }: SalesLedgerScreenProps) {
   const currency = shopCurrency(profile);
@@ -156,19 +155,18 @@ export default function SalesLedgerScreen({
       setOpenId(null);
       reload();
     } catch (error) {
-      toast(error instanceof Error && error.message ? error.message : "Failed to delete draft");
+      toast(errorText(error, "Failed to delete draft"));
     }
   };
 
   const print = async (id: string, template?: TemplateDefinition) => {
-    if (onPrintDocumentDirect) return onPrintDocumentDirect(id);
     try {
       // The bill goes on paper through its template; the drawing prints once it is laid out.
       setPrintJob(await prepareBillPrint(id, { profile, template }, { driver }));
       toast("Document ready to print");
       reload();
     } catch (error) {
-      toast(error instanceof Error && error.message ? error.message : "Reprint failed");
+      toast(errorText(error, "Reprint failed"));
     }
   };
 

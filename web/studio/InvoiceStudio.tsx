@@ -1,4 +1,5 @@
 import { shopCurrency } from "../model/boutique-profile";
+import { errorText } from "../model/error-text";
 import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from "react";
 import type { StaffUser } from "../model/staff-user";
 import { SettingsRepository } from "../data/settings-repository";
@@ -226,7 +227,7 @@ export function InvoiceStudio(props: InvoiceStudioProps) {
       dispatch({ type: "MARK_SAVED", payload: savedText(new Date()) });
       toast("Draft saved");
     } catch (error) {
-      toast(error instanceof Error && error.message ? error.message : "Failed to save draft");
+      toast(errorText(error, "Failed to save draft"));
     }
   }, [readOnly, autosaver, build, dispatch, toast]);
 

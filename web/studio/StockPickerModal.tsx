@@ -67,7 +67,7 @@ function OpenStockPicker(props: StockPickerModalProps) {
       try {
         await new StockRepository().reserve(item.tag, draftId);
       } catch (error) {
-        toast(error instanceof Error && error.message ? error.message : "Failed to add piece from stock");
+        toast(errorText(error, "Failed to add piece from stock"));
         return;
       }
       onSelectStockItem(stockLineOf(item, rates, currency));
